@@ -1,0 +1,7 @@
+#include "game/registry.h"
+
+#include "platform/core/core.h"
+
+namespace game {
+void registerGameClasses() {}
+}  // namespace game

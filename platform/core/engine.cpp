@@ -1,0 +1,727 @@
+// The engine's pool, lifecycle and frame loop.
+#include "platform/core/engine.h"
+
+#include <cmath>
+#include <cxxabi.h>
+
+#include "platform/core/reflect.h"
+#include "platform/prefs/prefs.h"
+
+namespace wh {
+namespace {
+Engine* g_current = nullptr;
+std::uint32_t g_generation = 0;  // process-wide, so ids of a finished engine never match a new one
+std::uint32_t nextGeneration() { return ++g_generation; }
+constexpr double kStepEpsilon = 1e-9;
+
+std::string demangle(const char* name) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string out = status == 0 && d ? d : name;
+    std::free(d);
+    return out;
+}
+}  // namespace
+
+// Handles --------------------------------------------------------------------------------------------
+
+SceneObject* detail::resolveObject(Id id) { return g_current && id.index ? g_current->objectAt(id) : nullptr; }
+Component* detail::resolveComponent(Id id) { return g_current && id.index ? g_current->componentAt(id) : nullptr; }
+void detail::throwMissing(const char* what) { throw MissingReference(std::string("the ") + what + " is none"); }
+double detail::gameClockNow() { return g_current ? g_current->gameClock() : 0.0; }
+double detail::realClockNow() { return g_current ? g_current->realClock() : 0.0; }
+
+ObjectRef ComponentRef::object() const {
+    Component* c = get();
+    return c ? c->object() : ObjectRef{};
+}
+
+// Components -----------------------------------------------------------------------------------------
+
+Component::Component(const Component& other) : enabled_(other.enabled_) { class_ = other.class_; }
+
+std::string Component::typeName() const { return componentTypeName(*this); }
+
+std::string componentTypeName(const Component& c) {
+    if (c.classInfo()) return c.classInfo()->name;
+    return demangle(typeid(c).name());
+}
+
+void Component::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (Engine* eng = Engine::currentOrNull()) eng->enabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    const SceneObject* o = object().get();
+    return enabled_ && o && o->activeInHierarchy();
+}
+
+void Behaviour::startRoutine(Routine r) { Engine::current().startRoutine(*this, std::move(r)); }
+void Behaviour::stopRoutines() { Engine::current().stopRoutines(*this); }
+
+// Engine ---------------------------------------------------------------------------------------------
+
+Engine::Engine(EngineConfig config) : random_(config.seed), scenes_(*this) {
+    previous_ = g_current;
+    g_current = this;
+    if (config.clock) {
+        clock_ = config.clock;
+    } else {
+        ownClock_ = std::make_unique<VirtualClock>();
+        clock_ = ownClock_.get();
+    }
+    startReal_ = lastReal_ = clock_->now();
+    assetsDir_ = config.assetsDir.empty() ? std::string(WH_SOURCE_DIR) + "/assets" : config.assetsDir;
+    prefs_ = std::make_unique<Prefs>(config.prefsPath);
+    objects_.reserve(256);
+    components_.reserve(512);
+    persistentScene_ = createScene("KeepAcrossLoads", -1);
+    activeScene_ = createScene("Untitled", -1);
+}
+
+Engine::~Engine() {
+    // Scenes go first so that every component sees onRemoved while services still exist.
+    while (!sceneList_.empty()) unloadScene(sceneList_.back().id);
+    for (auto& r : routines_)
+        if (r.h) r.h.destroy();
+    routines_.clear();
+    prefs_->flush();
+    systems_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw MissingReference("no engine is running");
+    return *g_current;
+}
+Engine* Engine::currentOrNull() { return g_current; }
+
+SceneObject* Engine::objectAt(Id id) const {
+    const std::uint32_t i = id.index - 1;
+    if (i >= objects_.size()) return nullptr;
+    const ObjSlot& s = objects_[i];
+    return s.gen == id.gen ? s.obj.get() : nullptr;
+}
+
+Component* Engine::componentAt(Id id) const {
+    const std::uint32_t i = id.index - 1;
+    if (i >= components_.size()) return nullptr;
+    const CompSlot& s = components_[i];
+    return s.gen == id.gen ? s.comp.get() : nullptr;
+}
+
+void Engine::reportFailure(const Component& c, const char* callback, const std::exception& e) {
+    const bool missing = dynamic_cast<const MissingReference*>(&e) != nullptr;
+    Log::warning((missing ? "MissingReference in " : "Exception in ") + componentTypeName(c) + "." + callback +
+                 ": " + e.what());
+}
+
+// Scenes ---------------------------------------------------------------------------------------------
+
+SceneId Engine::createScene(std::string name, int buildIndex) {
+    SceneInfo s;
+    s.id = nextScene_++;
+    s.name = std::move(name);
+    s.buildIndex = buildIndex;
+    sceneList_.push_back(std::move(s));
+    return sceneList_.back().id;
+}
+
+const SceneInfo* Engine::scene(SceneId id) const {
+    for (const auto& s : sceneList_)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+SceneInfo* Engine::sceneMut(SceneId id) {
+    for (auto& s : sceneList_)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+void Engine::finishBuild(SceneId id) {
+    if (building_ > 0) --building_;
+    if (building_ > 0) return;
+    SceneInfo* s = sceneMut(id);
+    if (!s) return;
+    const std::vector<ObjectRef> roots = s->roots;
+    for (const ObjectRef& r : roots)
+        if (SceneObject* o = r.get()) createTree(*o);
+}
+
+void Engine::unloadScene(SceneId id) {
+    SceneInfo* s = sceneMut(id);
+    if (!s) return;
+    const std::vector<ObjectRef> roots = s->roots;
+    for (const ObjectRef& r : roots)
+        if (SceneObject* o = r.get()) removeNow(*o);
+    for (auto it = sceneList_.begin(); it != sceneList_.end(); ++it)
+        if (it->id == id) {
+            sceneList_.erase(it);
+            break;
+        }
+    for (auto& [type, sys] : systems_) sys->sceneUnloaded(*this, id);
+}
+
+void Engine::adoptAsRoot(SceneObject& o) {
+    if (SceneInfo* s = sceneMut(o.scene_)) s->roots.push_back(o.self());
+}
+
+void Engine::leaveRoots(SceneObject& o) {
+    if (SceneInfo* s = sceneMut(o.scene_)) {
+        auto& v = s->roots;
+        v.erase(std::remove(v.begin(), v.end(), o.self()), v.end());
+    }
+}
+
+void Engine::keepAcrossLoads(ObjectRef ref) {
+    SceneObject* o = ref.get();
+    if (!o) return;
+    if (o->parent_) {
+        Log::warning("keepAcrossLoads works on root objects only: " + o->name());
+        return;
+    }
+    leaveRoots(*o);
+    std::vector<SceneObject*> stack{o};
+    while (!stack.empty()) {
+        SceneObject* x = stack.back();
+        stack.pop_back();
+        x->scene_ = persistentScene_;
+        for (const ObjectRef& c : x->children_)
+            if (SceneObject* ch = c.get()) stack.push_back(ch);
+    }
+    adoptAsRoot(*o);
+}
+
+// Objects and components -----------------------------------------------------------------------------
+
+ObjectRef Engine::newObject(std::string name, SceneId scene) {
+    std::uint32_t index;
+    if (!freeObjects_.empty()) {
+        index = freeObjects_.back();
+        freeObjects_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(objects_.size());
+        objects_.emplace_back();
+    }
+    ObjSlot& slot = objects_[index];
+    slot.gen = nextGeneration();
+    slot.obj = std::make_unique<SceneObject>();
+    SceneObject& o = *slot.obj;
+    o.id_ = Id{index + 1, slot.gen};
+    o.name_ = std::move(name);
+    o.scene_ = scene;
+    return o.self();
+}
+
+ObjectRef Engine::createObject(std::string name, ObjectRef parent) {
+    SceneObject* p = parent.get();
+    ObjectRef ref = newObject(std::move(name), p ? p->scene_ : activeScene_);
+    SceneObject& o = *ref;
+    if (p) {
+        o.parent_ = parent;
+        p->children_.push_back(ref);
+    } else {
+        adoptAsRoot(o);
+    }
+    o.activeInHierarchy_ = p ? p->activeInHierarchy_ : true;
+    return ref;
+}
+
+ComponentRef Engine::attach(SceneObject& o, std::unique_ptr<Component> c) {
+    std::uint32_t index;
+    if (!freeComponents_.empty()) {
+        index = freeComponents_.back();
+        freeComponents_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(components_.size());
+        components_.emplace_back();
+    }
+    CompSlot& slot = components_[index];
+    slot.gen = nextGeneration();
+    Component& comp = *c;
+    slot.comp = std::move(c);
+    comp.id_ = Id{index + 1, slot.gen};
+    comp.owner_ = o.id_;
+    if (!comp.class_) comp.class_ = ClassRegistry::find(std::type_index(typeid(comp)));
+    o.components_.push_back(comp.id_);
+    const ComponentRef ref(comp.id_);
+    if (building_ == 0 && o.activeInHierarchy_) createTree(o);
+    return ref;
+}
+
+// Creates every not-yet-created component of the active part of the tree, parents first, then tells
+// services which components went live.
+void Engine::createTree(SceneObject& root) {
+    if (!root.activeInHierarchy_ || root.removing_) return;
+    const ObjectRef self = root.self();
+    const std::vector<Id> comps = root.components_;
+    for (Id id : comps) {
+        Component* c = componentAt(id);
+        if (!c || c->created_) continue;
+        c->created_ = true;
+        running_.push_back(id);
+        pendingStart_.push_back(id);
+        invoke(*c, "onCreate", [&] { c->onCreate(); });
+        if (Component* again = componentAt(id)) updateLive(*again);
+    }
+    SceneObject* o = self.get();
+    if (!o) return;
+    for (Id id : o->components_)
+        if (Component* c = componentAt(id)) updateLive(*c);
+    const std::vector<ObjectRef> children = o->children_;
+    for (const ObjectRef& ch : children)
+        if (SceneObject* x = ch.get()) createTree(*x);
+}
+
+void Engine::updateLive(Component& c) {
+    const bool live = c.created_ && !c.removing_ && c.isActiveAndEnabled();
+    if (live == c.live_) return;
+    c.live_ = live;
+    invoke(c, live ? "onLive(true)" : "onLive(false)", [&] { c.onLive(live); });
+}
+
+void Engine::activeChanged(SceneObject& o) {
+    const SceneObject* p = o.parent_.get();
+    o.setActiveInHierarchyRecursive(p ? p->activeInHierarchy_ : true);
+    if (building_ > 0) return;
+    // Objects that went inactive leave the live world; newly active ones are created (first time) or
+    // go live again.
+    std::vector<ObjectRef> stack{o.self()};
+    std::vector<ObjectRef> order;
+    while (!stack.empty()) {
+        ObjectRef r = stack.back();
+        stack.pop_back();
+        SceneObject* x = r.get();
+        if (!x) continue;
+        order.push_back(r);
+        for (auto it = x->children_.rbegin(); it != x->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (const ObjectRef& r : order) {
+        SceneObject* x = r.get();
+        if (!x) continue;
+        if (x->activeInHierarchy_) {
+            bool allCreated = true;
+            for (Id id : x->components_)
+                if (Component* c = componentAt(id); c && !c->created_) allCreated = false;
+            if (!allCreated) {
+                createTree(*x);
+                continue;
+            }
+        }
+        const std::vector<Id> comps = x->components_;
+        for (Id id : comps)
+            if (Component* c = componentAt(id)) updateLive(*c);
+    }
+}
+
+void Engine::enabledChanged(Component& c) {
+    if (building_ > 0) return;
+    updateLive(c);
+}
+
+void Engine::destroy(ObjectRef ref) {
+    SceneObject* o = ref.get();
+    if (!o || o->removing_) return;
+    o->removing_ = true;
+    removals_.push_back(ref);
+}
+
+void Engine::removeNow(SceneObject& o) {
+    const ObjectRef self = o.self();
+    o.removing_ = true;
+    const std::vector<ObjectRef> children = o.children_;
+    for (const ObjectRef& ch : children)
+        if (SceneObject* x = ch.get()) removeNow(*x);
+    SceneObject* me = self.get();
+    if (!me) return;
+    for (Id id : me->components_) {
+        Component* c = componentAt(id);
+        if (!c) continue;
+        c->removing_ = true;
+        stopRoutines(*c);
+        updateLive(*c);
+        invoke(*c, "onRemoved", [&] { c->onRemoved(); });
+    }
+    if (SceneObject* p = me->parent_.get()) {
+        auto& v = p->children_;
+        v.erase(std::remove(v.begin(), v.end(), self), v.end());
+    } else {
+        leaveRoots(*me);
+    }
+    freeObject(*me);
+}
+
+void Engine::freeObject(SceneObject& o) {
+    for (Id id : o.components_) {
+        const std::uint32_t i = id.index - 1;
+        if (i < components_.size() && components_[i].gen == id.gen) {
+            components_[i].gen = nextGeneration();
+            components_[i].comp.reset();
+            freeComponents_.push_back(i);
+        }
+    }
+    const std::uint32_t i = o.id_.index - 1;
+    objects_[i].gen = nextGeneration();
+    objects_[i].obj.reset();  // `o` is gone after this line
+    freeObjects_.push_back(i);
+}
+
+void Engine::runRemovals() {
+    // Removals requested while removing (an onRemoved that destroys) run in the same pass.
+    for (std::size_t i = 0; i < removals_.size(); ++i)
+        if (SceneObject* o = removals_[i].get()) removeNow(*o);
+    removals_.clear();
+    std::erase_if(running_, [&](Id id) { return componentAt(id) == nullptr; });
+}
+
+ObjectRef Engine::copyTree(const SceneObject& src, SceneId scene, std::vector<std::pair<Id, Id>>& objMap,
+                           std::vector<std::pair<Id, Id>>& compMap) {
+    ObjectRef ref = newObject(src.name_, scene);
+    {
+        SceneObject& o = *ref;
+        o.tag_ = src.tag_;
+        o.activeSelf_ = src.activeSelf_;
+        o.localPosition_ = src.localPosition_;
+        o.localRotation_ = src.localRotation_;
+        o.localScale_ = src.localScale_;
+    }
+    objMap.emplace_back(src.id_, ref.id());
+    for (Id id : src.components_) {
+        const Component* c = componentAt(id);
+        if (!c) continue;
+        const ClassInfo* info = c->class_ ? c->class_ : ClassRegistry::find(std::type_index(typeid(*c)));
+        if (!info || !info->clone) {
+            Log::warning("cannot copy component " + componentTypeName(*c) + " of " + src.name_);
+            continue;
+        }
+        ComponentRef nc = attach(*ref, info->clone(*c));
+        compMap.emplace_back(id, nc.id());
+    }
+    for (const ObjectRef& ch : src.children_) {
+        const SceneObject* x = ch.get();
+        if (!x) continue;
+        ObjectRef copy = copyTree(*x, scene, objMap, compMap);
+        copy->parent_ = ref;
+        ref->children_.push_back(copy);
+    }
+    return ref;
+}
+
+namespace {
+using IdMap = std::vector<std::pair<Id, Id>>;
+Id remap(const IdMap& m, Id id) {
+    for (const auto& [from, to] : m)
+        if (from == id) return to;
+    return id;
+}
+void remapValue(void* p, const FieldType& t, const IdMap& objs, const IdMap& comps) {
+    switch (t.kind) {
+        case FieldKind::Object: {
+            auto* r = static_cast<ObjectRef*>(p);
+            *r = ObjectRef(remap(objs, r->id()));
+            break;
+        }
+        case FieldKind::Component: {
+            auto* r = static_cast<ComponentRef*>(p);
+            *r = ComponentRef(remap(comps, r->id()));
+            break;
+        }
+        case FieldKind::List:
+            for (std::size_t i = 0, n = t.list->size(p); i < n; ++i)
+                remapValue(t.list->at(p, i), *t.element, objs, comps);
+            break;
+        case FieldKind::Record:
+            for (const FieldInfo& f : t.record->fields) remapValue(f.in(p), f.type, objs, comps);
+            break;
+        default:
+            break;
+    }
+}
+}  // namespace
+
+ObjectRef Engine::instantiate(ObjectRef source, ObjectRef parent) {
+    const SceneObject* src = source.get();
+    if (!src) detail::throwMissing("template object");
+    SceneObject* p = parent.get();
+    const SceneId scene = p ? p->scene_ : activeScene_;
+    IdMap objMap, compMap;
+    ++building_;
+    ObjectRef copy = copyTree(*src, scene, objMap, compMap);
+    for (const auto& [from, to] : compMap) {
+        Component* c = componentAt(to);
+        if (!c || !c->class_ || !c->class_->self) continue;
+        void* self = c->class_->self(*c);
+        for (const FieldInfo& f : c->class_->fields) remapValue(f.in(self), f.type, objMap, compMap);
+    }
+    SceneObject& o = *copy;
+    if (p) {
+        o.parent_ = parent;
+        p->children_.push_back(copy);
+    } else {
+        adoptAsRoot(o);
+    }
+    o.setActiveInHierarchyRecursive(p ? p->activeInHierarchy_ : true);
+    --building_;
+    if (building_ == 0) createTree(o);
+    return copy;
+}
+
+ObjectRef Engine::instantiate(ObjectRef source, glm::vec3 position, glm::quat rotation, ObjectRef parent) {
+    const SceneObject* src = source.get();
+    if (!src) detail::throwMissing("template object");
+    // Place the copy before its scripts are created, so their creation sees the final transform.
+    ++building_;
+    ObjectRef copy = instantiate(source, parent);
+    copy->setPosition(position);
+    copy->setRotation(rotation);
+    --building_;
+    if (building_ == 0) createTree(*copy);
+    return copy;
+}
+
+ObjectRef Engine::findInTree(const SceneObject& o, std::string_view name) const {
+    if (!o.activeInHierarchy_) return {};
+    if (o.name_ == name) return o.self();
+    for (const ObjectRef& c : o.children_)
+        if (const SceneObject* x = c.get())
+            if (ObjectRef r = findInTree(*x, name); r.id().index) return r;
+    return {};
+}
+
+ObjectRef Engine::find(std::string_view name) const {
+    const auto slash = name.find('/');
+    for (const SceneInfo& s : sceneList_) {
+        for (const ObjectRef& r : s.roots) {
+            const SceneObject* o = r.get();
+            if (!o) continue;
+            if (slash != std::string_view::npos) {
+                if (o->name_ != name.substr(0, slash)) continue;
+                ObjectRef found = o->findChild(name.substr(slash + 1));
+                if (const SceneObject* f = found.get(); f && f->activeInHierarchy_) return found;
+            } else if (ObjectRef found = findInTree(*o, name); found.id().index) {
+                return found;
+            }
+        }
+    }
+    return {};
+}
+
+void Engine::collectTag(const SceneObject& o, std::string_view tag, std::vector<ObjectRef>& out, bool first) const {
+    if (!o.activeInHierarchy_ || (first && !out.empty())) return;
+    if (o.tag_ == tag) {
+        out.push_back(o.self());
+        if (first) return;
+    }
+    for (const ObjectRef& c : o.children_)
+        if (const SceneObject* x = c.get()) collectTag(*x, tag, out, first);
+}
+
+ObjectRef Engine::findWithTag(std::string_view tag) const {
+    std::vector<ObjectRef> out;
+    for (const SceneInfo& s : sceneList_)
+        for (const ObjectRef& r : s.roots)
+            if (const SceneObject* o = r.get()) collectTag(*o, tag, out, true);
+    return out.empty() ? ObjectRef{} : out.front();
+}
+
+std::vector<ObjectRef> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<ObjectRef> out;
+    for (const SceneInfo& s : sceneList_)
+        for (const ObjectRef& r : s.roots)
+            if (const SceneObject* o = r.get()) collectTag(*o, tag, out, false);
+    return out;
+}
+
+// Routines -------------------------------------------------------------------------------------------
+
+void Engine::startRoutine(Component& owner, Routine r) {
+    Routine::Handle h = r.release();
+    if (!h) return;
+    routines_.push_back({h, owner.id_, time_.frameCount, false});
+    // Run at once up to the first wait. The slot may move while it runs (a nested start), so look it up
+    // by handle afterwards.
+    RoutineSlot slot = routines_.back();
+    const bool alive = resumeRoutine(slot);
+    for (auto& s : routines_)
+        if (s.h == h) {
+            s.suspendedFrame = time_.frameCount;
+            if (!alive) s.dead = true;
+        }
+}
+
+void Engine::stopRoutines(const Component& owner) {
+    for (auto& r : routines_)
+        if (r.owner == owner.id_) r.dead = true;
+}
+
+bool Engine::resumeRoutine(RoutineSlot& r) {
+    Component* owner = componentAt(r.owner);
+    if (!owner) return false;
+    r.h.resume();
+    if (r.h.promise().error) {
+        try {
+            std::rethrow_exception(r.h.promise().error);
+        } catch (const std::exception& e) {
+            if (Component* c = componentAt(r.owner)) reportFailure(*c, "routine", e);
+        }
+        return false;
+    }
+    return !r.h.done();
+}
+
+// Frame ----------------------------------------------------------------------------------------------
+
+template <class F>
+void Engine::forEachRunning(const char* callback, F&& f) {
+    const std::size_t n = running_.size();  // components created during the pass wait for the next one
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = componentAt(running_[i]);
+        if (!c || !c->started_ || !c->live_) continue;
+        invoke(*c, callback, [&] { f(*c); });
+    }
+}
+
+void Engine::setTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0.0f) {
+        Log::warning("time scale refused: " + std::to_string(scale));
+        return;
+    }
+    time_.timeScale = scale;
+}
+
+void Engine::frame() {
+    for (auto& [type, sys] : systems_) sys->beginFrame(*this);
+
+    const double now = clock_->now();
+    const double realDt = std::max(0.0, now - lastReal_);
+    lastReal_ = now;
+    time_.realtime = now - startReal_;
+    time_.unscaledDeltaTime = static_cast<float>(realDt);
+    time_.deltaTime = std::min(static_cast<float>(realDt) * time_.timeScale, Time::maxDeltaTime);
+    time_.time += time_.deltaTime;
+
+    // First frames: every created, enabled, live component that has not had one.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = componentAt(pendingStart_[i]);
+        if (!c || c->started_ || !c->live_) continue;
+        c->started_ = true;
+        invoke(*c, "onFirstFrame", [&] { c->onFirstFrame(); });
+    }
+    std::erase_if(pendingStart_, [&](Id id) {
+        const Component* c = componentAt(id);
+        return !c || c->started_;
+    });
+
+    accumulator_ += time_.deltaTime;
+    while (accumulator_ + kStepEpsilon >= Time::fixedDeltaTime) {
+        accumulator_ -= Time::fixedDeltaTime;
+        forEachRunning("onFixedStep", [](Component& c) { c.onFixedStep(); });
+        for (auto& [type, sys] : systems_) sys->fixedStep(*this, Time::fixedDeltaTime);
+        for (auto& [type, sys] : systems_) sys->afterFixedStep(*this);
+    }
+
+    forEachRunning("onFrame", [](Component& c) { c.onFrame(); });
+
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineSlot r = routines_[i];
+        if (r.dead || r.suspendedFrame >= time_.frameCount) continue;  // never twice in one frame
+        const RoutineWait& w = r.h.promise().wait;
+        if (w.kind == RoutineWait::Kind::GameTime && time_.time + kStepEpsilon < w.until) continue;
+        if (w.kind == RoutineWait::Kind::RealTime && time_.realtime + kStepEpsilon < w.until) continue;
+        const bool alive = resumeRoutine(r);
+        routines_[i].suspendedFrame = time_.frameCount;
+        if (!alive) routines_[i].dead = true;
+    }
+    for (auto& r : routines_)
+        if (r.dead && r.h) {
+            r.h.destroy();
+            r.h = {};
+        }
+    std::erase_if(routines_, [](const RoutineSlot& r) { return !r.h; });
+
+    for (auto& [type, sys] : systems_) sys->afterRoutines(*this);
+    forEachRunning("onAfterUpdates", [](Component& c) { c.onAfterUpdates(); });
+
+    runRemovals();
+    scenes_.endOfFrame();
+    prefs_->tick(time_.realtime);
+    for (auto& [type, sys] : systems_) sys->endFrame(*this);
+    ++time_.frameCount;
+}
+
+void Engine::runFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (ownClock_) ownClock_->advance(1.0 / 60.0);
+        frame();
+    }
+}
+
+void Engine::runFor(double seconds) {
+    const double end = time_.realtime + seconds - 1e-9;
+    while (time_.realtime < end) runFrames(1);
+}
+
+// Scene manager --------------------------------------------------------------------------------------
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < build_.size(); ++i)
+        if (build_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<std::string> SceneManager::nameOf(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= build_.size()) {
+        Log::warning("no scene at build index " + std::to_string(index));
+        return std::nullopt;
+    }
+    return build_[static_cast<std::size_t>(index)];
+}
+
+void SceneManager::load(std::string_view name) { pending_ = Pending{std::string(name), 0}; }
+void SceneManager::load(int index) {
+    if (auto n = nameOf(index)) load(*n);
+}
+void SceneManager::loadBackground(std::string_view name) { pending_ = Pending{std::string(name), 1}; }
+void SceneManager::loadBackground(int index) {
+    if (auto n = nameOf(index)) loadBackground(*n);
+}
+
+const SceneInfo& SceneManager::active() const {
+    static const SceneInfo none;
+    const SceneInfo* s = engine_.scene(engine_.activeSceneId());
+    return s ? *s : none;
+}
+
+bool SceneManager::loadNow(std::string_view name) {
+    Engine& e = engine_;
+    e.prefs().flush();
+    const std::string n(name);
+    const int index = buildIndexOf(n);
+    // The old scene goes first: its scripts' singletons read as none from here on.
+    const SceneId old = e.activeSceneId();
+    if (old != e.persistentSceneId()) e.unloadScene(old);
+    const SceneId id = e.createScene(n, index);
+    e.setActiveScene(id);
+    bool ok = true;
+    e.beginBuild();
+    if (builder_) ok = builder_(e, id, n);
+    e.finishBuild(id);
+    if (!ok) Log::warning("scene " + n + " could not be loaded");
+    return ok;
+}
+
+void SceneManager::endOfFrame() {
+    if (!pending_) return;
+    if (pending_->framesLeft > 0) {
+        --pending_->framesLeft;
+        return;
+    }
+    const std::string name = pending_->name;
+    pending_.reset();
+    loadNow(name);
+}
+
+}  // namespace wh

@@ -1,0 +1,33 @@
+// Debug log: plain and warning lines, written to stderr and kept in memory so tests can read them.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wh {
+
+enum class LogLevel { Plain, Warning };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+/// Engine-wide debug log. Main thread only.
+class Log {
+public:
+    static void plain(std::string_view text);
+    static void warning(std::string_view text);
+
+    /// Every line written since the last clear(), oldest first.
+    static const std::vector<LogLine>& lines();
+    static void clear();
+    /// True if any line (of either level) contains `needle`.
+    static bool contains(std::string_view needle);
+    /// How many lines contain `needle`.
+    static int count(std::string_view needle);
+    /// Turns the stderr copy on or off (tests that expect many lines may silence it).
+    static void setEcho(bool echo);
+};
+
+}  // namespace wh

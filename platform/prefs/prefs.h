@@ -1,0 +1,51 @@
+// The preferences store: integer and string values by key, kept in memory and written through to SQLite.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace wh {
+
+/// The game's only persisted state. Reads and writes touch an in-memory table; dirty keys reach the
+/// file in one transaction at most once a second (tick), and on flush(). Main thread only.
+class Prefs {
+public:
+    /// Opens or creates the store at `path` (parent folders are created). An empty path, or a folder
+    /// that cannot be written, keeps the store in memory only (with one warning line for the latter).
+    /// A file that is not a valid store is moved aside with its -wal and -shm files and the store
+    /// starts from defaults.
+    explicit Prefs(std::string path = {});
+    ~Prefs();  // flushes
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    /// 0 for a key never written. A key is meant to be used with one kind; writing it with the other
+    /// kind replaces it, and reading it with the other kind gives that kind's default.
+    int getInt(std::string_view key) const;
+    void setInt(std::string_view key, int value);
+    /// "" for a key never written. The reference stays valid until the key is written again.
+    const std::string& getString(std::string_view key) const;
+    void setString(std::string_view key, std::string_view value);
+
+    /// Called once a frame with the real time in seconds; flushes when something is dirty and at least
+    /// one second has passed since the last flush.
+    void tick(double realSeconds);
+    /// Writes every dirty key now, in one transaction (scene change, going to the background, exit).
+    void flush();
+
+    /// True when values reach a file; false when the store runs in memory only.
+    bool persistent() const;
+    const std::string& path() const;
+    /// Write transactions committed to the file since opening (lets tests see the batching).
+    std::uint64_t flushCount() const;
+
+    /// The default location: $XDG_DATA_HOME/whiskers/prefs.db, else ~/.local/share/whiskers/prefs.db.
+    static std::string defaultPath();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wh
