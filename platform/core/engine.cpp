@@ -539,14 +539,16 @@ std::vector<ObjectRef> Engine::findAllWithTag(std::string_view tag) const {
 void Engine::startRoutine(Component& owner, Routine r) {
     Routine::Handle h = r.release();
     if (!h) return;
-    routines_.push_back({h, owner.id_, time_.frameCount, false});
+    // Between frames the next frame is frameCount itself, so a routine started then may resume in it.
+    const long long frame = inFrame_ ? time_.frameCount : time_.frameCount - 1;
+    routines_.push_back({h, owner.id_, frame, false});
     // Run at once up to the first wait. The slot may move while it runs (a nested start), so look it up
     // by handle afterwards.
     RoutineSlot slot = routines_.back();
     const bool alive = resumeRoutine(slot);
     for (auto& s : routines_)
         if (s.h == h) {
-            s.suspendedFrame = time_.frameCount;
+            s.suspendedFrame = frame;
             if (!alive) s.dead = true;
         }
 }
@@ -592,6 +594,7 @@ void Engine::setTimeScale(float scale) {
 }
 
 void Engine::frame() {
+    inFrame_ = true;
     for (auto& [type, sys] : systems_) sys->beginFrame(*this);
 
     const double now = clock_->now();
@@ -650,6 +653,7 @@ void Engine::frame() {
     prefs_->tick(time_.realtime);
     for (auto& [type, sys] : systems_) sys->endFrame(*this);
     ++time_.frameCount;
+    inFrame_ = false;
 }
 
 void Engine::runFrames(int n) {

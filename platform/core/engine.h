@@ -242,6 +242,7 @@ private:
     std::string assetsDir_;
     bool quit_ = false;
     int building_ = 0;
+    bool inFrame_ = false;
 
     std::vector<ObjSlot> objects_;
     std::vector<std::uint32_t> freeObjects_;

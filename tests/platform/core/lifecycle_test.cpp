@@ -1,0 +1,220 @@
+// The engine calls scripts in one fixed order; these tests pin that order down.
+#include <gtest/gtest.h>
+
+#include "platform/core/core.h"
+
+using namespace wh;
+
+namespace {
+std::vector<std::string> g_calls;
+
+struct Probe : Behaviour {
+    std::string label = "p";
+    void onCreate() override { g_calls.push_back(label + ".create"); }
+    void onFirstFrame() override { g_calls.push_back(label + ".first"); }
+    void onFixedStep() override { g_calls.push_back(label + ".fixed"); }
+    void onFrame() override { g_calls.push_back(label + ".frame"); }
+    void onAfterUpdates() override { g_calls.push_back(label + ".after"); }
+};
+
+Ref<Probe> addProbe(ObjectRef o, std::string label) {
+    auto p = o->addComponent<Probe>();
+    p->label = std::move(label);
+    return p;
+}
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override {
+        g_calls.clear();
+        Log::clear();
+    }
+    Engine e;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, OneFrameRunsFirstFrameFixedFrameAfterInOrder) {
+    ObjectRef o = e.createObject("A");
+    o->setActive(false);
+    addProbe(o, "a");
+    o->setActive(true);  // creation happens inside setActive
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.create"}));
+    g_calls.clear();
+    // 1/60 s per frame: the first frame has no fixed step yet (0.0167 < 0.02), the second has one.
+    e.runFrames(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.first", "a.frame", "a.after", "a.fixed", "a.frame", "a.after"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowGameTimeAtFiftyPerSecond) {
+    ObjectRef o = e.createObject("A");
+    addProbe(o, "a");
+    e.runFrames(60);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.fixed"), 50);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.frame"), 60);
+    g_calls.clear();
+    e.setTimeScale(0.0f);
+    e.runFrames(30);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.fixed"), 0);  // paused
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.frame"), 30);  // the frame loop goes on
+}
+
+TEST_F(LifecycleTest, DisabledScriptIsCreatedButGetsFirstFrameOnlyWhenEnabled) {
+    ObjectRef o = e.createObject("A");
+    o->setActive(false);
+    auto p = addProbe(o, "a");
+    p->setEnabled(false);
+    e.runFrames(2);
+    EXPECT_TRUE(g_calls.empty());  // inactive: not even created
+    o->setActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.create"}));
+    e.runFrames(2);
+    EXPECT_EQ(g_calls.size(), 1u);  // disabled: no first frame, no frames
+    p->setEnabled(true);
+    e.runFrames(1);
+    EXPECT_EQ(g_calls[1], "a.first");
+}
+
+TEST_F(LifecycleTest, ChildrenOfAnInactiveParentAreCreatedWhenItTurnsOnParentsFirst) {
+    ObjectRef root = e.createObject("Root");
+    root->setActive(false);
+    ObjectRef child = e.createObject("Child", root);
+    ObjectRef off = e.createObject("Off", root);
+    off->setActive(false);
+    addProbe(child, "child");
+    addProbe(root, "root");
+    addProbe(off, "off");
+    EXPECT_TRUE(g_calls.empty());
+    root->setActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"root.create", "child.create"}));
+}
+
+TEST_F(LifecycleTest, AddComponentAtRunTimeCreatesAtOnce) {
+    ObjectRef o = e.createObject("A");
+    o->addComponent<Probe>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.create"}));
+}
+
+TEST_F(LifecycleTest, RemovalHappensAtTheEndOfTheFrame) {
+    struct Remover : Behaviour {
+        ObjectRef victim;
+        void onFrame() override {
+            destroy(victim);
+            stillThere = victim.valid();
+        }
+        bool stillThere = false;
+    };
+    ObjectRef v = e.createObject("Victim");
+    addProbe(v, "victim");
+    auto r = e.createObject("R")->addComponent<Remover>();
+    r->victim = v;
+    g_calls.clear();
+    e.runFrames(1);
+    EXPECT_TRUE(r->stillThere);
+    EXPECT_FALSE(v);
+    // The victim still had its frame and its after-updates in the frame it was removed.
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "victim.after"), g_calls.end());
+}
+
+TEST_F(LifecycleTest, MissingReferenceStopsOnlyThatCallbackWithOneWarning) {
+    struct Broken : Behaviour {
+        ObjectRef nothing;
+        int before = 0, after = 0;
+        void onFrame() override {
+            ++before;
+            nothing->setName("x");  // throws
+            ++after;
+        }
+    };
+    auto b = e.createObject("B")->addComponent<Broken>();
+    registerClass<Broken>("Broken");
+    addProbe(e.createObject("P"), "p");
+    g_calls.clear();
+    e.runFrames(2);
+    EXPECT_EQ(b->before, 2);
+    EXPECT_EQ(b->after, 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "p.frame"), 2);  // the frame goes on
+    EXPECT_EQ(Log::count("MissingReference in"), 2);
+    EXPECT_TRUE(Log::contains(".onFrame"));
+}
+
+TEST_F(LifecycleTest, FindByNameAndTagSeesOnlyActiveObjects) {
+    ObjectRef a = e.createObject("Coin");
+    a->setTag("Coin");
+    ObjectRef b = e.createObject("Coin");
+    b->setTag("Coin");
+    ObjectRef parent = e.createObject("Holder");
+    ObjectRef hidden = e.createObject("Hidden", parent);
+    hidden->setTag("Coin");
+    parent->setActive(false);
+    EXPECT_EQ(e.find("Coin"), a);
+    EXPECT_FALSE(e.find("Hidden"));
+    EXPECT_EQ(e.findWithTag("Coin"), a);
+    EXPECT_EQ(e.findAllWithTag("Coin").size(), 2u);
+    parent->setActive(true);
+    EXPECT_EQ(e.find("Holder/Hidden"), hidden);
+    EXPECT_EQ(e.findAllWithTag("Coin").size(), 3u);
+}
+
+TEST_F(LifecycleTest, TemplateCopyCarriesChildrenComponentsAndInnerReferences) {
+    struct Linker : Behaviour {
+        ObjectRef inner;
+        ObjectRef outside;
+        static void describe(Describe<Linker>& d) { d.field("inner", &Linker::inner).field("outside", &Linker::outside); }
+    };
+    registerClass<Linker>("Linker");
+    registerClass<Probe>("Probe");
+    ObjectRef world = e.createObject("World");
+    ObjectRef tmpl = e.createObject("Template");
+    ObjectRef part = e.createObject("Part", tmpl);
+    auto l = tmpl->addComponent<Linker>();
+    l->inner = part;
+    l->outside = world;
+    addProbe(part, "part");
+    tmpl->setPosition({1, 2, 3});
+    g_calls.clear();
+
+    ObjectRef copy = e.instantiate(tmpl, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"part.create"}));  // the copy's scripts are created
+    ASSERT_EQ(copy->childCount(), 1);
+    EXPECT_EQ(copy->child(0)->name(), "Part");
+    EXPECT_EQ(copy->position(), glm::vec3(5, 0, 0));
+    auto cl = copy->getComponent<Linker>();
+    ASSERT_TRUE(cl);
+    EXPECT_EQ(cl->inner, copy->child(0));  // points into the copy, not the template
+    EXPECT_EQ(cl->outside, world);
+}
+
+TEST_F(LifecycleTest, WorldTransformFollowsTheParentChain) {
+    ObjectRef p = e.createObject("P");
+    p->setPosition({10, 0, 0});
+    p->setEulerAngles({0, 90, 0});
+    ObjectRef c = e.createObject("C", p);
+    c->setLocalPosition({0, 0, 1});  // one metre along the parent's forward
+    EXPECT_NEAR(c->position().x, 11.0f, 1e-5f);
+    EXPECT_NEAR(c->position().z, 0.0f, 1e-5f);
+    EXPECT_NEAR(p->forward().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(p->right().z, -1.0f, 1e-5f);
+    c->setParent({});  // keeps its world position
+    EXPECT_NEAR(c->position().x, 11.0f, 1e-5f);
+}
+
+TEST_F(LifecycleTest, TimeScaleRefusesNonFiniteAndNegative) {
+    e.setTimeScale(0.5f);
+    for (float bad : {std::nanf(""), INFINITY, -1.0f}) e.setTimeScale(bad);
+    EXPECT_EQ(e.time().timeScale, 0.5f);
+    EXPECT_EQ(Log::count("time scale refused"), 3);
+}
+
+TEST_F(LifecycleTest, FrameTimeIsScaledAndCapped) {
+    VirtualClock clock;
+    EngineConfig config;
+    config.clock = &clock;
+    Engine slow(config);
+    clock.advance(1.0);  // a one-second hitch
+    slow.frame();
+    EXPECT_FLOAT_EQ(slow.time().deltaTime, Time::maxDeltaTime);
+    EXPECT_FLOAT_EQ(slow.time().unscaledDeltaTime, 1.0f);
+    slow.setTimeScale(0.5f);
+    clock.advance(0.1);
+    slow.frame();
+    EXPECT_FLOAT_EQ(slow.time().deltaTime, 0.05f);
+}
