@@ -1,0 +1,31 @@
+// The headless runner: loads one scene of the build list and steps it on the virtual clock, so a run
+// with the same seed and input is the same run.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace wh {
+
+class Engine;
+
+struct RunOptions {
+    std::string scene;          ///< a name on the build list, or a build index
+    int frames = 600;           ///< frames to run, 1/60 s of virtual time each
+    std::uint64_t seed = 1;
+    std::string prefsPath;      ///< empty: the user's data folder
+    std::string inputPath;      ///< a scripted input timeline (JSON), optional
+    std::string assetsDir;      ///< empty: the assets folder beside the program's sources
+    bool digest = false;        ///< print a digest of the final state (for comparing runs)
+};
+
+/// Adds every engine service to `e` (physics, animation, audio, input, ...).
+void installServices(Engine& e);
+
+/// Runs the scene headless. Returns the process exit status: 0 on success, 2 when the scene or the
+/// input file is bad (the message names file, JSON pointer and what was expected), 1 otherwise.
+int runHeadless(const RunOptions& options);
+
+/// A stable digest of the engine's scene state: names, activity and rounded positions in tree order.
+std::uint64_t stateDigest(const Engine& e);
+
+}  // namespace wh

@@ -1,0 +1,95 @@
+// Scene loads: ordinary ones at the end of the frame, background ones a frame later, by name or build
+// index; objects kept across loads survive; singletons of an unloaded scene read as none.
+#include <gtest/gtest.h>
+
+#include "platform/core/core.h"
+
+using namespace wh;
+
+namespace {
+struct Singleton : Behaviour {
+    static inline Ref<Singleton> instance;
+    void onCreate() override {
+        if (!instance) instance = Ref<Singleton>(id());
+    }
+};
+
+struct SceneManagerTest : ::testing::Test {
+    SceneManagerTest() {
+        Log::clear();
+        e.scenes().setBuildList({"Splash", "Menu", "Level"});
+        e.scenes().setBuilder([this](Engine& eng, SceneId, const std::string& name) {
+            built.push_back(name);
+            eng.createObject(name + "Root")->addComponent<Singleton>();
+            return true;
+        });
+    }
+    Engine e;
+    std::vector<std::string> built;
+};
+
+struct Loader : Behaviour {
+    int index = -1;
+    bool background = false;
+    void onFrame() override {
+        if (index < 0) return;
+        if (background) scenes().loadBackground(index);
+        else scenes().load(index);
+        index = -1;
+    }
+};
+}  // namespace
+
+TEST_F(SceneManagerTest, OrdinaryLoadTakesEffectAtTheEndOfTheFrame) {
+    ASSERT_TRUE(e.scenes().loadNow("Splash"));
+    auto loader = e.createObject("L")->addComponent<Loader>();
+    loader->index = 1;
+    e.runFrames(1);
+    EXPECT_EQ(e.scenes().activeName(), "Menu");
+    EXPECT_EQ(e.scenes().activeBuildIndex(), 1);
+    EXPECT_FALSE(loader);  // the old scene's objects are gone
+    EXPECT_TRUE(e.find("MenuRoot"));
+}
+
+TEST_F(SceneManagerTest, BackgroundLoadLetsTheCurrentSceneRunOneMoreFrame) {
+    ASSERT_TRUE(e.scenes().loadNow("Splash"));
+    auto loader = e.createObject("L")->addComponent<Loader>();
+    loader->index = 2;
+    loader->background = true;
+    e.runFrames(1);
+    EXPECT_EQ(e.scenes().activeName(), "Splash");
+    EXPECT_TRUE(e.scenes().loading());
+    e.runFrames(1);
+    EXPECT_EQ(e.scenes().activeName(), "Level");
+}
+
+TEST_F(SceneManagerTest, SingletonOfAnUnloadedSceneReadsAsNoneAndTheNextTakesOver) {
+    ASSERT_TRUE(e.scenes().loadNow("Splash"));
+    Ref<Singleton> first = Singleton::instance;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(e.scenes().loadNow("Menu"));
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(Singleton::instance);
+    EXPECT_EQ(Singleton::instance->obj().name(), "MenuRoot");
+}
+
+TEST_F(SceneManagerTest, KeptObjectsOutliveLoads) {
+    ASSERT_TRUE(e.scenes().loadNow("Splash"));
+    ObjectRef kept = e.createObject("Service");
+    e.keepAcrossLoads(kept);
+    e.scenes().load("Menu");
+    e.runFrames(1);
+    e.scenes().load(2);
+    e.runFrames(1);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(e.find("Service"), kept);
+}
+
+TEST_F(SceneManagerTest, UnknownBuildIndexWarnsAndKeepsTheScene) {
+    ASSERT_TRUE(e.scenes().loadNow("Splash"));
+    e.scenes().load(7);
+    e.scenes().load(-1);
+    e.runFrames(1);
+    EXPECT_EQ(e.scenes().activeName(), "Splash");
+    EXPECT_EQ(Log::count("no scene at build index"), 2);
+}
