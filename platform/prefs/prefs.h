@@ -20,8 +20,8 @@ public:
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
-    /// 0 for a key never written. A key is meant to be used with one kind; writing it with the other
-    /// kind replaces it, and reading it with the other kind gives that kind's default.
+    /// 0 for a key never written. A key is meant for one kind only; writing it with the other kind
+    /// replaces it, and reading it with the other kind gives that kind's default.
     int getInt(std::string_view key) const;
     void setInt(std::string_view key, int value);
     /// "" for a key never written. The reference stays valid until the key is written again.

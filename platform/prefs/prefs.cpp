@@ -1,0 +1,579 @@
+// The preferences store: an in-memory table on the frame path, written through to SQLite in
+// batched transactions; a file that is not a store is moved aside rather than trusted or deleted.
+#include "platform/prefs/prefs.h"
+
+#include "platform/core/log.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+namespace wh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "WHPR" in the header's application_id, so another program's SQLite file is not taken for ours.
+constexpr std::int32_t kApplicationId = 0x57485052;
+constexpr int kSchemaVersion = 1;
+constexpr double kFlushInterval = 1.0;
+
+// The key is the whole identity; kind keeps an int and a string under one key apart, and the CHECKs
+// make a row we could not have written a sign of a foreign or damaged file.
+constexpr const char* kCreateSchema =
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
+    " ivalue INTEGER NOT NULL DEFAULT 0 CHECK (ivalue BETWEEN -2147483648 AND 2147483647),"
+    " svalue TEXT NOT NULL DEFAULT ''"
+    ") WITHOUT ROWID";
+
+enum class Kind : std::uint8_t { Int = 0, String = 1 };
+
+struct Entry {
+    Kind kind = Kind::Int;
+    bool dirty = false;
+    int ivalue = 0;
+    std::string svalue;
+};
+
+// Transparent hash and equality let find() take a string_view, so a read never builds a string.
+// Not noexcept on purpose: libstdc++ then keeps each node's hash, so walking a bucket compares
+// stored hashes instead of rehashing every key it passes.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const {
+        return std::hash<std::string_view>{}(s);
+    }
+};
+
+using Table = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+const std::string& emptyString() {
+    static const std::string empty;
+    return empty;
+}
+
+// How opening went: the file is ours, it is not a store (move it aside), or it cannot be used now
+// (busy, unreadable, read-only, out of space): that file is left alone.
+enum class Probe { Ok, NotAStore, Unavailable };
+
+Probe classify(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return Probe::NotAStore;
+    default:
+        return Probe::Unavailable;
+    }
+}
+
+bool present(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Reads a file of at most a few megabytes (a shared-memory index is 32 KiB per 4096 WAL frames).
+bool readSmallFile(const std::string& path, std::string& out) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > (8u << 20)) return false;
+    std::ifstream in(path, std::ios::binary);
+    out.resize(static_cast<std::size_t>(size));
+    in.read(out.data(), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(in);
+}
+
+std::string withSuffix(const std::string& base, const char* suffix) { return base + suffix; }
+
+constexpr const char* kSideFiles[] = {"-wal", "-shm"};
+
+}  // namespace
+
+struct Prefs::Impl {
+    std::string path;
+    Table table;
+    // Nodes of an unordered_map never move, so the dirty list can point at them.
+    std::vector<Table::value_type*> dirty;
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+
+    double now = 0.0;
+    bool haveNow = false;
+    double lastFlush = 0.0;
+    bool flushedOnce = false;
+    std::uint64_t commits = 0;
+    bool writeFailing = false;  // a failing disk warns once, not every second
+
+    ~Impl() { closeDb(false); }
+
+    void markDirty(Table::value_type& node) {
+        if (db == nullptr || node.second.dirty) return;
+        node.second.dirty = true;
+        dirty.push_back(&node);
+    }
+
+    // --- opening -------------------------------------------------------------------------------
+
+    void open() {
+        if (path.empty()) return;
+        std::error_code ec;
+        const fs::path file(path);
+        if (file.has_parent_path()) {
+            fs::create_directories(file.parent_path(), ec);
+            if (ec) {
+                warnInMemory("cannot use " + path + ": cannot create the folder " +
+                             file.parent_path().string() + " (" + ec.message() + ")");
+                return;
+            }
+        }
+        const fs::file_status st = fs::status(file, ec);
+        if (fs::exists(st) && !fs::is_regular_file(st)) {
+            warnInMemory(path + " is not a regular file");
+            return;
+        }
+
+        bool hadSide[2];
+        for (int i = 0; i < 2; ++i) hadSide[i] = present(withSuffix(path, kSideFiles[i]));
+        // Even a reading connection rewrites the shared-memory index, so its old bytes are kept
+        // here in case the file turns out to be one to move aside.
+        std::string oldShm;
+        const bool keptShm = hadSide[1] && readSmallFile(withSuffix(path, "-shm"), oldShm);
+
+        std::string reason;
+        const Probe probe = tryOpen(reason);
+        if (probe == Probe::Ok) return;
+        if (probe == Probe::Unavailable) {
+            warnInMemory("cannot use " + path + " (" + reason + ")");
+            return;
+        }
+
+        // Closing without a checkpoint keeps SQLite from folding a WAL into the file we move aside.
+        closeDb(true);
+        table.clear();
+        for (int i = 0; i < 2; ++i) {
+            // Side files the probe itself created hold nothing of the old file.
+            if (!hadSide[i]) fs::remove(withSuffix(path, kSideFiles[i]), ec);
+        }
+        std::string aside;
+        std::string moveError;
+        if (!moveAside(hadSide, aside, moveError)) {
+            warnInMemory(path + " is not a valid preferences store (" + reason +
+                         ") and could not be moved aside (" + moveError + ")");
+            return;
+        }
+        if (keptShm) {
+            std::ofstream out(withSuffix(aside, "-shm"), std::ios::binary | std::ios::trunc);
+            out.write(oldShm.data(), static_cast<std::streamsize>(oldShm.size()));
+        }
+        Log::warning("prefs: " + path + " is not a valid preferences store (" + reason +
+                     "); moved it to " + aside + " and starting from defaults");
+        if (tryOpen(reason) != Probe::Ok) {
+            closeDb(false);
+            table.clear();
+            warnInMemory("cannot create a new store at " + path + " (" + reason + ")");
+        }
+    }
+
+    void warnInMemory(const std::string& what) {
+        Log::warning("prefs: " + what + "; keeping preferences in memory only");
+    }
+
+    // Picks <path>.corrupt-<unixtime>[-n] such that neither it nor its side files exist yet.
+    bool moveAside(const bool hadSide[2], std::string& aside, std::string& error) {
+        const std::string base = path + ".corrupt-" + std::to_string(std::time(nullptr));
+        aside = base;
+        for (int n = 1; present(aside) || present(aside + "-wal") || present(aside + "-shm"); ++n)
+            aside = base + "-" + std::to_string(n);
+        std::error_code ec;
+        fs::rename(path, aside, ec);
+        if (ec) {
+            error = ec.message();
+            return false;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (!hadSide[i] || !present(withSuffix(path, kSideFiles[i]))) continue;
+            // A stale WAL left beside a new file would be replayed into it, so this must succeed.
+            fs::rename(withSuffix(path, kSideFiles[i]), withSuffix(aside, kSideFiles[i]), ec);
+            if (ec) {
+                error = "moving " + withSuffix(path, kSideFiles[i]) + ": " + ec.message();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Opens the file, checks that it is a store of ours and loads every row.
+    Probe tryOpen(std::string& reason) {
+        if (!headerLooksRight(reason)) return Probe::NotAStore;
+
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc != SQLITE_OK) return fail(rc, reason);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 200);
+
+        std::int64_t appId = 0, version = 0, objects = 0;
+        rc = queryInt("PRAGMA application_id", appId);
+        if (rc == SQLITE_OK) rc = queryInt("PRAGMA user_version", version);
+        if (rc == SQLITE_OK) rc = queryInt("SELECT count(*) FROM sqlite_schema", objects);
+        if (rc != SQLITE_OK) return fail(rc, reason);
+
+        const bool fresh = appId == 0 && version == 0 && objects == 0;
+        if (!fresh) {
+            if (appId != kApplicationId) {
+                reason = "a SQLite database of another kind";
+                return Probe::NotAStore;
+            }
+            if (version != kSchemaVersion) {
+                reason = "unknown store version " + std::to_string(version);
+                return Probe::NotAStore;
+            }
+            const Probe checked = quickCheck(reason);
+            if (checked != Probe::Ok) return checked;
+            const Probe loaded = loadRows(reason);
+            if (loaded != Probe::Ok) return loaded;
+        }
+
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            // What was read stays usable; only writing back is impossible.
+            closeDb(false);
+            warnInMemory(path + " is read-only");
+            return Probe::Ok;
+        }
+
+        // WAL lets a kill mid-write leave the file whole; NORMAL is durable enough for settings.
+        rc = exec("PRAGMA journal_mode=WAL");
+        if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=NORMAL");
+        if (rc == SQLITE_OK && fresh) {
+            rc = exec("BEGIN IMMEDIATE");
+            if (rc == SQLITE_OK) rc = exec(kCreateSchema);
+            if (rc == SQLITE_OK)
+                rc = exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+            if (rc == SQLITE_OK)
+                rc = exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+            if (rc == SQLITE_OK) rc = exec("COMMIT");
+            if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) exec("ROLLBACK");
+        }
+        if (rc == SQLITE_OK) rc = prepare("BEGIN IMMEDIATE", begin);
+        if (rc == SQLITE_OK) rc = prepare("COMMIT", commit);
+        if (rc == SQLITE_OK) rc = prepare("ROLLBACK", rollback);
+        if (rc == SQLITE_OK)
+            rc = prepare("INSERT OR REPLACE INTO prefs (key, kind, ivalue, svalue)"
+                         " VALUES (?1, ?2, ?3, ?4)",
+                         upsert);
+        if (rc != SQLITE_OK) {
+            // A schema that cannot be set up is only a sign of damage in an existing file.
+            const Probe probe = fresh ? Probe::Unavailable : classify(rc);
+            reason = sqlite3_errmsg(db);
+            closeDb(probe == Probe::NotAStore);
+            return probe;
+        }
+        sqlite3_commit_hook(
+            db,
+            [](void* self) {
+                ++static_cast<Impl*>(self)->commits;
+                return 0;
+            },
+            this);
+        Log::plain("prefs: " + path + " (" + std::to_string(table.size()) + " keys)");
+        return Probe::Ok;
+    }
+
+    // Rejects files that are plainly not SQLite before SQLite opens (and possibly changes) them.
+    bool headerLooksRight(std::string& reason) {
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        if (ec || size == 0) return true;  // missing or empty: a new store
+        static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating NUL
+        if (size < 100) {  // shorter than a SQLite header
+            reason = "not a SQLite database";
+            return false;
+        }
+        char head[16] = {};
+        std::ifstream in(path, std::ios::binary);
+        in.read(head, sizeof head);
+        if (!in) return true;  // unreadable: let SQLite report why
+        if (std::memcmp(head, kMagic, sizeof head) != 0) {
+            reason = "not a SQLite database";
+            return false;
+        }
+        return true;
+    }
+
+    Probe quickCheck(std::string& reason) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, reason);
+        rc = sqlite3_step(st);
+        std::string result;
+        if (rc == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(st, 0);
+            if (text != nullptr) result = reinterpret_cast<const char*>(text);
+        }
+        const int resetRc = sqlite3_finalize(st);
+        if (rc != SQLITE_ROW) return fail(resetRc != SQLITE_OK ? resetRc : rc, reason);
+        if (result != "ok") {
+            reason = "damaged: " + result;
+            return Probe::NotAStore;
+        }
+        return Probe::Ok;
+    }
+
+    Probe loadRows(std::string& reason) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM prefs", -1, &st,
+                                    nullptr);
+        if (rc != SQLITE_OK) {
+            // Our version number on a file without our table: damaged or foreign either way.
+            reason = std::string("unexpected layout: ") + sqlite3_errmsg(db);
+            return (rc & 0xff) == SQLITE_ERROR ? Probe::NotAStore : fail(rc, reason);
+        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* key = static_cast<const char*>(sqlite3_column_blob(st, 0));
+            const int keyBytes = sqlite3_column_bytes(st, 0);
+            const std::int64_t kind = sqlite3_column_int64(st, 1);
+            const std::int64_t ivalue = sqlite3_column_int64(st, 2);
+            const auto* svalue = static_cast<const char*>(sqlite3_column_blob(st, 3));
+            const int svalueBytes = sqlite3_column_bytes(st, 3);
+            if ((kind != 0 && kind != 1) || ivalue < std::numeric_limits<int>::min() ||
+                ivalue > std::numeric_limits<int>::max()) {
+                sqlite3_finalize(st);
+                reason = "a row this store cannot have written";
+                return Probe::NotAStore;
+            }
+            Entry e;
+            e.kind = static_cast<Kind>(kind);
+            if (e.kind == Kind::Int) e.ivalue = static_cast<int>(ivalue);
+            else if (svalue != nullptr)
+                e.svalue.assign(svalue, static_cast<std::size_t>(svalueBytes));
+            table.insert_or_assign(std::string(key != nullptr ? key : "",
+                                               static_cast<std::size_t>(keyBytes)),
+                                   std::move(e));
+        }
+        const int finRc = sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            table.clear();
+            return fail(finRc != SQLITE_OK ? finRc : rc, reason);
+        }
+        return Probe::Ok;
+    }
+
+    Probe fail(int rc, std::string& reason) {
+        reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const Probe probe = classify(rc);
+        closeDb(probe == Probe::NotAStore);
+        return probe;
+    }
+
+    int queryInt(const char* sql, std::int64_t& out) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) out = sqlite3_column_int64(st, 0);
+        const int finRc = sqlite3_finalize(st);
+        return rc == SQLITE_ROW ? SQLITE_OK : (finRc != SQLITE_OK ? finRc : rc);
+    }
+
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    int prepare(const char* sql, sqlite3_stmt*& out) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
+    }
+
+    void closeDb(bool keepFileAsIs) {
+        if (db == nullptr) return;
+        for (sqlite3_stmt** st : {&begin, &commit, &rollback, &upsert}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
+        if (keepFileAsIs) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(db);
+        db = nullptr;
+        // Dirty marks only mean something while there is a file to write to.
+        for (auto* node : dirty) node->second.dirty = false;
+        dirty.clear();
+    }
+
+    // --- writing -------------------------------------------------------------------------------
+
+    static int step(sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        return rc;
+    }
+
+    void writeDirty() {
+        if (db == nullptr || dirty.empty()) return;
+        int rc = step(begin);
+        if (rc == SQLITE_DONE) {
+            for (const auto* node : dirty) {
+                const std::string& key = node->first;
+                const Entry& e = node->second;
+                const std::string& svalue = e.kind == Kind::String ? e.svalue : emptyString();
+                sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_int(upsert, 2, static_cast<int>(e.kind));
+                sqlite3_bind_int(upsert, 3, e.kind == Kind::Int ? e.ivalue : 0);
+                sqlite3_bind_text(upsert, 4, svalue.data(), static_cast<int>(svalue.size()),
+                                  SQLITE_STATIC);
+                rc = step(upsert);
+                if (rc != SQLITE_DONE) break;
+            }
+            sqlite3_clear_bindings(upsert);  // the bound keys live in the table, not in SQLite
+            if (rc == SQLITE_DONE) rc = step(commit);
+            if (rc != SQLITE_DONE && sqlite3_get_autocommit(db) == 0) step(rollback);
+        }
+        if (rc != SQLITE_DONE) {
+            // Keys stay dirty and go out with the next flush.
+            if (!writeFailing)
+                Log::warning("prefs: could not write " + path + " (" + sqlite3_errmsg(db) +
+                             "); will retry");
+            writeFailing = true;
+            return;
+        }
+        writeFailing = false;
+        for (auto* node : dirty) node->second.dirty = false;
+        dirty.clear();
+    }
+};
+
+Prefs::Prefs(std::string path) {
+    try {
+        impl_ = std::make_unique<Impl>();
+        impl_->path = std::move(path);
+        impl_->open();
+    } catch (...) {
+        // Out of memory or a filesystem surprise: go on in memory rather than take the game down.
+        if (impl_) impl_->closeDb(false);
+    }
+}
+
+Prefs::~Prefs() {
+    try {
+        if (impl_) impl_->writeDirty();
+    } catch (...) {
+    }
+}
+
+int Prefs::getInt(std::string_view key) const {
+    if (!impl_) return 0;
+    const auto it = impl_->table.find(key);
+    if (it == impl_->table.end() || it->second.kind != Kind::Int) return 0;
+    return it->second.ivalue;
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+    if (!impl_) return;
+    try {
+        auto it = impl_->table.find(key);
+        if (it == impl_->table.end()) {
+            if (value == 0) return;  // reads give 0 already
+            it = impl_->table.emplace(std::string(key), Entry{}).first;
+        } else if (it->second.kind == Kind::Int && it->second.ivalue == value) {
+            return;
+        }
+        Entry& e = it->second;
+        e.kind = Kind::Int;
+        e.ivalue = value;
+        e.svalue.clear();
+        impl_->markDirty(*it);
+    } catch (...) {
+    }
+}
+
+const std::string& Prefs::getString(std::string_view key) const {
+    if (!impl_) return emptyString();
+    const auto it = impl_->table.find(key);
+    if (it == impl_->table.end() || it->second.kind != Kind::String) return emptyString();
+    return it->second.svalue;
+}
+
+void Prefs::setString(std::string_view key, std::string_view value) {
+    if (!impl_) return;
+    try {
+        auto it = impl_->table.find(key);
+        if (it == impl_->table.end()) {
+            if (value.empty()) return;  // reads give "" already
+            it = impl_->table.emplace(std::string(key), Entry{}).first;
+        } else if (it->second.kind == Kind::String && it->second.svalue == value) {
+            return;
+        }
+        Entry& e = it->second;
+        e.kind = Kind::String;
+        e.ivalue = 0;
+        e.svalue.assign(value);
+        impl_->markDirty(*it);
+    } catch (...) {
+    }
+}
+
+void Prefs::tick(double realSeconds) {
+    if (!impl_ || !std::isfinite(realSeconds)) return;
+    Impl& s = *impl_;
+    s.now = realSeconds;
+    s.haveNow = true;
+    if (s.dirty.empty()) return;
+    if (s.flushedOnce) {
+        if (realSeconds < s.lastFlush) {
+            // The clock went back (a new clock, or a test): count the second from here.
+            s.lastFlush = realSeconds;
+            return;
+        }
+        if (realSeconds - s.lastFlush < kFlushInterval) return;
+    }
+    try {
+        s.writeDirty();
+    } catch (...) {
+    }
+    s.lastFlush = realSeconds;
+    s.flushedOnce = true;
+}
+
+void Prefs::flush() {
+    if (!impl_) return;
+    try {
+        impl_->writeDirty();
+    } catch (...) {
+    }
+    if (impl_->haveNow) {
+        impl_->lastFlush = impl_->now;
+        impl_->flushedOnce = true;
+    }
+}
+
+bool Prefs::persistent() const { return impl_ && impl_->db != nullptr; }
+
+const std::string& Prefs::path() const { return impl_ ? impl_->path : emptyString(); }
+
+std::uint64_t Prefs::flushCount() const { return impl_ ? impl_->commits : 0; }
+
+std::string Prefs::defaultPath() {
+    // XDG says a relative XDG_DATA_HOME is to be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/whiskers/prefs.db";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return std::string(home) + "/.local/share/whiskers/prefs.db";
+    return {};
+}
+
+}  // namespace wh

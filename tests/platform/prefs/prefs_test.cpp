@@ -1,0 +1,436 @@
+// Tests of the preferences store: persistence across restarts and kills, literal keys, broken and
+// unwritable files, and the once-a-second batching of writes.
+#include "platform/prefs/prefs.h"
+
+#include "platform/core/log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wh {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string randomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+std::vector<std::string> warnings() {
+    std::vector<std::string> out;
+    for (const auto& line : Log::lines())
+        if (line.level == LogLevel::Warning) out.push_back(line.text);
+    return out;
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("whiskers-prefs-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        db_ = (dir_ / "prefs.db").string();
+        Log::clear();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path dir_;
+    std::string db_;
+};
+
+TEST_F(PrefsTest, ValuesOfBothKindsSurviveARestart) {
+    {
+        Prefs p(db_);
+        ASSERT_TRUE(p.persistent());
+        EXPECT_EQ(p.path(), db_);
+        p.setInt("Coin", 42);
+        p.setInt("Min", INT_MIN);
+        p.setInt("Max", INT_MAX);
+        p.setString("Attack", "break");
+        p.setString("Zuban", "haan");
+        p.setString("Long", std::string(5000, 'x'));
+        p.setString("Utf8", "\xe3\x81\xad\xe3\x81\x93 \xf0\x9f\x90\x88");
+        p.setInt("Cat", 1);
+        p.setInt("Cat", 2);
+    }
+    {
+        // Writing the default back over a stored value must reach the file too.
+        Prefs p(db_);
+        p.setString("Zuban", "");
+        p.setInt("Coin", 0);
+    }
+    Prefs p(db_);
+    EXPECT_EQ(p.getInt("Coin"), 0);
+    EXPECT_EQ(p.getInt("Min"), INT_MIN);
+    EXPECT_EQ(p.getInt("Max"), INT_MAX);
+    EXPECT_EQ(p.getInt("Cat"), 2);
+    EXPECT_EQ(p.getString("Attack"), "break");
+    EXPECT_EQ(p.getString("Zuban"), "");
+    EXPECT_EQ(p.getString("Long"), std::string(5000, 'x'));
+    EXPECT_EQ(p.getString("Utf8"), "\xe3\x81\xad\xe3\x81\x93 \xf0\x9f\x90\x88");
+    EXPECT_EQ(p.getInt("never written"), 0);
+    EXPECT_EQ(p.getString("never written"), "");
+    EXPECT_EQ(p.getInt("coin"), 0) << "keys are case-sensitive";
+    EXPECT_EQ(p.getString("Cat"), "") << "an int key read as a string gives the default";
+    EXPECT_EQ(p.getInt("Attack"), 0) << "a string key read as an int gives the default";
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(PrefsTest, KeysAndValuesAreStoredLiterally) {
+    const std::vector<std::string> keys = {
+        "'",
+        "\"",
+        "; DROP TABLE prefs; --",
+        "x' OR '1'='1",
+        "Robert'); DELETE FROM prefs; --",
+        "?1",
+        "%_*",
+        "",
+        std::string("a\0b", 3),
+        std::string("a\0c", 3),
+    };
+    {
+        Prefs p(db_);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            p.setInt(keys[i], static_cast<int>(i) + 1);
+            p.setString(keys[i] + "#s", "v'" + keys[i] + "'); DROP TABLE prefs; --");
+        }
+    }
+    Prefs p(db_);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(p.getInt(keys[i]), static_cast<int>(i) + 1);
+        EXPECT_EQ(p.getString(keys[i] + "#s"), "v'" + keys[i] + "'); DROP TABLE prefs; --");
+    }
+    EXPECT_EQ(p.getInt("a"), 0);
+}
+
+TEST_F(PrefsTest, WriteSurvivesSigkillMoreThanASecondLater) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        const auto seconds = [&] {
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        Prefs p(db_);
+        if (!p.persistent()) ::_exit(2);
+        p.setInt("Coin", 7);
+        bool wroteLater = false;
+        while (seconds() < 1.5) {
+            // The later write lands between flushes, so it is the timed flush that must save it.
+            if (!wroteLater && seconds() > 0.3) {
+                p.setInt("Coin", 8);
+                p.setString("Attack", "eat");
+                wroteLater = true;
+            }
+            p.tick(seconds());
+            ::usleep(5000);
+        }
+        for (;;) ::pause();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "child ended early, status " << status;
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    Prefs p(db_);
+    EXPECT_TRUE(p.persistent());
+    EXPECT_EQ(p.getInt("Coin"), 8);
+    EXPECT_EQ(p.getString("Attack"), "eat");
+    EXPECT_TRUE(warnings().empty());
+}
+
+// A SQLite database that is not a store: another program's table, optionally with its WAL and
+// shared-memory files left beside it, as after a crash.
+void writeForeignDatabase(const std::string& path, const char* sql, bool leaveSideFiles) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    if (leaveSideFiles) {
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    if (leaveSideFiles) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+    if (leaveSideFiles) {
+        ASSERT_TRUE(fs::exists(path + "-wal"));
+        ASSERT_TRUE(fs::exists(path + "-shm"));
+    }
+}
+
+// A valid store holding Coin = 7 and enough rows to span several pages, cut to `cut(full size)`.
+void writeTruncatedStore(const std::string& path,
+                         const std::function<std::uintmax_t(std::uintmax_t)>& cut) {
+    {
+        Prefs p(path);
+        ASSERT_TRUE(p.persistent());
+        p.setInt("Coin", 7);
+        for (int i = 0; i < 300; ++i)
+            p.setString("filler" + std::to_string(i), std::string(100, 'f'));
+    }
+    ASSERT_FALSE(fs::exists(path + "-wal"));
+    const std::uintmax_t size = cut(fs::file_size(path));
+    ASSERT_GT(fs::file_size(path), size);
+    fs::resize_file(path, size);
+}
+
+struct BrokenFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaults) {
+    const std::vector<BrokenFile> cases = {
+        {"random bytes", [](const std::string& p) { writeBytes(p, randomBytes(8192, 1)); }},
+        {"random bytes with side files",
+         [](const std::string& p) {
+             writeBytes(p, randomBytes(8192, 2));
+             writeBytes(p + "-wal", randomBytes(4000, 3));
+             writeBytes(p + "-shm", randomBytes(32768, 4));
+         }},
+        {"a few bytes", [](const std::string& p) { writeBytes(p, "Coin=7\n"); }},
+        {"store cut to its header",
+         [](const std::string& p) { writeTruncatedStore(p, [](auto) { return 100; }); }},
+        {"store cut to one page",
+         [](const std::string& p) { writeTruncatedStore(p, [](auto) { return 4096; }); }},
+        {"store cut in half",
+         [](const std::string& p) { writeTruncatedStore(p, [](auto full) { return full / 2; }); }},
+        {"another program's database",
+         [](const std::string& p) {
+             writeForeignDatabase(p, "CREATE TABLE settings (name TEXT, value); "
+                                     "INSERT INTO settings VALUES ('Coin', 7);",
+                                  false);
+         }},
+        {"another program's database with side files",
+         [](const std::string& p) {
+             writeForeignDatabase(p, "CREATE TABLE settings (name TEXT, value); "
+                                     "INSERT INTO settings VALUES ('Coin', 7);",
+                                  true);
+         }},
+        {"a prefs table that is not ours",
+         [](const std::string& p) {
+             writeForeignDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); "
+                                     "INSERT INTO prefs VALUES ('Coin', 7);",
+                                  true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Log::clear();
+        c.make(db_);
+        if (HasFatalFailure()) return;
+
+        std::optional<std::string> before[3];
+        const char* suffixes[3] = {"", "-wal", "-shm"};
+        for (int i = 0; i < 3; ++i)
+            if (fs::exists(db_ + suffixes[i])) before[i] = readBytes(db_ + suffixes[i]);
+        Log::clear();
+
+        {
+            Prefs p(db_);
+            EXPECT_TRUE(p.persistent());
+            EXPECT_EQ(p.getInt("Coin"), 0);
+            p.setInt("Coin", 3);
+        }
+
+        std::vector<fs::path> moved;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("prefs.db.corrupt-", 0) == 0 && !name.ends_with("-wal") &&
+                !name.ends_with("-shm"))
+                moved.push_back(e.path());
+        }
+        ASSERT_EQ(moved.size(), 1u);
+        const std::string aside = moved[0].string();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(suffixes[i]);
+            if (before[i]) {
+                ASSERT_TRUE(fs::exists(aside + suffixes[i]));
+                EXPECT_TRUE(readBytes(aside + suffixes[i]) == *before[i]) << "bytes changed";
+            } else {
+                EXPECT_FALSE(fs::exists(aside + suffixes[i]));
+            }
+        }
+
+        const auto lines = warnings();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(db_ + " "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(aside), std::string::npos) << lines[0];
+
+        Prefs again(db_);
+        EXPECT_TRUE(again.persistent());
+        EXPECT_EQ(again.getInt("Coin"), 3);
+        EXPECT_EQ(warnings().size(), 1u);
+    }
+}
+
+TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierCopy) {
+    const std::string first = randomBytes(5000, 10), second = randomBytes(5000, 11);
+    writeBytes(db_, first);
+    { Prefs p(db_); }
+    writeBytes(db_, second);
+    { Prefs p(db_); }
+
+    std::vector<std::string> contents;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0)
+            contents.push_back(readBytes(e.path()));
+    ASSERT_EQ(contents.size(), 2u);
+    EXPECT_TRUE((contents[0] == first && contents[1] == second) ||
+                (contents[0] == second && contents[1] == first));
+    EXPECT_EQ(warnings().size(), 2u);
+}
+
+TEST_F(PrefsTest, UnusablePathKeepsTheStoreInMemory) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::size_t warnings;
+    };
+    // Tests run as root, so a folder that cannot be made is one below a regular file.
+    writeBytes(dir_ / "afile", "keep");
+    const std::vector<Case> cases = {
+        {"folder under a regular file", (dir_ / "afile" / "prefs.db").string(), 1},
+        {"a folder where the file should be", dir_.string(), 1},
+        {"no path", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        Prefs p(c.path);
+        EXPECT_FALSE(p.persistent());
+        const auto lines = warnings();
+        ASSERT_EQ(lines.size(), c.warnings);
+        if (c.warnings > 0) {
+            EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+        }
+
+        p.setInt("Coin", 5);
+        p.setString("Attack", "eat");
+        p.tick(0.0);
+        p.tick(10.0);
+        p.flush();
+        EXPECT_EQ(p.getInt("Coin"), 5);
+        EXPECT_EQ(p.getString("Attack"), "eat");
+        EXPECT_EQ(p.flushCount(), 0u);
+        EXPECT_EQ(warnings().size(), c.warnings);
+    }
+    EXPECT_EQ(readBytes(dir_ / "afile"), "keep");
+}
+
+TEST_F(PrefsTest, WritesBetweenTicksReachTheFileInOneTransactionAtMostEverySecond) {
+    Prefs w(db_);
+    ASSERT_TRUE(w.persistent());
+    const auto key = [](int i) { return std::to_string(i) + "k"; };
+    // A second store on the same file shows what has reached the disk.
+    const auto onDisk = [&](int i) { return Prefs(db_).getInt(key(i)); };
+
+    w.tick(100.0);
+    EXPECT_EQ(w.flushCount(), 0u) << "nothing dirty, nothing written";
+
+    for (int i = 0; i < 200; ++i) w.setInt(key(i), i + 1);
+    EXPECT_EQ(onDisk(0), 0);
+    w.tick(100.0);
+    EXPECT_EQ(w.flushCount(), 1u);
+    EXPECT_EQ(onDisk(0), 1);
+    EXPECT_EQ(onDisk(199), 200);
+
+    for (int i = 0; i < 200; ++i) w.setInt(key(i), 1000 + i);
+    w.tick(100.5);
+    w.tick(100.99);
+    EXPECT_EQ(w.flushCount(), 1u);
+    EXPECT_EQ(onDisk(0), 1);
+    EXPECT_EQ(onDisk(199), 200);
+    w.tick(101.0);
+    EXPECT_EQ(w.flushCount(), 2u);
+    EXPECT_EQ(onDisk(0), 1000);
+    EXPECT_EQ(onDisk(199), 1199);
+
+    // Writing what is already stored marks nothing.
+    for (int i = 0; i < 200; ++i) w.setInt(key(i), 1000 + i);
+    w.setString("never written", "");
+    w.setInt("also never written", 0);
+    w.tick(105.0);
+    EXPECT_EQ(w.flushCount(), 2u);
+
+    // flush() writes at once, and the next timed flush counts its second from there.
+    w.setString("Attack", "eat");
+    w.flush();
+    EXPECT_EQ(w.flushCount(), 3u);
+    EXPECT_EQ(Prefs(db_).getString("Attack"), "eat");
+    w.setString("Attack", "break");
+    w.tick(105.5);
+    EXPECT_EQ(w.flushCount(), 3u);
+    w.tick(106.0);
+    EXPECT_EQ(w.flushCount(), 4u);
+    EXPECT_EQ(Prefs(db_).getString("Attack"), "break");
+
+    // A clock that jumps back does not let writes through early.
+    w.setInt(key(0), 1);
+    w.tick(50.0);
+    w.tick(50.5);
+    EXPECT_EQ(w.flushCount(), 4u);
+    w.tick(51.0);
+    EXPECT_EQ(w.flushCount(), 5u);
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(PrefsDefaultPath, FollowsXdgDataHomeThenHome) {
+    const auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+
+    ::setenv("XDG_DATA_HOME", "/data/user", 1);
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(Prefs::defaultPath(), "/data/user/whiskers/prefs.db");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Prefs::defaultPath(), "/home/someone/.local/share/whiskers/prefs.db");
+    ::setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(Prefs::defaultPath(), "/home/someone/.local/share/whiskers/prefs.db");
+
+    xdg ? ::setenv("XDG_DATA_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace wh
