@@ -1,0 +1,82 @@
+// The HUD of every play scene: panels and their buttons, coin and bone totals, the objective text
+// reveal, the flights of coin and bone pictures, and the low-stamina panel's rewarded video.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/ads/ads.h"
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+class Uiscripts : public wh::Behaviour {
+public:
+    static inline wh::Ref<Uiscripts> instance;
+
+    wh::ObjectRef controller;             // the on-screen controls
+    std::vector<wh::Picture> TCEffect;    // task-complete pictures
+    std::vector<wh::Picture> MCEffect;    // level-complete pictures
+    wh::ObjectRef effect;                 // picture object of the task-complete effect
+    wh::ObjectRef CompleteEffect;         // picture object of the level-complete effect
+    wh::ObjectRef Objectivepanel;
+    wh::ObjectRef Pausepanel;
+    wh::ObjectRef Completepanel;
+    wh::ObjectRef Failedpanel;
+    wh::ObjectRef LowStaminapanel;
+    wh::ObjectRef CoinCollector;          // where coin pictures fly to
+    wh::ObjectRef CoinAnim;               // parent of the coin pictures
+    wh::ObjectRef BoneCollector;
+    wh::ObjectRef BoneAnim;
+    int Coincounter = 0;
+    int Bonecounter = 0;
+    wh::Ref<wh::Bar> hungerslider;
+    wh::Ref<wh::Bar> Task1Slider;
+    wh::Ref<wh::Bar> Task2Slider;
+    wh::Ref<wh::Bar> Task3Slider;
+    wh::Ref<wh::Text> objectivetext;
+    wh::Ref<wh::Text> cointext;
+    wh::Ref<wh::Text> bonetext;
+    wh::Ref<wh::Text> Task1text;
+    wh::Ref<wh::Text> Task2text;
+    wh::Ref<wh::Text> Task3text;
+    std::vector<std::string> ObjectiveMissions;  // entry N - 1 belongs to level N
+    int scene = 0;
+    float Delayshowtext = 0.05f;  // seconds between two steps of the reveal
+    wh::Ref<wh::Text> task1counter;
+    wh::Ref<wh::Text> task2counter;
+    wh::Ref<wh::Text> task3counter;
+    wh::ObjectRef task1Tick;
+    wh::ObjectRef task2Tick;
+    wh::ObjectRef task3Tick;
+    std::vector<wh::ObjectRef> Startpoint;
+    wh::ObjectRef msg;  // shown when no rewarded video could be played
+
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+
+    void objectivetextfunction();
+    void ObjectiveOkFunction();
+    void PauseFunction();
+    void ResumeFunction();
+    void RestartFunction();
+    void HomeFunction();
+    /// `pos`: a screen point (x, y in pixels, z the depth) as the main camera projects it.
+    void PlayCoinAnim(glm::vec3 pos);
+    void PlayBoneAnim(glm::vec3 pos);
+    void watchvideo();
+    void skip();
+    void Rewardedvideo();
+    void MsgOffDelay();
+
+    static void describe(wh::Describe<Uiscripts>& d);
+
+private:
+    wh::Routine delay_to_text_function();
+    wh::Routine msgOff();
+    void HandleShowResult(wh::AdResult result);
+    void fly(wh::ObjectRef pictures, wh::ObjectRef collector, bool withSound);
+};
+
+}  // namespace game

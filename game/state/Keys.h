@@ -1,0 +1,40 @@
+// The keys of the preferences store: all saved progress and the three in-scene messages. A key never
+// written reads 0 (integers) or "" (strings). The name of an item's scene object is its ownership key.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/core/core.h"
+#include "platform/prefs/prefs.h"
+
+namespace game {
+
+namespace keys {
+// Saved progress (integers).
+inline constexpr std::string_view Coin = "Coin";          // the wallet
+inline constexpr std::string_view Bone = "Bone";          // bones eaten in the latest stay that ate one
+inline constexpr std::string_view Cat = "Cat";            // chosen cat, 0-based
+inline constexpr std::string_view Coller = "Coller";      // chosen collar, 0-based
+inline constexpr std::string_view Glasses = "Glasses";    // chosen glasses, 0-based
+inline constexpr std::string_view Owner = "Owner";        // chosen owner, 0-based
+inline constexpr std::string_view Flag = "Flag";          // last flag browsed to, 0-based
+inline constexpr std::string_view Enviorment1 = "Enviorment1";  // level 1..5 of the first environment
+inline constexpr std::string_view Enviorment2 = "Enviorment2";  // level 1..5 of the second environment
+inline constexpr std::string_view Enviorment3 = "Enviorment3";
+inline constexpr std::string_view UnlockEnviorment1 = "UnlockEnviorment1";  // lock marker, 6 is final
+inline constexpr std::string_view UnlockEnviorment2 = "UnlockEnviorment2";
+inline constexpr std::string_view tutorial = "tutorial";  // 1 once the adventure button was pressed
+inline constexpr std::string_view speed = "speed";        // 1 runs, 0 walks
+// Messages between scripts of one scene.
+inline constexpr std::string_view START = "START";    // integer: 1 while hunger drains
+inline constexpr std::string_view Attack = "Attack";  // string: "break", "eat" or "notbreak"
+inline constexpr std::string_view Zuban = "Zuban";    // string: "haan" or "nai"
+}  // namespace keys
+
+inline wh::Prefs& prefs() { return wh::Engine::current().prefs(); }
+inline int getInt(std::string_view key) { return prefs().getInt(key); }
+inline void setInt(std::string_view key, int value) { prefs().setInt(key, value); }
+inline const std::string& getString(std::string_view key) { return prefs().getString(key); }
+inline void setString(std::string_view key, std::string_view value) { prefs().setString(key, value); }
+
+}  // namespace game

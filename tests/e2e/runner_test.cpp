@@ -1,0 +1,87 @@
+// The whiskers program as a person (or CI) runs it: headless runs are repeatable, bad scenes exit 2.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+Result run(const std::string& args) {
+    Result r;
+    const std::string cmd = std::string(WH_WHISKERS_EXE) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+fs::path tempDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("whiskers-e2e-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+std::string digestOf(const std::string& out) {
+    const auto at = out.find("digest: ");
+    return at == std::string::npos ? "" : out.substr(at + 8, 16);
+}
+}  // namespace
+
+TEST(Runner, HelpListsEveryMode) {
+    Result r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--headless"), std::string::npos);
+    EXPECT_NE(r.out.find("--scene"), std::string::npos);
+    EXPECT_NE(r.out.find("--frames"), std::string::npos);
+    EXPECT_NE(r.out.find("--seed"), std::string::npos);
+    EXPECT_NE(r.out.find("--prefs"), std::string::npos);
+}
+
+TEST(Runner, SameSeedSameRunByNameAndByIndex) {
+    const fs::path d = tempDir("same");
+    const std::string common = " --frames 120 --seed 9 --digest --prefs " + (d / "p.db").string();
+    Result a = run("--headless --scene 0" + common);
+    Result b = run("--headless --scene Demo" + common);
+    ASSERT_EQ(a.status, 0) << a.out;
+    ASSERT_EQ(b.status, 0) << b.out;
+    EXPECT_NE(a.out.find("ran 120 frames of Demo"), std::string::npos) << a.out;
+    EXPECT_FALSE(digestOf(a.out).empty());
+    EXPECT_EQ(digestOf(a.out), digestOf(b.out));
+    // The demo's routine really ran: the lamp blinked on game time.
+    EXPECT_NE(a.out.find("blink 3: Tail off"), std::string::npos) << a.out;
+    fs::remove_all(d);
+}
+
+TEST(Runner, BadSceneFileExitsWithStatusTwoAndNamesFileAndPointer) {
+    const fs::path d = tempDir("bad");
+    fs::create_directories(d / "scenes");
+    std::ofstream(d / "scenes" / "build.json") << R"({"scenes": ["Broken"]})";
+    std::ofstream(d / "scenes" / "Broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchScript"}]}]})";
+    Result r = run("--headless --scene 0 --frames 5 --assets " + d.string() + " --prefs " + (d / "p.db").string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("Broken.json"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/objects/0/components/0"), std::string::npos) << r.out;
+    fs::remove_all(d);
+}
+
+TEST(Runner, UnknownSceneExitsWithStatusTwo) {
+    const fs::path d = tempDir("unknown");
+    Result byName = run("--headless --scene Nowhere --frames 1 --prefs " + (d / "p.db").string());
+    Result byIndex = run("--headless --scene 99 --frames 1 --prefs " + (d / "p.db").string());
+    EXPECT_EQ(byName.status, 2);
+    EXPECT_EQ(byIndex.status, 2);
+    fs::remove_all(d);
+}
