@@ -1,0 +1,93 @@
+// Opening addresses through the system's opener (no shell involved) and quitting.
+#include "platform/app/application.h"
+
+#include <cctype>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+extern char** environ;
+
+namespace wh {
+namespace {
+bool g_headless = true;
+std::string g_opener = "xdg-open";
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+// Only web pages: anything else could run code or read local files through the opener.
+bool acceptable(std::string_view a) {
+    std::size_t rest = 0;
+    if (startsWithNoCase(a, "https://")) rest = 8;
+    else if (startsWithNoCase(a, "http://")) rest = 7;
+    else return false;
+    if (a.size() == rest) return false;
+    for (char c : a) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+// A refused address is shown with its control characters escaped, so it cannot forge log lines.
+std::string printable(std::string_view a) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : a) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void setHeadless(bool headless) { g_headless = headless; }
+bool isHeadless() { return g_headless; }
+void setUrlOpener(std::string program) { g_opener = std::move(program); }
+
+bool openUrl(std::string_view address) {
+    if (!acceptable(address)) {
+        Log::warning("open url refused (only http and https addresses): " + printable(address));
+        return false;
+    }
+    Log::plain("open url: " + std::string(address));
+    if (g_headless) return true;
+
+    std::string program = g_opener;
+    std::string arg(address);
+    char* argv[] = {program.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        Log::warning("open url: cannot start " + program + ": " + std::strerror(rc));
+        return false;
+    }
+    // The opener returns quickly; reap it off the main thread so it never lingers as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+void quit() {
+    Log::plain("quit requested");
+    Engine::current().requestQuit();
+}
+
+}  // namespace wh

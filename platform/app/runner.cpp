@@ -1,0 +1,122 @@
+// The headless runner and the list of services every engine gets.
+#include "platform/app/runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/ads/ads.h"
+#include "platform/anim/anim.h"
+#include "platform/audio/audio.h"
+#include "platform/core/core.h"
+#include "platform/indicator/indicator.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
+#include "platform/scene_io/scene_io.h"
+#include "platform/ui/ui.h"
+
+namespace wh {
+
+void installServices(Engine& e) {
+    // Input first: its system samples the sources at the start of each frame, before anything reads it.
+    installInput(e);
+    installPhysics(e);
+    installAnim(e);
+    installAudio(e);
+    installRender(e);
+    installUi(e);
+    installAds(e);
+    installIndicator(e);
+}
+
+namespace {
+void mix(std::uint64_t& h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+}
+void digestTree(const SceneObject& o, std::uint64_t& h) {
+    mix(h, o.name().data(), o.name().size());
+    const char active = o.activeSelf() ? 1 : 0;
+    mix(h, &active, 1);
+    const glm::vec3 p = o.position();
+    for (int i = 0; i < 3; ++i) {
+        const long long q = std::llround(static_cast<double>(p[i]) * 1e4);
+        mix(h, &q, sizeof q);
+    }
+    for (const ObjectRef& c : o.children())
+        if (const SceneObject* x = c.get()) digestTree(*x, h);
+}
+}  // namespace
+
+std::uint64_t stateDigest(const Engine& e) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (SceneId id : {e.persistentSceneId(), e.activeSceneId()})
+        if (const SceneInfo* s = e.scene(id))
+            for (const ObjectRef& r : s->roots)
+                if (const SceneObject* o = r.get()) digestTree(*o, h);
+    const long long frames = e.time().frameCount;
+    mix(h, &frames, sizeof frames);
+    return h;
+}
+
+int runHeadless(const RunOptions& options) {
+    EngineConfig config;
+    config.seed = options.seed;
+    config.prefsPath = options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath;
+    config.assetsDir = options.assetsDir;
+    Engine e(config);
+    installServices(e);
+    SceneSource src = SceneSource::folder(e.assetsDir());
+    std::vector<std::string> build;
+    try {
+        build = src.buildList();
+    } catch (const SceneFileError& err) {
+        std::fprintf(stderr, "%s\n", err.what());
+        return 2;
+    }
+    e.scenes().setBuildList(build);
+
+    std::string name = options.scene.empty() && !build.empty() ? build.front() : options.scene;
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+        const std::size_t index = std::stoul(name);
+        if (index >= build.size()) {
+            std::fprintf(stderr, "no scene at build index %zu (the build list has %zu)\n", index, build.size());
+            return 2;
+        }
+        name = build[index];
+    } else if (e.scenes().buildIndexOf(name) < 0) {
+        std::fprintf(stderr, "scene %s is not on the build list\n", name.c_str());
+        return 2;
+    }
+    // Check the first scene before anything runs, so a bad file is an exit status, not a warning.
+    try {
+        auto text = src.scene(name);
+        if (!text) throw SceneFileError(e.assetsDir() + "/scenes/" + name + ".json", "", "no such scene file");
+        checkScene(text->first, text->second, src);
+    } catch (const SceneFileError& err) {
+        std::fprintf(stderr, "%s\n", err.what());
+        return 2;
+    }
+    if (!options.inputPath.empty()) {
+        const std::string error = e.system<Input>()->loadScriptFile(options.inputPath);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    installSceneFiles(e, src);
+    if (!e.scenes().loadNow(name)) return 2;
+    e.runFrames(options.frames);
+    std::printf("ran %d frames of %s (seed %llu)\n", options.frames, e.scenes().activeName().c_str(),
+                static_cast<unsigned long long>(options.seed));
+    if (options.digest)
+        std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));
+    return 0;
+}
+
+}  // namespace wh

@@ -1,0 +1,283 @@
+// The input service: samples the scripted, on-screen and SDL sources once per frame and answers the
+// scripts' queries from that one state.
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/input/input_script.h"
+#include "platform/input/input_sdl.h"
+#include "platform/input/input_state.h"
+
+namespace wh {
+
+namespace input {
+
+// Script builders -------------------------------------------------------------------------------------
+
+Script& Script::axis(When when, std::string name, float value) {
+    events.push_back({when, Control::Axis, std::move(name), value, false, false});
+    return *this;
+}
+Script& Script::button(When when, std::string name, bool down) {
+    events.push_back({when, Control::Button, std::move(name), 0.0f, down, false});
+    return *this;
+}
+Script& Script::tapButton(When when, std::string name) {
+    events.push_back({when, Control::Button, std::move(name), 0.0f, false, true});
+    return *this;
+}
+Script& Script::key(When when, std::string name, bool down) {
+    events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, down, false});
+    return *this;
+}
+Script& Script::tapKey(When when, std::string name) {
+    events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, false, true});
+    return *this;
+}
+
+// On-screen controls ----------------------------------------------------------------------------------
+
+struct OnScreenControls::State {
+    detail::Axes axes;
+    detail::Switches buttons{false}, keys{true};
+    std::vector<std::string> nanWarned;
+
+    void sample(detail::Combined& out) {
+        axes.each([&](std::string_view name, float v) { out.axis(name, v); });
+        buttons.drain([&](std::string_view name, bool down) { out.button(name, down); });
+        keys.drain([&](std::string_view name, bool down) { out.key(name, down); });
+    }
+};
+
+OnScreenControls::OnScreenControls() : state_(std::make_unique<State>()) {}
+OnScreenControls::~OnScreenControls() = default;
+
+void OnScreenControls::setStick(float x, float y) {
+    setAxis("Horizontal", x);
+    setAxis("Vertical", y);
+}
+void OnScreenControls::setAxis(std::string_view name, float value) {
+    state_->axes.set(name, detail::clampAxis(value, name, "the on-screen controls", state_->nanWarned));
+}
+void OnScreenControls::setButton(std::string_view name, bool down) { state_->buttons.set(name, down); }
+void OnScreenControls::setKey(std::string_view name, bool down) { state_->keys.set(name, down); }
+void OnScreenControls::releaseAll() {
+    state_->axes.zeroAll();
+    state_->buttons.releaseAll();
+    state_->keys.releaseAll();
+}
+float OnScreenControls::axis(std::string_view name) const { return state_->axes.get(name); }
+bool OnScreenControls::button(std::string_view name) const { return state_->buttons.held(name); }
+bool OnScreenControls::key(std::string_view name) const { return state_->keys.held(name); }
+
+}  // namespace input
+
+// The service -----------------------------------------------------------------------------------------
+
+namespace {
+
+// Names SDL gives to the keys a phone build or a desktop keyboard is likely to be asked about; with SDL
+// running its own table decides.
+constexpr std::string_view kKeyNames[] = {
+    "space",       "return",    "escape",       "backspace", "tab",       "delete",    "insert", "home",
+    "end",         "page up",   "page down",    "up",        "down",      "left",      "right",  "left shift",
+    "right shift", "left ctrl", "right ctrl",   "left alt",  "right alt", "caps lock", "f1",     "f2",
+    "f3",          "f4",        "f5",           "f6",        "f7",        "f8",        "f9",     "f10",
+    "f11",         "f12",       "keypad enter", "ac back",   "menu"};
+
+bool plausibleKeyName(std::string_view name) {
+    if (name.size() == 1) return name[0] > ' ' && name[0] < 127;
+    return std::any_of(std::begin(kKeyNames), std::end(kKeyNames),
+                       [&](std::string_view k) { return input::detail::sameKey(k, name); });
+}
+
+void warnOnce(std::vector<std::string>& warned, const char* kind, std::string_view name, const char* reads) {
+    if (std::find(warned.begin(), warned.end(), name) != warned.end()) return;
+    warned.emplace_back(name);
+    Log::warning(std::string("input: no ") + kind + " named \"" + std::string(name) + "\"; it reads " +
+                 reads);
+}
+
+}  // namespace
+
+struct Input::Impl {
+    input::detail::Combined state;
+    input::detail::ScriptSource script;
+    input::OnScreenControls onScreen;
+    std::unique_ptr<input::detail::SdlSource> sdl;
+    double clockOffset = 0.0;  // virtual clock reading minus the engine's real time
+    mutable std::vector<std::string> warnedAxes, warnedButtons, warnedKeys;
+
+    const input::detail::Combined::Button* button(std::string_view name) const {
+        const auto* b = state.findButton(name);
+        if (!b) warnOnce(warnedButtons, "button", name, "up");
+        return b;
+    }
+    const input::detail::Combined::Button* key(std::string_view name) const {
+        const auto* k = state.findKey(name);
+        if (!k && !plausibleKeyName(name) && !(sdl && sdl->knowsKey(name)))
+            warnOnce(warnedKeys, "key", name, "up");
+        return k;
+    }
+};
+
+Input::Input() : impl_(std::make_unique<Impl>()) {}
+Input::~Input() = default;
+
+void Input::beginFrame(Engine& e) {
+    // The frame's real time is set after this hook runs; on the virtual clock it can be read ahead, so
+    // a timed event lands in the first frame whose realtime has reached it. With an outside clock the
+    // last frame's time is used: such an event may land one frame late, never early.
+    double realtime = e.time().realtime;
+    if (VirtualClock* vc = e.virtualClock()) realtime = vc->now() - impl_->clockOffset;
+
+    Impl& m = *impl_;
+    m.state.begin();
+    m.script.sample(e.time().frameCount, realtime, m.state);
+    m.onScreen.state_->sample(m.state);
+    if (m.sdl) m.sdl->sample(m.state);
+}
+
+void Input::endFrame(Engine& e) {
+    if (VirtualClock* vc = e.virtualClock()) impl_->clockOffset = vc->now() - e.time().realtime;
+}
+
+float Input::axis(std::string_view name) const {
+    if (const auto* a = impl_->state.findAxis(name)) return a->value;
+    warnOnce(impl_->warnedAxes, "axis", name, "0");
+    return 0.0f;
+}
+
+bool Input::buttonDown(std::string_view name) const {
+    const auto* b = impl_->button(name);
+    return b && b->held && !b->before;
+}
+bool Input::buttonHeld(std::string_view name) const {
+    const auto* b = impl_->button(name);
+    return b && b->held;
+}
+bool Input::buttonUp(std::string_view name) const {
+    const auto* b = impl_->button(name);
+    return b && !b->held && b->before;
+}
+bool Input::keyDown(std::string_view name) const {
+    const auto* k = impl_->key(name);
+    return k && k->held && !k->before;
+}
+bool Input::keyHeld(std::string_view name) const {
+    const auto* k = impl_->key(name);
+    return k && k->held;
+}
+bool Input::keyUp(std::string_view name) const {
+    const auto* k = impl_->key(name);
+    return k && !k->held && k->before;
+}
+
+input::OnScreenControls& Input::onScreen() { return impl_->onScreen; }
+
+std::string Input::loadScript(std::string_view json, const std::string& label) {
+    input::Script parsed;
+    std::string error = input::detail::parseScript(json, label, parsed);
+    if (error.empty()) impl_->script.set(std::move(parsed));
+    return error;
+}
+
+std::string Input::loadScriptFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": (document): cannot read the file";
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return path + ": (document): cannot read the file";
+    return loadScript(text.str(), path);
+}
+
+void Input::setScript(input::Script script) { impl_->script.set(std::move(script)); }
+void Input::clearScript() { impl_->script.clear(); }
+bool Input::scriptDone() const { return impl_->script.done(); }
+
+bool Input::attachSdl() {
+    if (!impl_->sdl) impl_->sdl = input::detail::SdlSource::create();
+    return impl_->sdl != nullptr;
+}
+void Input::detachSdl() { impl_->sdl.reset(); }
+bool Input::sdlAttached() const { return impl_->sdl != nullptr; }
+void Input::handleSdlEvent(const void* sdlEvent) {
+    if (impl_->sdl) impl_->sdl->handle(sdlEvent);
+}
+
+void installInput(Engine& e) {
+    if (!e.system<Input>()) e.addSystem(std::make_unique<Input>());
+}
+
+// Scripts' shorthands ---------------------------------------------------------------------------------
+
+namespace input {
+
+namespace {
+Input* running() {
+    Engine* e = Engine::currentOrNull();
+    Input* in = e ? e->system<Input>() : nullptr;
+    static bool warned = false;
+    if (e && !in && !warned) {
+        warned = true;
+        Log::warning("input: no input service is installed; every control reads neutral");
+    }
+    return in;
+}
+}  // namespace
+
+float axis(std::string_view name) {
+    Input* in = running();
+    return in ? in->axis(name) : 0.0f;
+}
+bool buttonDown(std::string_view name) {
+    Input* in = running();
+    return in && in->buttonDown(name);
+}
+bool buttonHeld(std::string_view name) {
+    Input* in = running();
+    return in && in->buttonHeld(name);
+}
+bool buttonUp(std::string_view name) {
+    Input* in = running();
+    return in && in->buttonUp(name);
+}
+bool keyDown(std::string_view name) {
+    Input* in = running();
+    return in && in->keyDown(name);
+}
+bool keyHeld(std::string_view name) {
+    Input* in = running();
+    return in && in->keyHeld(name);
+}
+bool keyUp(std::string_view name) {
+    Input* in = running();
+    return in && in->keyUp(name);
+}
+
+OnScreenControls& onScreen() {
+    if (Input* in = running()) return in->onScreen();
+    static OnScreenControls detached;  // written to, read by nobody
+    return detached;
+}
+
+std::string loadScript(std::string_view json, const std::string& label) {
+    Input* in = running();
+    return in ? in->loadScript(json, label) : label + ": (document): no input service is running";
+}
+std::string loadScriptFile(const std::string& path) {
+    Input* in = running();
+    return in ? in->loadScriptFile(path) : path + ": (document): no input service is running";
+}
+void setScript(Script script) {
+    if (Input* in = running()) in->setScript(std::move(script));
+}
+void handleSdlEvent(const void* sdlEvent) {
+    if (Input* in = running()) in->handleSdlEvent(sdlEvent);
+}
+
+}  // namespace input
+}  // namespace wh

@@ -1,0 +1,167 @@
+// The touch-input kit: named axes (-1..1), buttons and keys, read by scripts once per frame from every
+// source combined: keyboard and gamepads (through SDL, when a window runs), the on-screen controls and a
+// scripted timeline (tests, the headless runner).
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace wh {
+
+class Input;
+
+namespace input {
+
+/// What a scripted event changes.
+enum class Control { Axis, Button, Key };
+
+/// When a scripted event takes effect: at an engine frame number (Time::frameCount) or at the first
+/// frame whose real time (Time::realtime, seconds) has reached `time` (exact on the engine's virtual
+/// clock; with an outside clock up to one frame late, never early).
+struct When {
+    bool byTime = false;
+    long long frame = 0;
+    double time = 0.0;
+};
+inline When atFrame(long long frame) { return {false, frame, 0.0}; }
+inline When atTime(double seconds) { return {true, 0, seconds}; }
+
+/// One change of a scripted timeline. Values hold until a later event changes them.
+struct ScriptEvent {
+    When when;
+    Control control = Control::Axis;
+    std::string name;    ///< axis or button name as the game reads it; key names are lowercase ("c")
+    float value = 0.0f;  ///< axis: the new value, clamped to -1..1 (NaN reads 0, with a warning)
+    bool down = false;   ///< button, key: held from now on, or released
+    bool tap = false;    ///< button, key: down for this one frame, then up
+};
+
+/// A scripted timeline built in code (tests). Events due in the same frame apply in the order given.
+struct Script {
+    std::vector<ScriptEvent> events;
+
+    Script& axis(When when, std::string name, float value);
+    Script& button(When when, std::string name, bool down);
+    Script& tapButton(When when, std::string name);
+    Script& key(When when, std::string name, bool down);
+    Script& tapKey(When when, std::string name);
+};
+
+/// The state the on-screen controls (virtual joystick, buttons) write; drawn by the UI, usable headless.
+/// Writes take effect at the next frame; a press and release between two frames still reads as down
+/// for one frame. Values are clamped to -1..1; NaN is refused (one warning per axis) and reads 0.
+class OnScreenControls {
+public:
+    OnScreenControls();
+    ~OnScreenControls();
+    OnScreenControls(const OnScreenControls&) = delete;
+    OnScreenControls& operator=(const OnScreenControls&) = delete;
+
+    /// The virtual joystick: x feeds "Horizontal", y (up positive) feeds "Vertical".
+    void setStick(float x, float y);
+    void setAxis(std::string_view name, float value);
+    void setButton(std::string_view name, bool down);
+    /// A control that stands for a keyboard key (the crouch toggle is key "c").
+    void setKey(std::string_view name, bool down);
+    /// Stick centred, every button and key up (the controls are hidden, the app left the foreground).
+    void releaseAll();
+
+    float axis(std::string_view name) const;
+    bool button(std::string_view name) const;
+    bool key(std::string_view name) const;
+
+private:
+    friend class wh::Input;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace input
+
+/// The input service: samples every source at the start of each frame (beginFrame), so every script
+/// sees one state for the whole frame, its fixed steps included. Added by installInput.
+///
+/// Sources combine: for an axis the value of largest magnitude wins; buttons and keys are down when any
+/// source holds them. A name no source knows reads neutral, with one warning per name.
+class Input final : public EngineSystem {
+public:
+    Input();
+    ~Input() override;
+
+    void beginFrame(Engine& e) override;
+    void endFrame(Engine& e) override;
+
+    /// -1..1; 0 for an unknown name.
+    float axis(std::string_view name) const;
+    /// Went down in this frame / is down / went up in this frame.
+    bool buttonDown(std::string_view name) const;
+    bool buttonHeld(std::string_view name) const;
+    bool buttonUp(std::string_view name) const;
+    /// Keys by their lowercase name as SDL gives it ("c", "space", "left shift"); any case is accepted.
+    bool keyDown(std::string_view name) const;
+    bool keyHeld(std::string_view name) const;
+    bool keyUp(std::string_view name) const;
+
+    input::OnScreenControls& onScreen();
+
+    /// Replaces the scripted timeline with one parsed from JSON:
+    ///   {"events": [{"frame": 10, "axis": "Vertical", "value": 1},
+    ///               {"time": 2.5, "button": "Jump", "down": true},
+    ///               {"frame": 30, "key": "c", "tap": true}]}
+    /// Each event has "frame" (engine frame number) or "time" (real seconds); "axis" with "value", or
+    /// "button" / "key" with "down" (true, false) or "tap" (true: down for one frame). Frames and times
+    /// are the engine's own, not counted from the load; events already past apply at the next frame.
+    /// Returns "" on success, else "LABEL: POINTER: what was expected"; a rejected text leaves the
+    /// current timeline as it was.
+    std::string loadScript(std::string_view json, const std::string& label = "input script");
+    /// The same from a file; errors name the file.
+    std::string loadScriptFile(const std::string& path);
+    /// Replaces the scripted timeline (its values restart neutral).
+    void setScript(input::Script script);
+    void clearScript();
+    /// True when every event of the timeline has taken effect (or there is none).
+    bool scriptDone() const;
+
+    /// Starts the keyboard and gamepad source; call once SDL runs (a window is up). False, with a
+    /// warning, when SDL is not initialised: headless there is no such source.
+    bool attachSdl();
+    /// Before SDL shuts down: closes the gamepads and drops the source.
+    void detachSdl();
+    bool sdlAttached() const;
+    /// The app loop passes every SDL_Event* it polls (as const void*, to keep SDL out of this header).
+    /// Ignored while no SDL source is attached.
+    void handleSdlEvent(const void* sdlEvent);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Adds the input service to `e` (idempotent).
+void installInput(Engine& e);
+
+namespace input {
+
+// Scripts' shorthands, on the running engine. Without an engine or an input service they read neutral.
+float axis(std::string_view name);
+bool buttonDown(std::string_view name);
+bool buttonHeld(std::string_view name);
+bool buttonUp(std::string_view name);
+bool keyDown(std::string_view name);
+bool keyHeld(std::string_view name);
+bool keyUp(std::string_view name);
+
+/// The running engine's on-screen controls. Without an input service: a detached stand-in (one warning).
+OnScreenControls& onScreen();
+/// Input::loadScript / loadScriptFile / setScript on the running engine; an error when none runs.
+std::string loadScript(std::string_view json, const std::string& label = "input script");
+std::string loadScriptFile(const std::string& path);
+void setScript(Script script);
+/// Input::handleSdlEvent on the running engine (the app loop's hook).
+void handleSdlEvent(const void* sdlEvent);
+
+}  // namespace input
+}  // namespace wh
