@@ -56,14 +56,14 @@ std::vector<const ClassInfo*> ClassRegistry::all() {
     return out;
 }
 
-bool callOperation(Component& c, std::string_view name, std::optional<int> arg) {
+bool callOperation(Component& c, std::string_view name, std::optional<int> arg, ObjectRef object) {
     const ClassInfo* info = c.classInfo();
     const OpInfo* op = info ? info->op(name) : nullptr;
     if (!op) {
         Log::warning(componentTypeName(c) + " has no operation " + std::string(name));
         return false;
     }
-    Engine::current().invoke(c, op->name.c_str(), [&] { op->call(c, arg.value_or(0)); });
+    Engine::current().invoke(c, op->name.c_str(), [&] { op->call(c, arg.value_or(0), object); });
     return true;
 }
 

@@ -63,11 +63,12 @@ struct RecordInfo {
     std::vector<FieldInfo> fields;
 };
 
-/// A bindable operation: no argument, or one int.
+/// A bindable operation: no argument, one int, or one scene object.
 struct OpInfo {
+    enum class Arg { None, Int, Object };
     std::string name;
-    bool takesInt = false;
-    std::function<void(Component&, int)> call;
+    Arg arg = Arg::None;
+    std::function<void(Component&, int, ObjectRef)> call;
 };
 
 struct ClassInfo {
@@ -119,7 +120,10 @@ FieldType fieldTypeOf() {
     else if constexpr (IsRef<T>::value) {
         using U = typename IsRef<T>::Target;
         t.kind = FieldKind::Component;
-        t.accepts = [](const Component& c) { return dynamic_cast<const U*>(&c) != nullptr; };
+        if constexpr (std::is_same_v<U, Component>)
+            t.accepts = [](const Component&) { return true; };
+        else
+            t.accepts = [](const Component& c) { return dynamic_cast<const U*>(&c) != nullptr; };
         t.componentType = typeid(U).name();
     } else if constexpr (IsVector<T>::value) {
         using E = typename IsVector<T>::Elem;
@@ -178,13 +182,22 @@ public:
     template <class Owner>
         requires std::is_base_of_v<Owner, C>
     Describe& op(std::string name, void (Owner::*fn)()) {
-        info_.ops.push_back({std::move(name), false, [fn](Component& c, int) { (static_cast<C&>(c).*fn)(); }});
+        info_.ops.push_back({std::move(name), OpInfo::Arg::None,
+                             [fn](Component& c, int, ObjectRef) { (static_cast<C&>(c).*fn)(); }});
         return *this;
     }
     template <class Owner>
         requires std::is_base_of_v<Owner, C>
     Describe& op(std::string name, void (Owner::*fn)(int)) {
-        info_.ops.push_back({std::move(name), true, [fn](Component& c, int a) { (static_cast<C&>(c).*fn)(a); }});
+        info_.ops.push_back({std::move(name), OpInfo::Arg::Int,
+                             [fn](Component& c, int a, ObjectRef) { (static_cast<C&>(c).*fn)(a); }});
+        return *this;
+    }
+    template <class Owner>
+        requires std::is_base_of_v<Owner, C>
+    Describe& op(std::string name, void (Owner::*fn)(ObjectRef)) {
+        info_.ops.push_back({std::move(name), OpInfo::Arg::Object,
+                             [fn](Component& c, int, ObjectRef o) { (static_cast<C&>(c).*fn)(o); }});
         return *this;
     }
 
@@ -233,7 +246,8 @@ void registerClass(std::string name) {
     detail::registerClassInfo(std::move(info));
 }
 
-/// Calls a bound operation by name on a component; false (with a warning) when it has none.
-bool callOperation(Component& c, std::string_view op, std::optional<int> arg = std::nullopt);
+/// Calls a bound operation by name on a component with its argument (the int or the object, whichever
+/// the operation takes); false (with a warning) when it has none.
+bool callOperation(Component& c, std::string_view op, std::optional<int> arg = std::nullopt, ObjectRef object = {});
 
 }  // namespace wh

@@ -1,0 +1,333 @@
+// The render service: screen size, the lists of live drawables, the main camera and effect lifetimes.
+#include "platform/render/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/log.h"
+
+namespace wh {
+
+RenderSystem* renderSystem() {
+    Engine* e = Engine::currentOrNull();
+    return e ? e->system<RenderSystem>() : nullptr;
+}
+
+glm::ivec2 screenSize() {
+    const RenderSystem* r = renderSystem();
+    return r ? r->screenSize() : kDefaultScreenSize;
+}
+
+Ref<Camera> mainCamera() {
+    const RenderSystem* r = renderSystem();
+    return r ? r->mainCamera() : Ref<Camera>{};
+}
+
+bool RenderSystem::setScreenSize(glm::ivec2 size) {
+    if (size.x < 1 || size.y < 1) {
+        Log::warning("screen size refused: " + std::to_string(size.x) + "x" + std::to_string(size.y));
+        return false;
+    }
+    const glm::ivec2 before = screen_;
+    if (before == size) return true;
+    screen_ = size;
+    for (const ScreenListener& l : listeners_) l(before, size);
+    return true;
+}
+
+Ref<Camera> RenderSystem::mainCamera() const {
+    for (const Ref<Camera>& c : cameras_) {
+        const Camera* cam = c.get();
+        if (!cam) continue;
+        if (cam->main || cam->obj().compareTag("MainCamera")) return c;
+    }
+    return {};
+}
+
+void RenderSystem::afterRoutines(Engine& e) {
+    if (expiries_.empty()) return;
+    const double now = e.time().time;
+    std::erase_if(expiries_, [&](const Expiry& x) {
+        if (!x.object) return true;
+        if (now + 1e-9 < x.at) return false;
+        e.destroy(x.object);
+        return true;
+    });
+}
+
+namespace {
+// A service component reports to the render service; without one it is simply not drawn.
+RenderSystem* serviceFor(const Component& c) {
+    RenderSystem* r = renderSystem();
+    if (!r) Log::warning(c.typeName() + " on " + c.obj().name() + ": the render service is not installed");
+    return r;
+}
+
+bool isFinite3(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+template <class T>
+void pickUpLive(Engine& e, RenderSystem& r) {
+    for (const Ref<T>& c : e.findComponents<T>())
+        if (c->isActiveAndEnabled()) r.track(*c, true);
+}
+}  // namespace
+
+void installRender(Engine& e) {
+    registerClass<Camera>("Camera");
+    registerClass<ShapeRenderer>("ShapeRenderer");
+    registerClass<ParticleEffect>("ParticleEffect");
+    registerClass<LineRenderer>("LineRenderer");
+    if (e.system<RenderSystem>()) return;
+    RenderSystem& r = e.addSystem(std::make_unique<RenderSystem>());
+    pickUpLive<Camera>(e, r);
+    pickUpLive<ShapeRenderer>(e, r);
+    pickUpLive<ParticleEffect>(e, r);
+    pickUpLive<LineRenderer>(e, r);
+}
+
+// Camera ---------------------------------------------------------------------------------------------
+
+void Camera::describe(Describe<Camera>& d) {
+    d.field("fieldOfView", &Camera::fov_)
+        .field("near", &Camera::near_)
+        .field("far", &Camera::far_)
+        .field("main", &Camera::main);
+}
+
+void Camera::setFieldOfView(float degrees) {
+    if (!std::isfinite(degrees) || degrees <= 0.0f || degrees >= 180.0f) {
+        Log::warning("Camera on " + obj().name() + ": field of view refused: " + std::to_string(degrees));
+        return;
+    }
+    fov_ = degrees;
+}
+
+void Camera::setClipPlanes(float n, float f) {
+    if (!std::isfinite(n) || !std::isfinite(f) || n <= 0.0f || f <= n) {
+        Log::warning("Camera on " + obj().name() + ": clip planes refused: " + std::to_string(n) + ", " +
+                     std::to_string(f));
+        return;
+    }
+    near_ = n;
+    far_ = f;
+}
+
+void Camera::onCreate() {
+    // Scene values arrive unchecked; bad ones fall back to the defaults with a line saying so.
+    const float fov = fov_, n = near_, f = far_;
+    fov_ = 60.0f;
+    near_ = 0.3f;
+    far_ = 1000.0f;
+    setFieldOfView(fov);
+    setClipPlanes(n, f);
+}
+
+void Camera::onLive(bool live) {
+    if (RenderSystem* r = serviceFor(*this)) r->track(*this, live);
+}
+
+glm::vec3 Camera::worldToScreen(glm::vec3 world) const {
+    const SceneObject& o = obj();
+    const glm::vec3 local = glm::inverse(o.rotation()) * (world - o.position());
+    float depth = local.z;
+    constexpr float kMinDepth = 1e-6f;
+    if (std::abs(depth) < kMinDepth) depth = std::signbit(depth) ? -kMinDepth : kMinDepth;
+    const glm::vec2 screen(wh::screenSize());
+    const float halfHeight = std::tan(glm::radians(fov_) * 0.5f);
+    const float halfWidth = halfHeight * screen.x / screen.y;
+    const glm::vec2 ndc(local.x / (depth * halfWidth), local.y / (depth * halfHeight));
+    return {(ndc.x + 1.0f) * 0.5f * screen.x, (ndc.y + 1.0f) * 0.5f * screen.y, local.z};
+}
+
+// Shapes ---------------------------------------------------------------------------------------------
+
+namespace {
+constexpr Shape kShapes[] = {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Plane};
+}
+
+std::string_view shapeName(Shape s) {
+    switch (s) {
+        case Shape::Box: return "box";
+        case Shape::Sphere: return "sphere";
+        case Shape::Capsule: return "capsule";
+        case Shape::Cylinder: return "cylinder";
+        case Shape::Plane: return "plane";
+    }
+    return "box";
+}
+
+void ShapeRenderer::describe(Describe<ShapeRenderer>& d) {
+    d.field("shape", &ShapeRenderer::shapeName_).field("color", &ShapeRenderer::color);
+}
+
+Shape ShapeRenderer::shape() const {
+    for (Shape s : kShapes)
+        if (shapeName(s) == shapeName_) return s;
+    return Shape::Box;
+}
+
+void ShapeRenderer::onCreate() {
+    for (Shape s : kShapes)
+        if (shapeName(s) == shapeName_) return;
+    Log::warning("ShapeRenderer on " + obj().name() + ": unknown shape \"" + shapeName_ +
+                 "\" (box, sphere, capsule, cylinder or plane); drawn as a box");
+    shapeName_ = "box";
+}
+
+void ShapeRenderer::onLive(bool live) {
+    if (RenderSystem* r = serviceFor(*this)) r->track(*this, live);
+}
+
+// Particle effects -----------------------------------------------------------------------------------
+
+ParticleEffect::ParticleEffect(const ParticleEffect& o)
+    : Component(o),
+      loop(o.loop),
+      playOnAwake(o.playOnAwake),
+      duration_(o.duration_),
+      destroyAfter_(o.destroyAfter_),
+      copy_(true) {}
+
+void ParticleEffect::describe(Describe<ParticleEffect>& d) {
+    d.field("duration", &ParticleEffect::duration_)
+        .field("loop", &ParticleEffect::loop)
+        .field("playOnAwake", &ParticleEffect::playOnAwake)
+        .field("destroyAfter", &ParticleEffect::destroyAfter_)
+        .op("Play", &ParticleEffect::play)
+        .op("Stop", &ParticleEffect::stop);
+}
+
+void ParticleEffect::play() {
+    if (!isActiveAndEnabled()) return;
+    playing_ = true;
+    startedAt_ = Engine::current().time().time;
+}
+
+void ParticleEffect::stop() { playing_ = false; }
+
+bool ParticleEffect::isPlaying() const {
+    if (!playing_) return false;
+    if (loop) return true;
+    const Engine* e = Engine::currentOrNull();
+    return e && e->time().time - startedAt_ + 1e-9 < duration_;
+}
+
+void ParticleEffect::setDuration(float s) {
+    if (!std::isfinite(s) || s < 0.0f) {
+        Log::warning("ParticleEffect on " + obj().name() + ": duration refused: " + std::to_string(s));
+        return;
+    }
+    duration_ = s;
+}
+
+void ParticleEffect::setDestroyAfter(float s) {
+    if (!std::isfinite(s) || s < 0.0f) {
+        Log::warning("ParticleEffect on " + obj().name() + ": destroyAfter refused: " + std::to_string(s));
+        return;
+    }
+    destroyAfter_ = s;
+}
+
+void ParticleEffect::onCreate() {
+    const float d = duration_, after = destroyAfter_;
+    duration_ = 1.0f;
+    destroyAfter_ = 0.0f;
+    setDuration(d);
+    setDestroyAfter(after);
+    // The lifetime counts from the copy's first time in the world, whatever happens to it afterwards.
+    if (copy_ && destroyAfter_ > 0.0f)
+        if (RenderSystem* r = serviceFor(*this)) r->expireAt(object(), Engine::current().time().time + destroyAfter_);
+}
+
+void ParticleEffect::onLive(bool live) {
+    if (RenderSystem* r = serviceFor(*this)) r->track(*this, live);
+    if (!live) stop();
+    else if (playOnAwake) play();
+}
+
+// Lines ----------------------------------------------------------------------------------------------
+
+void LineRenderer::describe(Describe<LineRenderer>& d) {
+    d.field("positions", &LineRenderer::points_)
+        .field("startWidth", &LineRenderer::startWidth_)
+        .field("endWidth", &LineRenderer::endWidth_)
+        .field("useWorldSpace", &LineRenderer::useWorldSpace);
+}
+
+void LineRenderer::setPositionCount(int n) {
+    if (n < 0) {
+        Log::warning("LineRenderer on " + obj().name() + ": position count refused: " + std::to_string(n));
+        return;
+    }
+    points_.resize(static_cast<std::size_t>(n), glm::vec3(0.0f));
+}
+
+void LineRenderer::setPosition(int i, glm::vec3 p) {
+    if (i < 0 || i >= positionCount()) {
+        Log::warning("LineRenderer on " + obj().name() + ": position " + std::to_string(i) +
+                     " is outside a line of " + std::to_string(positionCount()));
+        return;
+    }
+    if (!isFinite3(p)) {
+        Log::warning("LineRenderer on " + obj().name() + ": non-finite position " + std::to_string(i) + " refused");
+        return;
+    }
+    points_[static_cast<std::size_t>(i)] = p;
+}
+
+glm::vec3 LineRenderer::getPosition(int i) const {
+    if (i < 0 || i >= positionCount()) {
+        Log::warning("LineRenderer on " + obj().name() + ": position " + std::to_string(i) +
+                     " is outside a line of " + std::to_string(positionCount()));
+        return glm::vec3(0.0f);
+    }
+    return points_[static_cast<std::size_t>(i)];
+}
+
+void LineRenderer::setPositions(const std::vector<glm::vec3>& points) {
+    for (const glm::vec3& p : points)
+        if (!isFinite3(p)) {
+            Log::warning("LineRenderer on " + obj().name() + ": non-finite positions refused");
+            return;
+        }
+    points_ = points;
+}
+
+glm::vec3 LineRenderer::worldPosition(int i) const {
+    const glm::vec3 p = getPosition(i);
+    return useWorldSpace ? p : glm::vec3(obj().localToWorld() * glm::vec4(p, 1.0f));
+}
+
+void LineRenderer::setStartWidth(float w) {
+    if (!std::isfinite(w) || w < 0.0f) {
+        Log::warning("LineRenderer on " + obj().name() + ": start width refused: " + std::to_string(w));
+        return;
+    }
+    startWidth_ = w;
+}
+
+void LineRenderer::setEndWidth(float w) {
+    if (!std::isfinite(w) || w < 0.0f) {
+        Log::warning("LineRenderer on " + obj().name() + ": end width refused: " + std::to_string(w));
+        return;
+    }
+    endWidth_ = w;
+}
+
+void LineRenderer::onCreate() {
+    const float s = startWidth_, en = endWidth_;
+    startWidth_ = endWidth_ = 0.1f;
+    setStartWidth(s);
+    setEndWidth(en);
+    if (!std::all_of(points_.begin(), points_.end(), isFinite3)) {
+        Log::warning("LineRenderer on " + obj().name() + ": non-finite positions in the scene; the line is cleared");
+        points_.clear();
+    }
+}
+
+void LineRenderer::onLive(bool live) {
+    if (RenderSystem* r = serviceFor(*this)) r->track(*this, live);
+}
+
+}  // namespace wh

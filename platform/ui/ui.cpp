@@ -1,0 +1,391 @@
+// The UI service: layout of anchored rectangles, bars, buttons and their clicks, hit testing.
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace wh {
+namespace {
+bool isFinite2(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+std::string vecText(glm::vec2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+
+// Where an object stands in its scene's document: scene, root index, then child indexes. Comparing two
+// paths orders objects as a depth-first walk of the scenes would meet them.
+std::vector<int> documentPath(const SceneObject& o) {
+    std::vector<int> path;
+    const SceneObject* cur = &o;
+    auto indexIn = [](const std::vector<ObjectRef>& list, ObjectRef r) {
+        return static_cast<int>(std::find(list.begin(), list.end(), r) - list.begin());
+    };
+    while (const SceneObject* p = cur->parent().get()) {
+        path.push_back(indexIn(p->children(), cur->self()));
+        cur = p;
+    }
+    const SceneInfo* scene = Engine::current().scene(cur->scene());
+    path.push_back(scene ? indexIn(scene->roots, cur->self()) : 0);
+    path.push_back(static_cast<int>(cur->scene()));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The sort order of the nearest canvas, or false when there is no canvas above or one of them is
+// disabled.
+bool canvasOrder(const SceneObject& o, int& order) {
+    bool found = false;
+    for (const SceneObject* cur = &o; cur; cur = cur->parent().get())
+        for (const Ref<Canvas>& c : cur->getComponents<Canvas>()) {
+            if (!c->enabled()) return false;
+            if (!found) order = c->sortOrder;
+            found = true;
+        }
+    return found;
+}
+
+bool underDisabledCanvas(const SceneObject& o) {
+    for (const SceneObject* cur = &o; cur; cur = cur->parent().get())
+        for (const Ref<Canvas>& c : cur->getComponents<Canvas>())
+            if (!c->enabled()) return true;
+    return false;
+}
+
+int depthOf(const SceneObject& o) {
+    int d = 0;
+    for (const SceneObject* p = o.parent().get(); p; p = p->parent().get()) ++d;
+    return d;
+}
+}  // namespace
+
+UiSystem* uiSystem() {
+    Engine* e = Engine::currentOrNull();
+    return e ? e->system<UiSystem>() : nullptr;
+}
+
+bool onShownCanvas(const SceneObject& object) {
+    int order = 0;
+    return canvasOrder(object, order);
+}
+
+void installUi(Engine& e) {
+    installRender(e);
+    registerClass<Canvas>("Canvas");
+    registerClass<UiRect>("UiRect");
+    registerClass<Text>("Text");
+    registerClass<Image>("Image");
+    registerClass<Button>("Button");
+    registerClass<Bar>("Bar");
+    if (e.system<UiSystem>()) return;
+    UiSystem& ui = e.addSystem(std::make_unique<UiSystem>());
+    e.system<RenderSystem>()->addScreenListener(
+        [&ui](glm::ivec2 before, glm::ivec2 after) { ui.screenChanged(before, after); });
+    for (const Ref<Button>& b : e.findComponents<Button>())
+        if (b->isActiveAndEnabled()) ui.track(*b, true);
+}
+
+// Layout ---------------------------------------------------------------------------------------------
+
+void UiRect::describe(Describe<UiRect>& d) {
+    d.field("anchorMin", &UiRect::anchorMin_)
+        .field("anchorMax", &UiRect::anchorMax_)
+        .field("pivot", &UiRect::pivot_)
+        .field("anchoredPosition", &UiRect::anchored_)
+        .field("sizeDelta", &UiRect::sizeDelta_);
+}
+
+UiRect::UiRect(const UiRect& o)
+    : Component(o),
+      anchorMin_(o.anchorMin_),
+      anchorMax_(o.anchorMax_),
+      pivot_(o.pivot_),
+      anchored_(o.anchored_),
+      sizeDelta_(o.sizeDelta_),
+      placed_(o.placed_) {}
+
+bool UiRect::isCanvasRoot() const { return static_cast<bool>(obj().getComponent<Canvas>()); }
+
+ScreenRect UiRect::parentRect(glm::vec2 screen) const {
+    for (const SceneObject* p = obj().parent().get(); p; p = p->parent().get()) {
+        if (p->getComponent<Canvas>()) break;
+        if (Ref<UiRect> r = p->getComponent<UiRect>()) return r->rectOn(screen);
+    }
+    return {glm::vec2(0.0f), screen};
+}
+
+glm::vec2 UiRect::anchorPoint(const ScreenRect& parent) const {
+    return parent.min + parent.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+}
+
+ScreenRect UiRect::rectOn(glm::vec2 screen) const {
+    if (isCanvasRoot()) return {glm::vec2(0.0f), screen};
+    const ScreenRect parent = parentRect(screen);
+    const glm::vec2 size = (anchorMax_ - anchorMin_) * parent.size() + sizeDelta_;
+    const glm::vec2 pivotAt = created() ? glm::vec2(obj().position()) : anchorPoint(parent) + anchored_;
+    const glm::vec2 min = pivotAt - pivot_ * size;
+    return {min, min + size};
+}
+
+ScreenRect UiRect::rect() const { return rectOn(glm::vec2(screenSize())); }
+
+glm::vec2 UiRect::anchoredOn(glm::vec2 screen) const {
+    if (!created() || isCanvasRoot()) return anchored_;
+    return glm::vec2(obj().position()) - anchorPoint(parentRect(screen));
+}
+
+glm::vec2 UiRect::anchoredPosition() const { return anchoredOn(glm::vec2(screenSize())); }
+
+void UiRect::placeOn(glm::vec2 screen, glm::vec2 anchored) {
+    anchored_ = anchored;
+    if (!created() || isCanvasRoot()) return;
+    SceneObject& o = obj();
+    glm::vec3 p = o.position();
+    const glm::vec2 at = anchorPoint(parentRect(screen)) + anchored;
+    p.x = at.x;
+    p.y = at.y;
+    o.setPosition(p);
+}
+
+void UiRect::keepLayout(const std::vector<Ref<UiRect>>& rects, glm::vec2 before, glm::vec2 after,
+                        const std::function<void()>& change) {
+    std::vector<glm::vec2> anchored;
+    anchored.reserve(rects.size());
+    for (const Ref<UiRect>& r : rects) anchored.push_back(r->anchoredOn(before));
+    change();
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (UiRect* r = rects[i].get()) r->placeOn(after, anchored[i]);
+}
+
+void UiRect::keepSubtreeLayout(const std::function<void()>& change) {
+    if (!created()) {
+        change();
+        return;
+    }
+    // This element and every created one below it, parents first.
+    std::vector<Ref<UiRect>> rects;
+    std::vector<ObjectRef> stack{object()};
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back().get();
+        stack.pop_back();
+        if (!o) continue;
+        for (const Ref<UiRect>& r : o->getComponents<UiRect>())
+            if (r->created()) rects.push_back(r);
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    }
+    const glm::vec2 screen(screenSize());
+    keepLayout(rects, screen, screen, change);
+}
+
+void UiRect::setAnchors(glm::vec2 min, glm::vec2 max) {
+    if (!isFinite2(min) || !isFinite2(max)) {
+        Log::warning("UiRect on " + obj().name() + ": anchors refused: " + vecText(min) + " " + vecText(max));
+        return;
+    }
+    keepSubtreeLayout([&] {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    });
+}
+
+void UiRect::setPivot(glm::vec2 pivot) {
+    if (!isFinite2(pivot)) {
+        Log::warning("UiRect on " + obj().name() + ": pivot refused: " + vecText(pivot));
+        return;
+    }
+    keepSubtreeLayout([&] { pivot_ = pivot; });
+}
+
+void UiRect::setSizeDelta(glm::vec2 size) {
+    if (!isFinite2(size)) {
+        Log::warning("UiRect on " + obj().name() + ": size refused: " + vecText(size));
+        return;
+    }
+    keepSubtreeLayout([&] { sizeDelta_ = size; });
+}
+
+void UiRect::setAnchoredPosition(glm::vec2 p) {
+    if (!isFinite2(p)) {
+        Log::warning("UiRect on " + obj().name() + ": anchored position refused: " + vecText(p));
+        return;
+    }
+    // The children move with their parent object, so their anchored positions stay as they are.
+    placeOn(glm::vec2(screenSize()), p);
+}
+
+void UiRect::onCreate() {
+    for (glm::vec2* v : {&anchorMin_, &anchorMax_, &pivot_, &anchored_, &sizeDelta_})
+        if (!isFinite2(*v)) {
+            Log::warning("UiRect on " + obj().name() + ": non-finite layout value in the scene, set to 0");
+            *v = glm::vec2(0.0f);
+        }
+    // Parents are created before their children, so the parent rectangle is already in place.
+    if (!placed_) placeOn(glm::vec2(screenSize()), anchored_);
+    placed_ = true;
+}
+
+void UiSystem::screenChanged(glm::ivec2 before, glm::ivec2 after) {
+    std::vector<Ref<UiRect>> rects = Engine::current().findComponents<UiRect>();
+    std::stable_sort(rects.begin(), rects.end(),
+                     [](const Ref<UiRect>& a, const Ref<UiRect>& b) { return depthOf(a->obj()) < depthOf(b->obj()); });
+    UiRect::keepLayout(rects, glm::vec2(before), glm::vec2(after), [] {});
+}
+
+// Bars -----------------------------------------------------------------------------------------------
+
+void Bar::describe(Describe<Bar>& d) {
+    d.field("minValue", &Bar::min_).field("maxValue", &Bar::max_).field("value", &Bar::value_);
+}
+
+float Bar::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+
+void Bar::setMinValue(float v) {
+    if (!std::isfinite(v)) {
+        Log::warning("Bar on " + obj().name() + ": minValue refused: " + std::to_string(v));
+        return;
+    }
+    min_ = v;
+    max_ = std::max(max_, v);
+    value_ = std::clamp(value_, min_, max_);
+}
+
+void Bar::setMaxValue(float v) {
+    if (!std::isfinite(v)) {
+        Log::warning("Bar on " + obj().name() + ": maxValue refused: " + std::to_string(v));
+        return;
+    }
+    max_ = v;
+    min_ = std::min(min_, v);
+    value_ = std::clamp(value_, min_, max_);
+}
+
+void Bar::setValue(float v) {
+    if (!std::isfinite(v)) {
+        Log::warning("Bar on " + obj().name() + ": value refused: " + std::to_string(v));
+        return;
+    }
+    value_ = std::clamp(v, min_, max_);
+}
+
+void Bar::onCreate() {
+    // Scene values arrive unchecked: the same rules apply, with a line for each value that broke them.
+    const std::string where = "Bar on " + obj().name() + ": ";
+    if (!std::isfinite(min_)) {
+        Log::warning(where + "minValue in the scene is not finite; 0 is used");
+        min_ = 0.0f;
+    }
+    if (!std::isfinite(max_)) {
+        Log::warning(where + "maxValue in the scene is not finite; minValue + 1 is used");
+        max_ = min_ + 1.0f;
+    }
+    if (max_ < min_) {
+        Log::warning(where + "maxValue in the scene is below minValue; it is raised to it");
+        max_ = min_;
+    }
+    if (!std::isfinite(value_)) {
+        Log::warning(where + "value in the scene is not finite; minValue is used");
+        value_ = min_;
+    }
+    value_ = std::clamp(value_, min_, max_);
+}
+
+// Buttons --------------------------------------------------------------------------------------------
+
+void Button::addClick(Ref<Behaviour> target, std::string op, int arg) {
+    onClick.push_back({target, std::move(op), arg, ObjectRef{}});
+}
+
+bool Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    // An operation may change this button or remove it: work from copies.
+    const std::vector<ClickBinding> bindings = onClick;
+    const std::string name = obj().name();
+    for (const ClickBinding& b : bindings) {
+        Component* target = b.target.get();
+        if (!target) {
+            Log::warning("Button on " + name + ": the target of " + b.op + " is none");
+            continue;
+        }
+        Component* callee = target;
+        if (!(target->classInfo() && target->classInfo()->op(b.op)))
+            for (Id id : target->obj().componentIds()) {
+                Component* c = ComponentRef(id).get();
+                if (c && c->classInfo() && c->classInfo()->op(b.op)) {
+                    callee = c;
+                    break;
+                }
+            }
+        callOperation(*callee, b.op, b.arg, b.object);
+    }
+    return true;
+}
+
+void Button::onLive(bool live) {
+    if (UiSystem* ui = uiSystem()) ui->track(*this, live);
+    else Log::warning("Button on " + obj().name() + ": the UI service is not installed");
+}
+
+void UiSystem::track(Button& b, bool live) {
+    const Ref<Button> ref(b.id());
+    std::erase(buttons_, ref);
+    if (live) buttons_.push_back(ref);
+}
+
+Ref<Button> UiSystem::buttonAt(glm::vec2 p) const {
+    Ref<Button> best;
+    int bestOrder = 0;
+    std::vector<int> bestPath;
+    for (const Ref<Button>& ref : buttons_) {
+        const Button* b = ref.get();
+        if (!b || !b->interactable || !b->isActiveAndEnabled()) continue;
+        const SceneObject& o = b->obj();
+        const Ref<UiRect> r = o.getComponent<UiRect>();
+        int order = 0;
+        if (!r || !canvasOrder(o, order) || !r->rect().contains(p)) continue;
+        std::vector<int> path = documentPath(o);
+        if (best && (order < bestOrder || (order == bestOrder && path < bestPath))) continue;
+        best = ref;
+        bestOrder = order;
+        bestPath = std::move(path);
+    }
+    return best;
+}
+
+Ref<Button> UiSystem::buttonNamed(std::string_view name) const {
+    Ref<Button> best;
+    std::vector<int> bestPath;
+    for (const Ref<Button>& ref : buttons_) {
+        const Button* b = ref.get();
+        if (!b || !b->isActiveAndEnabled() || b->obj().name() != name || underDisabledCanvas(b->obj())) continue;
+        std::vector<int> path = documentPath(b->obj());
+        if (best && path > bestPath) continue;
+        best = ref;
+        bestPath = std::move(path);
+    }
+    return best;
+}
+
+Ref<Button> buttonAt(glm::vec2 screenPoint) {
+    const UiSystem* ui = uiSystem();
+    return ui ? ui->buttonAt(screenPoint) : Ref<Button>{};
+}
+
+bool clickAt(glm::vec2 screenPoint) {
+    Ref<Button> b = buttonAt(screenPoint);
+    return b && b->click();
+}
+
+bool clickButton(std::string_view name) {
+    const UiSystem* ui = uiSystem();
+    const Ref<Button> b = ui ? ui->buttonNamed(name) : Ref<Button>{};
+    if (!b) {
+        Log::warning("clickButton: no live button named " + std::string(name) + " on a shown canvas");
+        return false;
+    }
+    if (!b->interactable) {
+        Log::warning("clickButton: the button " + std::string(name) + " is not interactable");
+        return false;
+    }
+    return b->click();
+}
+
+}  // namespace wh

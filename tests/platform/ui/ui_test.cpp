@@ -1,0 +1,280 @@
+// UI state: bars keep their value in range, rectangles follow their anchors, hit testing finds the
+// top-most usable button, and clicks reach the bound operations.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/core/core.h"
+#include "platform/scene_io/scene_io.h"
+#include "platform/ui/ui.h"
+
+using namespace wh;
+
+namespace {
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A script with bindable operations, as a HUD script has.
+struct Counter : Behaviour {
+    int total = 0;
+    int pings = 0;
+    ObjectRef missing;  // never set: Explode fails on it
+    void Add(int n) { total += n; }
+    void Ping() { ++pings; }
+    void Explode() { missing->setActive(false); }
+    static void describe(Describe<Counter>& d) {
+        d.op("Add", &Counter::Add).op("Ping", &Counter::Ping).op("Explode", &Counter::Explode);
+    }
+};
+// Another script, with no operations of its own.
+struct Bystander : Behaviour {};
+
+struct UiTest : ::testing::Test {
+    UiTest() {
+        Log::clear();
+        installUi(e);
+        registerClass<Counter>("UiTestCounter");
+        registerClass<Bystander>("UiTestBystander");
+    }
+    ObjectRef obj(std::string_view name) const { return e.find(name); }
+    Ref<UiRect> rect(std::string_view name) const { return obj(name)->getComponent<UiRect>(); }
+    Ref<Button> btn(std::string_view name) const { return obj(name)->getComponent<Button>(); }
+    Counter& hud() const { return *obj("Hud")->getComponent<Counter>(); }
+    Engine e;
+};
+
+// A 100x100 button centred at (x, y) on the screen; `extra` adds fields to the Button.
+std::string button(const std::string& name, int x, int y, const std::string& extra = "") {
+    return R"({ "name": ")" + name + R"(", "components": [
+        { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + R"(] },
+        { "type": "Button")" + (extra.empty() ? "" : ", " + extra) + " } ] }";
+}
+
+void expectRect(const ScreenRect& r, glm::vec2 min, glm::vec2 max) {
+    EXPECT_NEAR(r.min.x, min.x, 0.01f);
+    EXPECT_NEAR(r.min.y, min.y, 0.01f);
+    EXPECT_NEAR(r.max.x, max.x, 0.01f);
+    EXPECT_NEAR(r.max.y, max.y, 0.01f);
+}
+}  // namespace
+
+TEST_F(UiTest, BarKeepsItsValueWithinTheRangeAndRefusesNonFiniteInput) {
+    enum class Set { Min, Max, Value };
+    struct Case {
+        const char* what;
+        Set set;
+        float to;
+        float min, max, value;  // afterwards, starting from 0..100 at 50
+        bool refused;
+    };
+    const Case cases[] = {
+        {"value inside", Set::Value, 42.5f, 0, 100, 42.5f, false},
+        {"value above max", Set::Value, 150, 0, 100, 100, false},
+        {"value below min", Set::Value, -5, 0, 100, 0, false},
+        {"NaN value", Set::Value, kNaN, 0, 100, 50, true},
+        {"infinite value", Set::Value, kInf, 0, 100, 50, true},
+        {"-infinite value", Set::Value, -kInf, 0, 100, 50, true},
+        {"min raised past value", Set::Min, 60, 60, 100, 60, false},
+        {"min raised past max", Set::Min, 150, 150, 150, 150, false},
+        {"max lowered past value", Set::Max, 30, 0, 30, 30, false},
+        {"max lowered past min", Set::Max, -10, -10, -10, -10, false},
+        {"NaN min", Set::Min, kNaN, 0, 100, 50, true},
+        {"infinite max", Set::Max, kInf, 0, 100, 50, true},
+    };
+    Ref<Bar> bar = e.createObject("Hunger")->addComponent<Bar>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar->setMinValue(0);
+        bar->setMaxValue(100);
+        bar->setValue(50);
+        Log::clear();
+        switch (c.set) {
+            case Set::Min: bar->setMinValue(c.to); break;
+            case Set::Max: bar->setMaxValue(c.to); break;
+            case Set::Value: bar->setValue(c.to); break;
+        }
+        EXPECT_FLOAT_EQ(bar->minValue(), c.min);
+        EXPECT_FLOAT_EQ(bar->maxValue(), c.max);
+        EXPECT_FLOAT_EQ(bar->value(), c.value);
+        EXPECT_EQ(Log::count("refused"), c.refused ? 1 : 0);
+    }
+    bar->setValue(25);
+    EXPECT_FLOAT_EQ(bar->normalizedValue(), 0.25f);
+}
+
+TEST_F(UiTest, BarFromTheSceneIsBroughtIntoRangeWhenCreated) {
+    loadSceneText(e, R"({ "objects": [
+        { "name": "Full", "components": [ { "type": "Bar", "minValue": 0, "maxValue": 100, "value": 250 } ] },
+        { "name": "Upside", "components": [ { "type": "Bar", "minValue": 10, "maxValue": 5, "value": 7 } ] } ] })");
+    const Bar& full = *obj("Full")->getComponent<Bar>();
+    EXPECT_FLOAT_EQ(full.value(), 100.0f);
+    const Bar& upside = *obj("Upside")->getComponent<Bar>();
+    EXPECT_FLOAT_EQ(upside.maxValue(), 10.0f);
+    EXPECT_FLOAT_EQ(upside.value(), 10.0f);
+    EXPECT_EQ(Log::count("Bar on Upside: maxValue in the scene is below minValue"), 1);
+}
+
+TEST_F(UiTest, RectanglesFollowTheirAnchorsOnTheScreenAndOnTheirParent) {
+    // A panel inset 20 px on every side with a 100x50 badge 10 px in from its top-right corner, a
+    // square in the bottom-left corner, one in the middle and a strip across; a popup starts hidden.
+    loadSceneText(e, R"({ "objects": [
+      { "name": "Hud", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "Panel", "components": [ { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                             "sizeDelta": [-40, -40] } ],
+          "children": [ { "name": "Badge", "components": [ { "type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                                                             "pivot": [1, 1], "anchoredPosition": [-10, -10],
+                                                             "sizeDelta": [100, 50] } ] } ] },
+        { "name": "Corner", "components": [ { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                              "anchoredPosition": [5, 5], "sizeDelta": [10, 10] } ] },
+        { "name": "Middle", "components": [ { "type": "UiRect" } ] },
+        { "name": "Strip", "components": [ { "type": "UiRect", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                                             "sizeDelta": [0, 30] } ] },
+        { "name": "Popup", "active": false, "components": [ { "type": "UiRect", "anchorMin": [1, 0], "anchorMax": [1, 0],
+                                                               "pivot": [1, 0], "sizeDelta": [200, 100] } ] } ] } ] })");
+    expectRect(rect("Panel")->rect(), {20, 20}, {1260, 700});
+    expectRect(rect("Badge")->rect(), {1150, 640}, {1250, 690});
+    expectRect(rect("Corner")->rect(), {5, 5}, {15, 15});
+    expectRect(rect("Middle")->rect(), {590, 310}, {690, 410});
+    expectRect(rect("Strip")->rect(), {0, 345}, {1280, 375});
+    // The element's world position is its pivot on the screen.
+    EXPECT_EQ(glm::vec2(obj("Middle")->position()), glm::vec2(640, 360));
+
+    // A new screen size re-places everything by its anchors, hidden elements included.
+    const ObjectRef strip = obj("Strip");
+    strip->setActive(false);
+    e.system<RenderSystem>()->setScreenSize({1920, 1080});
+    expectRect(rect("Panel")->rect(), {20, 20}, {1900, 1060});
+    expectRect(rect("Badge")->rect(), {1790, 1000}, {1890, 1050});
+    expectRect(rect("Middle")->rect(), {910, 490}, {1010, 590});
+    EXPECT_NEAR(rect("Badge")->anchoredPosition().x, -10.0f, 0.01f);
+    strip->setActive(true);
+    expectRect(rect("Strip")->rect(), {0, 525}, {1920, 555});
+    const ObjectRef popup = obj("Hud")->findChild("Popup");
+    popup->setActive(true);  // first shown now: laid out on today's screen
+    expectRect(popup->getComponent<UiRect>()->rect(), {1720, 0}, {1920, 100});
+
+    // Shrinking the panel drags the badge along with its corner.
+    rect("Panel")->setSizeDelta({-100, -100});
+    expectRect(rect("Badge")->rect(), {1760, 970}, {1860, 1020});
+
+    // A script moving the object (a picture flying to a counter) moves the rectangle with it.
+    obj("Middle")->setPosition({100, 200, 0});
+    expectRect(rect("Middle")->rect(), {50, 150}, {150, 250});
+    EXPECT_NEAR(rect("Middle")->anchoredPosition().x, 100.0f - 960.0f, 0.01f);
+
+    rect("Middle")->setPivot({kNaN, 0});
+    rect("Middle")->setAnchors({0, 0}, {kInf, 1});
+    expectRect(rect("Middle")->rect(), {50, 150}, {150, 250});
+    EXPECT_EQ(Log::count("UiRect on Middle"), 2);
+}
+
+TEST_F(UiTest, HitTestingFindsTheTopMostUsableButton) {
+    // The front canvas comes first in the document but sorts above the other one.
+    loadSceneText(e, R"({ "objects": [
+        { "name": "FrontCanvas", "components": [ { "type": "Canvas", "sortOrder": 1 } ],
+          "children": [ )" + button("Front", 200, 200) + R"( ] },
+        { "name": "BackCanvas", "components": [ { "type": "Canvas" } ],
+          "children": [ )" + button("First", 250, 250) + ", " + button("Second", 250, 250) + R"( ] },
+        { "name": "Loose", "children": [ )" + button("NoCanvas", 600, 600) + R"( ] } ] })");
+    const glm::vec2 overlap(220, 220), backOnly(290, 290);
+    EXPECT_EQ(buttonAt(overlap), btn("Front"));    // higher sort order wins
+    EXPECT_EQ(buttonAt(backOnly), btn("Second"));  // same canvas: later in document order wins
+    EXPECT_FALSE(buttonAt({1000, 100}));           // nothing there
+    EXPECT_FALSE(buttonAt({600, 600}));            // a button on no canvas is never hit
+
+    btn("Front")->interactable = false;
+    EXPECT_EQ(buttonAt(overlap), btn("Second"));
+    const Ref<Button> first = btn("First");
+    obj("Second")->setActive(false);
+    EXPECT_EQ(buttonAt(overlap), first);
+    first->setEnabled(false);
+    EXPECT_FALSE(buttonAt(overlap));
+    first->setEnabled(true);
+    obj("BackCanvas")->getComponent<Canvas>()->setEnabled(false);
+    EXPECT_FALSE(buttonAt(overlap));
+    btn("Front")->interactable = true;
+    EXPECT_EQ(buttonAt(overlap), btn("Front"));
+}
+
+TEST_F(UiTest, ClickCallsTheBoundOperationsWithTheirArgument) {
+    // "#hud" lands on the first script of Hud, the bystander; the operations are found on its neighbour.
+    loadSceneText(e, R"({ "objects": [
+        { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestBystander" }, { "type": "UiTestCounter" } ] },
+        { "id": "other", "name": "Other", "components": [ { "type": "UiTestCounter" } ] },
+        { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                      button("Add", 100, 100, R"("onClick": [
+                          { "target": "#hud", "op": "Add", "arg": 5 },
+                          { "target": "#hud", "op": "Explode" },
+                          { "target": "#hud", "op": "Ping" },
+                          { "target": "#hud", "op": "NoSuchThing" },
+                          { "target": "#hud", "op": "Add", "arg": 2 } ])") +
+                      ", " +
+                      button("Orphan", 400, 400, R"("onClick": [
+                          { "target": "#other", "op": "Ping" }, { "target": "#hud", "op": "Ping" } ])") +
+                      R"( ] } ] })");
+    EXPECT_TRUE(clickAt({100, 100}));
+    EXPECT_EQ(hud().total, 7);
+    EXPECT_EQ(hud().pings, 1);
+    // A failing operation stops itself only; an unknown one is reported.
+    EXPECT_EQ(Log::count("MissingReference in UiTestCounter.Explode"), 1);
+    EXPECT_EQ(Log::count("has no operation NoSuchThing"), 1);
+
+    // A binding whose target is gone says so, and the rest still run.
+    e.destroy(obj("Other"));
+    e.runFrames(1);
+    EXPECT_TRUE(btn("Orphan")->click());
+    EXPECT_EQ(Log::count("Button on Orphan: the target of Ping is none"), 1);
+    EXPECT_EQ(hud().pings, 2);
+}
+
+TEST_F(UiTest, ClickOnANonInteractableButtonDoesNothing) {
+    loadSceneText(e, R"({ "objects": [
+        { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestCounter" } ] },
+        { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                      button("Pause", 100, 100, R"("interactable": false, "onClick": [ { "target": "#hud", "op": "Add", "arg": 1 } ])") +
+                      R"( ] } ] })");
+    const Ref<Button> pause = btn("Pause");
+    EXPECT_FALSE(pause->click());
+    EXPECT_FALSE(clickAt({100, 100}));
+    EXPECT_FALSE(clickButton("Pause"));
+    EXPECT_EQ(hud().total, 0);
+    EXPECT_EQ(Log::count("the button Pause is not interactable"), 1);
+    pause->interactable = true;
+    EXPECT_TRUE(pause->click());
+    EXPECT_EQ(hud().total, 1);
+}
+
+TEST_F(UiTest, ClickButtonByNameClicksTheLiveShownButton) {
+    loadSceneText(e, R"({ "objects": [
+        { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestCounter" } ] },
+        { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+            { "name": "Off", "active": false, "children": [ )" +
+                      button("Play", 100, 100, R"("onClick": [ { "target": "#hud", "op": "Add", "arg": 100 } ])") +
+                      R"( ] }, )" + button("Play", 300, 100, R"("onClick": [ { "target": "#hud", "op": "Add", "arg": 1 } ])") +
+                      R"( ] } ] })");
+    EXPECT_TRUE(clickButton("Play"));
+    EXPECT_EQ(hud().total, 1);  // the inactive namesake is passed over
+
+    EXPECT_FALSE(clickButton("Nope"));
+    EXPECT_EQ(Log::count("no live button named Nope"), 1);
+
+    obj("Canvas")->getComponent<Canvas>()->setEnabled(false);
+    EXPECT_FALSE(clickButton("Play"));
+    EXPECT_EQ(hud().total, 1);
+}
+
+TEST_F(UiTest, CopiedButtonCallsTheCopyOfItsTargetAndStaysWhereItWasPut) {
+    loadSceneText(e, R"({ "objects": [
+        { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+            { "id": "coin", "name": "Coin", "components": [
+                { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [100, 100] },
+                { "type": "UiTestCounter" },
+                { "type": "Button", "onClick": [ { "target": "#coin", "op": "Add", "arg": 3 } ] } ] } ] } ] })");
+    const ObjectRef coin = obj("Coin");
+    const ObjectRef copy = e.instantiate(coin, {500, 400, 0}, glm::quat(1, 0, 0, 0), obj("Canvas"));
+    EXPECT_TRUE(copy->getComponent<Button>()->click());
+    EXPECT_EQ(copy->getComponent<Counter>()->total, 3);
+    EXPECT_EQ(coin->getComponent<Counter>()->total, 0);
+    expectRect(copy->getComponent<UiRect>()->rect(), {450, 350}, {550, 450});
+}
