@@ -2,6 +2,7 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/core/handle.h"
@@ -59,6 +60,10 @@ public:
     /// Once a frame from an animation controller on the same object that applies root motion:
     /// displacement in world metres and the turn, for this frame.
     virtual void onRootMotion(glm::vec3 /*displacement*/, glm::quat /*turn*/) {}
+
+    /// Checks settings read from a scene file, before anything of the file reaches the engine: a message
+    /// saying what is wrong, or nothing. A scene with a component that fails it does not load.
+    virtual std::optional<std::string> validate() const { return std::nullopt; }
 
     /// Engine hooks for services: the component entered or left the live world (active in the hierarchy
     /// and enabled), or is about to be removed for good.
