@@ -1,6 +1,45 @@
+// The level HUD: panels and their buttons, the coin and bone totals, the objective text reveal, the
+// flights of coin and bone pictures to their counters, and the low-stamina panel's rewarded video.
 #include "game/level/Uiscripts.h"
 
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+
+#include "game/level/Gamemanager.h"
+#include "game/state/AudioManagerScript.h"
+#include "game/state/Keys.h"
+#include "platform/anim/anim.h"
+
 namespace game {
+
+namespace {
+// Objective texts may hold any UTF-8 text: the reveal counts and cuts whole characters, never bytes.
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text)
+        if (!continuationByte(c)) ++n;
+    return n;
+}
+
+/// Bytes taken by the first `count` characters.
+std::size_t prefixBytes(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if (!continuationByte(text[i])) {
+            if (count == 0) break;
+            --count;
+        }
+    }
+    return i;
+}
+
+constexpr int kScatter = 150;  // pixels a picture may start away from the pickup, per axis
+constexpr float kFullHunger = 100.0f;
+constexpr float kMsgSeconds = 5.0f;
+}  // namespace
 
 void Uiscripts::describe(wh::Describe<Uiscripts>& d) {
     d.field("controller", &Uiscripts::controller)
@@ -52,20 +91,160 @@ void Uiscripts::describe(wh::Describe<Uiscripts>& d) {
         .op("MsgOffDelay", &Uiscripts::MsgOffDelay);
 }
 
-void Uiscripts::onCreate() {}
-void Uiscripts::onFirstFrame() {}
-void Uiscripts::onFrame() {}
-void Uiscripts::objectivetextfunction() {}
-void Uiscripts::ObjectiveOkFunction() {}
-void Uiscripts::PauseFunction() {}
-void Uiscripts::ResumeFunction() {}
-void Uiscripts::RestartFunction() {}
-void Uiscripts::HomeFunction() {}
-void Uiscripts::PlayCoinAnim(glm::vec3) {}
-void Uiscripts::PlayBoneAnim(glm::vec3) {}
-void Uiscripts::watchvideo() {}
-void Uiscripts::skip() {}
-void Uiscripts::Rewardedvideo() {}
-void Uiscripts::MsgOffDelay() {}
+void Uiscripts::onCreate() {
+    // The HUD of an unloaded scene reads as none, so each new scene's HUD takes over.
+    if (!instance) instance = wh::Ref<Uiscripts>(id());
+    scene = wh::scenes().activeBuildIndex();
+}
+
+void Uiscripts::onFirstFrame() {
+    Objectivepanel->setActive(true);
+    startRoutine(delay_to_text_function());
+    wh::ads()->hideRectangle();
+}
+
+void Uiscripts::onFrame() {
+    showNumber(*cointext, getInt(keys::Coin));
+    showNumber(*bonetext, getInt(keys::Bone));
+}
+
+void Uiscripts::showNumber(wh::Text& text, int value) {
+    char buf[16];
+    const char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    const std::string_view digits(buf, static_cast<std::size_t>(end - buf));
+    if (text.text != digits) text.text.assign(digits);
+}
+
+// Objective text -------------------------------------------------------------------------------------
+
+void Uiscripts::objectivetextfunction() { startRoutine(delay_to_text_function()); }
+
+wh::Routine Uiscripts::delay_to_text_function() {
+    for (std::size_t i = 0;; ++i) {
+        // Level and text afresh at every step. A level number without an entry (free roam before any
+        // level was chosen) is an ordinary case, not a fault: the reveal just ends, quietly.
+        const int level = getInt(scene == 2 ? keys::Enviorment2 : keys::Enviorment1);
+        if (level < 1 || static_cast<std::size_t>(level) > ObjectiveMissions.size()) co_return;
+        const std::string& text = ObjectiveMissions[static_cast<std::size_t>(level - 1)];
+        if (i > characterCount(text)) co_return;
+        objectivetext->text.assign(text, 0, prefixBytes(text, i));
+        co_await wh::wait(Delayshowtext);
+    }
+}
+
+// Panel buttons: game-time scale, panels, "START", and the advertising calls last ----------------------
+
+void Uiscripts::ObjectiveOkFunction() {
+    Objectivepanel->setActive(false);
+    setInt(keys::START, 1);
+    wh::ads()->hideRectangle();
+}
+
+void Uiscripts::PauseFunction() {
+    wh::engine().setTimeScale(0.0f);
+    Pausepanel->setActive(true);
+    setInt(keys::START, 0);
+    wh::ads()->showSecondInterstitial();
+    wh::ads()->showRectangle();
+}
+
+void Uiscripts::ResumeFunction() {
+    wh::engine().setTimeScale(1.0f);
+    Pausepanel->setActive(false);
+    setInt(keys::START, 1);
+    wh::ads()->hideRectangle();
+}
+
+void Uiscripts::RestartFunction() {
+    wh::engine().setTimeScale(1.0f);
+    wh::scenes().load(wh::scenes().activeBuildIndex());
+    wh::ads()->hideRectangle();
+}
+
+void Uiscripts::HomeFunction() {
+    wh::Log::plain("HOME FUNCTION CHAL RAHA HAI ?");
+    wh::engine().setTimeScale(1.0f);
+    wh::scenes().load(0);
+    wh::ads()->hideRectangle();
+}
+
+// Coin and bone flights ------------------------------------------------------------------------------
+
+void Uiscripts::PlayCoinAnim(glm::vec3 pos) {
+    Coincounter += 1;
+    setInt(keys::Coin, getInt(keys::Coin) + 1);
+    fly(CoinAnim, CoinCollector, pos, false);
+}
+
+void Uiscripts::PlayBoneAnim(glm::vec3 pos) {
+    Bonecounter += 1;
+    setInt(keys::Bone, Bonecounter);  // this scene's count replaces the stored one
+    fly(BoneAnim, BoneCollector, pos, true);
+}
+
+void Uiscripts::fly(wh::ObjectRef pictures, wh::ObjectRef collector, glm::vec3 pos, bool bones) {
+    wh::Random& random = wh::random();
+    for (int k = 0; k < pictures->childCount(); ++k) {
+        const wh::ObjectRef picture = pictures->child(k);
+        if (bones) AudioManagerScript::instance->CoinCollectSound->play();
+        picture->setActive(true);
+        if (!bones) wh::Log::plain("Pictures activate");
+        // Even pictures scatter below and left of the pickup, odd ones above and right.
+        const int a = k % 2 == 0 ? -kScatter : kScatter;
+        const int dx = random.range(a, 0);
+        const int dy = random.range(a, 0);
+        picture->setPosition({pos.x + static_cast<float>(dx), pos.y + static_cast<float>(dy), pos.z + 1.0f});
+        const glm::vec3 target = collector->position();
+        const float duration = random.range(0.0f, 1.0f);
+        wh::tweenMove(picture, target, duration, wh::Ease::BackIn, [picture] { picture->setActive(false); });
+    }
+}
+
+// Low-stamina panel ----------------------------------------------------------------------------------
+
+void Uiscripts::watchvideo() {
+    LowStaminapanel->setActive(false);
+    wh::engine().setTimeScale(1.0f);
+    Rewardedvideo();
+}
+
+void Uiscripts::Rewardedvideo() {
+    wh::Log::plain("hjk");
+    if (wh::ads()->isReady()) {
+        wh::ads()->showRewarded("rewardedVideo",
+                                [hud = wh::Ref<Uiscripts>(id())](wh::AdResult r) { hud->HandleShowResult(r); });
+    } else {
+        msg->setActive(true);
+        MsgOffDelay();
+    }
+}
+
+void Uiscripts::HandleShowResult(wh::AdResult result) {
+    switch (result) {
+        case wh::AdResult::Failed:
+            msg->setActive(true);
+            MsgOffDelay();
+            break;
+        case wh::AdResult::Finished:
+            hungerslider->setValue(kFullHunger);
+            Gamemanager::Instance->staminacheck = true;  // the low-stamina stop may come again
+            break;
+        case wh::AdResult::Skipped: break;
+    }
+}
+
+void Uiscripts::skip() {
+    LowStaminapanel->setActive(false);
+    hungerslider->setValue(kFullHunger);
+    AudioManagerScript::instance->LevelFailed->play();
+    wh::engine().setTimeScale(1.0f);
+}
+
+void Uiscripts::MsgOffDelay() { startRoutine(msgOff()); }
+
+wh::Routine Uiscripts::msgOff() {
+    co_await wh::wait(kMsgSeconds);
+    msg->setActive(false);
+}
 
 }  // namespace game

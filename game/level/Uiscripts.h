@@ -76,7 +76,10 @@ private:
     wh::Routine delay_to_text_function();
     wh::Routine msgOff();
     void HandleShowResult(wh::AdResult result);
-    void fly(wh::ObjectRef pictures, wh::ObjectRef collector, bool withSound);
+    /// Sends every child of `pictures` from around `pos` to `collector`; bones restart the coin sound.
+    void fly(wh::ObjectRef pictures, wh::ObjectRef collector, glm::vec3 pos, bool bones);
+    /// Writes `value` in decimal without allocating, and only when the text differs.
+    static void showNumber(wh::Text& text, int value);
 };
 
 }  // namespace game
