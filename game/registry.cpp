@@ -6,6 +6,14 @@
 #include "game/level/ItemsBreak.h"
 #include "game/level/TasksScript.h"
 #include "game/level/Uiscripts.h"
+#include "game/menus/BuilderSelection.h"
+#include "game/menus/CollerSelection.h"
+#include "game/menus/FLAGSELECTION.h"
+#include "game/menus/GlassesSelection.h"
+#include "game/menus/LevelSelection.h"
+#include "game/menus/MainMenuScript.h"
+#include "game/menus/OwnerSelection.h"
+#include "game/menus/Splash.h"
 #include "game/state/AudioManagerScript.h"
 #include "platform/core/core.h"
 
@@ -19,6 +27,14 @@ void registerGameClasses() {
     wh::registerClass<ItemsBreak>("ItemsBreak");
     wh::registerClass<TasksScript>("TasksScript");
     wh::registerClass<Uiscripts>("Uiscripts");
+    wh::registerClass<BuilderSelection>("BuilderSelection");
+    wh::registerClass<OwnerSelection>("OwnerSelection");
+    wh::registerClass<CollerSelection>("CollerSelection");
+    wh::registerClass<GlassesSelection>("GlassesSelection");
+    wh::registerClass<FLAGSELECTION>("FLAGSELECTION");
+    wh::registerClass<Splash>("Splash");
+    wh::registerClass<MainMenuScript>("MainMenuScript");
+    wh::registerClass<LevelSelection>("LevelSelection");
 }
 
 }  // namespace game

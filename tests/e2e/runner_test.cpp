@@ -52,16 +52,28 @@ TEST(Runner, HelpListsEveryMode) {
 
 TEST(Runner, SameSeedSameRunByNameAndByIndex) {
     const fs::path d = tempDir("same");
-    const std::string common = " --frames 120 --seed 9 --digest --prefs " + (d / "p.db").string();
-    Result a = run("--headless --scene 0" + common);
-    Result b = run("--headless --scene Demo" + common);
+    // 400 frames are 6.7 s: the splash's 5 s, "MyAds", then the menu.
+    const std::string common = " --frames 400 --seed 9 --digest --prefs ";
+    Result a = run("--headless --scene 0" + common + (d / "a.db").string());
+    Result b = run("--headless --scene Splash" + common + (d / "b.db").string());
     ASSERT_EQ(a.status, 0) << a.out;
     ASSERT_EQ(b.status, 0) << b.out;
-    EXPECT_NE(a.out.find("ran 120 frames of Demo"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("ran 400 frames of MainMenu"), std::string::npos) << a.out;
     EXPECT_FALSE(digestOf(a.out).empty());
     EXPECT_EQ(digestOf(a.out), digestOf(b.out));
-    // The demo's routine really ran: the lamp blinked on game time.
-    EXPECT_NE(a.out.find("blink 3: Tail off"), std::string::npos) << a.out;
+    // The flow really ran: the advertising service was set up once and the menu showed the saved items.
+    EXPECT_NE(a.out.find("ads: set up"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("ads: banner show"), std::string::npos) << a.out;
+    EXPECT_EQ(a.out.find("warning"), std::string::npos) << a.out;
+    fs::remove_all(d);
+}
+
+TEST(Runner, TheSplashHoldsForFiveSecondsOfTheRun) {
+    const fs::path d = tempDir("splash");
+    Result r = run("--headless --scene 0 --frames 290 --prefs " + (d / "p.db").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("ran 290 frames of Splash"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ads: set up"), std::string::npos) << r.out;
     fs::remove_all(d);
 }
 

@@ -1,0 +1,209 @@
+// The main menu's viewpoints, its operations and the display of the saved wardrobe choices.
+#include "game/menus/MainMenuScript.h"
+
+#include "game/menus/BuilderSelection.h"
+#include "game/menus/CollerSelection.h"
+#include "game/menus/FLAGSELECTION.h"
+#include "game/menus/GlassesSelection.h"
+#include "game/menus/OwnerSelection.h"
+#include "game/state/Keys.h"
+#include "platform/ads/ads.h"
+#include "platform/anim/anim.h"
+#include "platform/app/application.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+namespace {
+// Local positions of the menu camera.
+constexpr glm::vec3 kMainView{-1.68f, 5.77f, 13.07f};
+constexpr glm::vec3 kCharacterView{-2.23f, 3.04f, 28.83f};
+constexpr glm::vec3 kModeView{-16.7f, 7.03f, 52.1f};
+constexpr glm::vec3 kLevelView{16.62f, 7.03f, 66.06f};
+constexpr glm::vec3 kStageView{-87.62f, 7.03f, 66.6f};
+constexpr glm::vec3 kCatCloseUp{-3.0f, 1.92f, 31.85f};
+constexpr glm::vec3 kOwnerCloseUp{-0.53f, 2.83f, 30.23f};
+constexpr glm::vec3 kFlagCloseUp{-5.6f, 3.99f, 32.07f};
+constexpr glm::vec3 kCollerCloseUp{-3.0f, 1.61f, 32.43f};
+constexpr glm::vec3 kGlassesCloseUp{-3.0f, 1.57f, 32.48f};
+constexpr glm::vec3 kHairCloseUp{-0.8f, 2.72f, 31.46f};
+constexpr glm::vec3 kShirtCloseUp{-0.81f, 2.17f, 31.45f};
+constexpr glm::vec3 kTrousersCloseUp{-0.74f, 1.15f, 31.45f};
+
+constexpr float kMoveSeconds = 1.0f;
+
+// A stored index outside its list shows nothing, with one warning line (storedIndexFits).
+template <class Record>
+void showStored(std::string_view key, std::vector<Record>& list, wh::ObjectRef Record::*model) {
+    const int stored = getInt(key);
+    if (storedIndexFits(key, stored, list.size())) (list[static_cast<std::size_t>(stored)].*model)->setActive(true);
+}
+
+// The stored item is hidden once for every entry after the first: with a single entry nothing is hidden.
+template <class Record>
+void hideStored(std::string_view key, std::vector<Record>& list, wh::ObjectRef Record::*model,
+                std::string_view lineBeforeEach = {}) {
+    if (list.size() < 2) return;
+    const int stored = getInt(key);
+    if (!storedIndexFits(key, stored, list.size())) return;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (!lineBeforeEach.empty()) wh::Log::plain(lineBeforeEach);
+        (list[static_cast<std::size_t>(stored)].*model)->setActive(false);
+    }
+}
+
+template <class Record>
+void showFirst(std::vector<Record>& list, wh::ObjectRef Record::*model) {
+    (wh::at(list, 0).*model)->setActive(true);
+}
+
+template <class Screen>
+void switchOn(wh::ObjectRef set) {
+    set->getComponent<Screen>()->setEnabled(true);
+}
+}  // namespace
+
+void MainMenuScript::describe(wh::Describe<MainMenuScript>& d) {
+    d.field("maincamera", &MainMenuScript::maincamera)
+        .field("AnimalSet", &MainMenuScript::AnimalSet)
+        .field("OwnerSet", &MainMenuScript::OwnerSet)
+        .field("FlagSet", &MainMenuScript::FlagSet)
+        .field("CollerSet", &MainMenuScript::CollerSet)
+        .field("GlassesSet", &MainMenuScript::GlassesSet)
+        .field("handcanvas", &MainMenuScript::handcanvas)
+        .field("rateAddress", &MainMenuScript::rateAddress)
+        .field("moreAddress", &MainMenuScript::moreAddress)
+        .op("Play", &MainMenuScript::Play)
+        .op("ADVENTURE", &MainMenuScript::ADVENTURE)
+        .op("Animals", &MainMenuScript::Animals)
+        .op("Owner", &MainMenuScript::Owner)
+        .op("Flag", &MainMenuScript::Flag)
+        .op("Coller", &MainMenuScript::Coller)
+        .op("Glasses", &MainMenuScript::Glasses)
+        .op("Hair", &MainMenuScript::Hair)
+        .op("Shirt", &MainMenuScript::Shirt)
+        .op("Pent", &MainMenuScript::Pent)
+        .op("AnimalCamera", &MainMenuScript::AnimalCamera)
+        .op("CharacterCamera", &MainMenuScript::CharacterCamera)
+        .op("Freemode", &MainMenuScript::Freemode)
+        .op("Levelmode", &MainMenuScript::Levelmode)
+        .op("stagemode", &MainMenuScript::stagemode)
+        .op("Backtomain", &MainMenuScript::Backtomain)
+        .op("Backtocharacter", &MainMenuScript::Backtocharacter)
+        .op("Backtomode", &MainMenuScript::Backtomode)
+        .op("Backtochapter", &MainMenuScript::Backtochapter)
+        .op("Backtolevel", &MainMenuScript::Backtolevel)
+        .op("backtoADVENTURE", &MainMenuScript::backtoADVENTURE)
+        .op("Rate", &MainMenuScript::Rate)
+        .op("More", &MainMenuScript::More)
+        .op("Reward", &MainMenuScript::Reward)
+        .op("Quit", &MainMenuScript::Quit)
+        .op("gameplay", &MainMenuScript::gameplay);
+}
+
+void MainMenuScript::onFirstFrame() {
+    wh::Log::plain("owner " + std::to_string(getInt(keys::Owner)));
+    wh::Log::plain("cat " + std::to_string(getInt(keys::Cat)));
+    wh::Log::plain("flag " + std::to_string(getInt(keys::Flag)));
+    wh::Log::plain("coller " + std::to_string(getInt(keys::Coller)));
+    wh::Log::plain("glasses " + std::to_string(getInt(keys::Glasses)));
+    showSavedItems();
+    wh::ads()->showBanner();
+    wh::ads()->hideRectangle();
+}
+
+void MainMenuScript::onFrame() {
+    if (getInt(keys::tutorial) == 1) handcanvas->getComponent<wh::Canvas>()->setEnabled(false);
+}
+
+void MainMenuScript::showSavedItems() {
+    showStored(keys::Owner, OwnerSelection::instance->ownerList, &CharactersCustomization::Player);
+    showStored(keys::Cat, BuilderSelection::instance->CatList, &CatCustomization::Cat);
+    showStored(keys::Flag, FLAGSELECTION::instance->FlagList, &FlagCustomization::Flag);
+    showStored(keys::Coller, CollerSelection::instance->CollerList, &CollerCustomization::Coller);
+    showStored(keys::Glasses, GlassesSelection::instance->GlassesList, &GlassesCustomization::Glasses);
+}
+
+void MainMenuScript::moveCamera(glm::vec3 viewpoint) {
+    wh::tweenMoveLocal(maincamera, viewpoint, kMoveSeconds, wh::Ease::Default);
+}
+
+void MainMenuScript::Play() {
+    moveCamera(kCharacterView);
+    wh::ads()->hideRectangle();
+}
+
+void MainMenuScript::ADVENTURE() {
+    moveCamera(kModeView);
+    setInt(keys::tutorial, 1);
+}
+
+void MainMenuScript::Animals() {
+    moveCamera(kCatCloseUp);
+    switchOn<BuilderSelection>(AnimalSet);
+    auto& cats = BuilderSelection::instance->CatList;
+    hideStored(keys::Cat, cats, &CatCustomization::Cat);
+    showFirst(cats, &CatCustomization::Cat);
+}
+
+void MainMenuScript::Owner() {
+    switchOn<OwnerSelection>(OwnerSet);
+    moveCamera(kOwnerCloseUp);
+    auto& owners = OwnerSelection::instance->ownerList;
+    hideStored(keys::Owner, owners, &CharactersCustomization::Player, "2.2");
+    showFirst(owners, &CharactersCustomization::Player);
+}
+
+void MainMenuScript::Flag() {
+    switchOn<FLAGSELECTION>(FlagSet);
+    moveCamera(kFlagCloseUp);
+}
+
+// The collar and glasses close-ups also show the first item: the screen's browse position stands there.
+void MainMenuScript::Coller() {
+    switchOn<CollerSelection>(CollerSet);
+    moveCamera(kCollerCloseUp);
+    auto& collers = CollerSelection::instance->CollerList;
+    hideStored(keys::Coller, collers, &CollerCustomization::Coller);
+    showFirst(collers, &CollerCustomization::Coller);
+}
+
+void MainMenuScript::Glasses() {
+    switchOn<GlassesSelection>(GlassesSet);
+    moveCamera(kGlassesCloseUp);
+    auto& glasses = GlassesSelection::instance->GlassesList;
+    hideStored(keys::Glasses, glasses, &GlassesCustomization::Glasses);
+    showFirst(glasses, &GlassesCustomization::Glasses);
+}
+
+void MainMenuScript::Hair() { moveCamera(kHairCloseUp); }
+void MainMenuScript::Shirt() { moveCamera(kShirtCloseUp); }
+void MainMenuScript::Pent() { moveCamera(kTrousersCloseUp); }
+void MainMenuScript::AnimalCamera() { moveCamera(kModeView); }
+void MainMenuScript::CharacterCamera() { moveCamera(kModeView); }
+void MainMenuScript::Freemode() { moveCamera(kLevelView); }
+void MainMenuScript::Levelmode() { moveCamera(kLevelView); }
+void MainMenuScript::stagemode() { moveCamera(kStageView); }
+void MainMenuScript::Backtomain() { moveCamera(kMainView); }
+void MainMenuScript::Backtocharacter() { moveCamera(kCharacterView); }
+void MainMenuScript::Backtomode() { moveCamera(kModeView); }
+void MainMenuScript::Backtochapter() { moveCamera(kModeView); }
+void MainMenuScript::Backtolevel() { moveCamera(kLevelView); }
+
+// The flag screen has no reset: it stores every flag it browses to, so the saved flag is on display.
+void MainMenuScript::backtoADVENTURE() {
+    OwnerSelection::instance->Endfunction();
+    BuilderSelection::instance->Endfunction();
+    CollerSelection::instance->Endfunction();
+    GlassesSelection::instance->Endfunction();
+    moveCamera(kCharacterView);
+    showSavedItems();
+}
+
+void MainMenuScript::Rate() { wh::openUrl(rateAddress); }
+void MainMenuScript::More() { wh::openUrl(moreAddress); }
+void MainMenuScript::Reward() { wh::Log::plain("REWARD"); }
+void MainMenuScript::Quit() { wh::quit(); }
+void MainMenuScript::gameplay() {}
+
+}  // namespace game
