@@ -1,6 +1,99 @@
+// The level manager: level set-up from the saved choices, progression after a win, and the cat's
+// per-frame loop (objective counts, hunger, look-ahead) with the attack button and breaking.
 #include "game/level/Gamemanager.h"
 
+#include <charconv>
+#include <string>
+
+#include "game/level/ItemsBreak.h"
+#include "game/level/TasksScript.h"
+#include "game/level/Uiscripts.h"
+#include "game/state/AudioManagerScript.h"
+#include "game/state/Keys.h"
+#include "platform/audio/audio.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
 namespace game {
+namespace {
+
+// One objective slot of a level: the label, where its target lives and which counter it shows.
+struct Task {
+    const char* label;
+    int TasksScript::* target;
+    int ItemsBreak::* counter;
+};
+
+struct Level {
+    Task tasks[3];
+    const char* separator;
+};
+
+constexpr Task touchBarrel(const char* l) { return {l, &TasksScript::touchbarrel, &ItemsBreak::touchbarrelcounter}; }
+constexpr Task touchBench(const char* l) { return {l, &TasksScript::touchbench, &ItemsBreak::touchbenchcounter}; }
+constexpr Task touchBall(const char* l) { return {l, &TasksScript::touchball, &ItemsBreak::touchballcounter}; }
+constexpr Task touchPumpkin(const char* l) {
+    return {l, &TasksScript::touchpumpkin, &ItemsBreak::touchpumpkincounter};
+}
+constexpr Task touchBox(const char* l) { return {l, &TasksScript::touchbox, &ItemsBreak::touchboxcounter}; }
+constexpr Task destroyBarrel(const char* l) {
+    return {l, &TasksScript::destroybarrel, &ItemsBreak::destroybarrelcounter};
+}
+constexpr Task destroyBench(const char* l) {
+    return {l, &TasksScript::destroybench, &ItemsBreak::destroybenchcounter};
+}
+constexpr Task destroyBall(const char* l) { return {l, &TasksScript::destroyball, &ItemsBreak::destroyballcounter}; }
+constexpr Task destroyPumpkin(const char* l) {
+    return {l, &TasksScript::destroypumpkin, &ItemsBreak::destroypumpkincounter};
+}
+constexpr Task destroyBox(const char* l) { return {l, &TasksScript::destroybox, &ItemsBreak::destroyboxcounter}; }
+
+// The labels keep their trailing spaces exactly as the HUD shows them.
+const Level kFirst[5] = {
+    {{touchBench("TouchBench  "), touchPumpkin("TouchPumpkin "), destroyBarrel("DestroyBarrel ")}, " / "},
+    {{touchBarrel("TouchBarrel "), touchBall("TouchBall "), destroyBox("DestroyBox ")}, " / "},
+    {{destroyBarrel("DestroyBarrel "), destroyBall("DestroyBall "), destroyBox("DestroyBox ")}, " /   "},
+    {{destroyBench("DestroyBench "), destroyBall("DestroyBall "), destroyBox("DestroyBox ")}, " / "},
+    {{touchPumpkin("TouchPumpkin "), destroyBarrel("DestroyBarrel "), destroyBench("DestroyBench ")}, " / "},
+};
+const Level kSecond[5] = {
+    {{touchPumpkin("TouchPumpkin  "), destroyBench("DestroyBench "), destroyBox("DestroyBox ")}, " / "},
+    {{touchBall("TouchBall  "), touchBox("TouchBox "), destroyPumpkin("DestroyPumpkin ")}, " / "},
+    {{touchBench("TouchBench  "), destroyBarrel("DestroyBarrel "), destroyBall("DestroyBall ")}, " / "},
+    {{touchBarrel("TouchBarrel  "), touchBall("TouchBall "), touchBox("TouchBox ")}, " / "},
+    {{destroyBarrel("DestroyBarrel  "), destroyBench("DestroyBench "), destroyBox("DestroyBox ")}, " / "},
+};
+
+std::string_view levelKeyOf(int scene) { return scene == 1 ? keys::Enviorment1 : keys::Enviorment2; }
+
+// The level of a level scene, or null in any other scene or for a level number outside 1..5.
+const Level* currentLevel(int scene) {
+    if (scene != 1 && scene != 2) return nullptr;
+    const int n = getInt(levelKeyOf(scene));
+    if (n < 1 || n > 5) return nullptr;
+    return &(scene == 1 ? kFirst : kSecond)[n - 1];
+}
+
+struct Slot {
+    wh::Ref<wh::Text> Uiscripts::* text;
+    wh::Ref<wh::Bar> Uiscripts::* bar;
+};
+constexpr Slot kLabels[3] = {{&Uiscripts::Task1text, &Uiscripts::Task1Slider},
+                             {&Uiscripts::Task2text, &Uiscripts::Task2Slider},
+                             {&Uiscripts::Task3text, &Uiscripts::Task3Slider}};
+constexpr Slot kCounts[3] = {{&Uiscripts::task1counter, &Uiscripts::Task1Slider},
+                             {&Uiscripts::task2counter, &Uiscripts::Task2Slider},
+                             {&Uiscripts::task3counter, &Uiscripts::Task3Slider}};
+
+bool isPushTag(const std::string& tag) { return tag == "PushObjects" || tag == "PushObjectsCircle" || tag == "Push"; }
+
+constexpr float kLookAhead = 3.0f;     // metres of each look-ahead ray
+constexpr float kDrainPerSecond = 0.3f;
+constexpr float kBoneMeal = 20.0f;
+constexpr float kGlowBelow = 20.0f;
+
+}  // namespace
 
 void Gamemanager::describe(wh::Describe<Gamemanager>& d) {
     d.field("Player", &Gamemanager::Player)
@@ -23,12 +116,232 @@ void Gamemanager::describe(wh::Describe<Gamemanager>& d) {
         .op("Attackbtn", &Gamemanager::Attackbtn);
 }
 
-void Gamemanager::onCreate() {}
-void Gamemanager::onFirstFrame() {}
-void Gamemanager::onFrame() {}
-void Gamemanager::NextEnviorment1() {}
-void Gamemanager::NextEnviorment2() {}
-void Gamemanager::Attackbtn() {}
-void Gamemanager::BREAKITEMS() {}
+// Set-up ------------------------------------------------------------------------------------------
+
+void Gamemanager::onCreate() {
+    Instance = wh::Ref<Gamemanager>(id());
+    SCENE = wh::scenes().activeBuildIndex();
+
+    if (SCENE == 1 || SCENE == 2) {
+        const std::string_view levelKey = levelKeyOf(SCENE);
+        const int n = getInt(levelKey);
+        wh::Log::plain(std::string(levelKey) + " level " + std::to_string(n));
+
+        Uiscripts& ui = *Uiscripts::instance;
+        startpoint = wh::random().range(0, 5);  // the first five start points only
+        Player->setPosition(wh::at(ui.Startpoint, startpoint)->position());
+
+        if (n >= 1 && n <= 5) {
+            // The stage's own TasksScript is created (and takes over the targets) as the stage comes on.
+            wh::at(levelList, n - 1).STAGE->setActive(true);
+            const Level& level = (SCENE == 1 ? kFirst : kSecond)[n - 1];
+            const TasksScript& targets = *TasksScript::instance;
+            for (int i = 0; i < 3; ++i) {
+                const int target = targets.*level.tasks[i].target;
+                (ui.*kLabels[i].text)->text = level.tasks[i].label + std::to_string(target) + level.separator;
+                (ui.*kLabels[i].bar)->setMaxValue(static_cast<float>(target));
+            }
+        }
+    }
+
+    // The dress, in every scene. A stored index outside its list stops here (one warning line).
+    const wh::ObjectRef cat = wh::at(CatList, getInt(keys::Cat)).Cat;
+    cat->setActive(true);
+    tempcat = cat;
+    wh::find("COLLER")->child(getInt(keys::Coller))->setActive(true);
+    wh::find("GLASSES")->child(getInt(keys::Glasses))->setActive(true);
+}
+
+void Gamemanager::onFirstFrame() {
+    wh::Log::plain("Cat " + std::to_string(getInt(keys::Cat)) + " Coller " + std::to_string(getInt(keys::Coller)) +
+                   " Glasses " + std::to_string(getInt(keys::Glasses)));
+    setInt(keys::START, 0);  // hunger waits for the objective panel's OK
+}
+
+// Progression -------------------------------------------------------------------------------------
+
+void Gamemanager::NextEnviorment1() { advance(keys::Enviorment1, keys::UnlockEnviorment1); }
+void Gamemanager::NextEnviorment2() { advance(keys::Enviorment2, keys::UnlockEnviorment2); }
+
+void Gamemanager::advance(std::string_view levelKey, std::string_view unlockKey) {
+    if (getInt(levelKey) == 5) {
+        setInt(levelKey, 0);
+        setInt(unlockKey, 6);
+    }
+    setInt(levelKey, getInt(levelKey) + 1);
+    // The marker only moves up: replaying an earlier level must not lock the levels already reached.
+    const int reached = getInt(levelKey);
+    const int marker = getInt(unlockKey);
+    if (marker != 6 && reached > marker) setInt(unlockKey, reached);
+    wh::scenes().load(wh::scenes().activeBuildIndex());
+    wh::engine().setTimeScale(1.0f);
+}
+
+// Per-frame loop ----------------------------------------------------------------------------------
+
+void Gamemanager::onFrame() {
+    showCounts();
+    runHunger();
+    lookAhead();
+}
+
+void Gamemanager::showCounts() {
+    const Level* level = currentLevel(SCENE);
+    if (!level) return;
+    Uiscripts& ui = *Uiscripts::instance;
+    const ItemsBreak& items = *ItemsBreak::instance;
+    for (int i = 0; i < 3; ++i) {
+        const int count = items.*level->tasks[i].counter;
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+        (ui.*kCounts[i].text)->text.assign(digits, end);  // no allocation once the text has room
+        (ui.*kCounts[i].bar)->setValue(static_cast<float>(count));
+    }
+}
+
+wh::ObjectRef Gamemanager::named(wh::ObjectRef& cache, std::string_view name) {
+    // Same answer as a fresh search by name while the cached object stays active and keeps its name,
+    // without walking the whole scene every frame.
+    if (const wh::SceneObject* o = cache.get(); o && o->activeInHierarchy() && o->name() == name) return cache;
+    cache = wh::find(name);
+    return cache;
+}
+
+void Gamemanager::runHunger() {
+    wh::Bar& hunger = *Uiscripts::instance->hungerslider;
+    if (getInt(keys::START) == 1) hunger.setValue(hunger.value() - kDrainPerSecond * wh::gameTime().deltaTime);
+
+    const float value = hunger.value();
+    if (value >= kGlowBelow) {
+        hungerglow = false;
+        named(glow_, "LightGlow")->getComponent<wh::ParticleEffect>()->stop();
+    } else if (!hungerglow) {
+        named(glow_, "LightGlow")->getComponent<wh::ParticleEffect>()->play();
+        hungerglow = true;
+    }
+
+    if (value <= 0.0f && staminacheck) {
+        wh::engine().setTimeScale(0.0f);
+        staminacheck = false;
+        Uiscripts::instance->LowStaminapanel->setActive(true);
+    }
+}
+
+void Gamemanager::lookAhead() {
+    const wh::PhysicsWorld& world = wh::physics();
+    const glm::vec3 origin = point1->position();
+    // First ray that hits decides; the others are not cast.
+    std::optional<wh::RaycastHit> hit = world.rayCast(origin, point1->forward(), kLookAhead);
+    if (!hit) hit = world.rayCast(origin, point2->forward(), kLookAhead);
+    if (!hit) hit = world.rayCast(origin, point3->forward(), kLookAhead);
+
+    if (!hit) {
+        Temp = {};
+        setString(keys::Attack, "notbreak");
+        wh::Log::plain("NULL object");
+        return;
+    }
+    const wh::ObjectRef object = hit->object;
+    const std::string& tag = object->tag();
+    if (isPushTag(tag)) {
+        Temp = object;
+        setString(keys::Attack, "break");
+        setString(keys::Zuban, "haan");
+    } else if (tag == "table") {
+        Temp = object;  // "Attack" stays as it was: after an item, the table breaks next
+        setString(keys::Zuban, "haan");
+    } else if (tag == "Bone") {
+        Temp = object;
+        setString(keys::Attack, "eat");
+        wh::Log::plain("Eat");
+    } else {
+        setString(keys::Attack, "notbreak");
+        setString(keys::Zuban, "nai");
+    }
+}
+
+// Attack button -----------------------------------------------------------------------------------
+
+void Gamemanager::Attackbtn() {
+    const std::string attack = getString(keys::Attack);
+    // A "break" or "eat" left from an earlier run, before this scene's first look-ahead, has no item:
+    // the press then only runs the cool-down.
+    if (attack == "break" && Temp) {
+        Temp->setTag("break");
+        BREAKITEMS();
+        wh::instantiate(spawncoin, Temp->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    } else if (attack == "notbreak") {
+        AudioManagerScript::instance->MissAttackSound->play();
+    } else if (attack == "eat" && Temp) {
+        wh::Bar& hunger = *Uiscripts::instance->hungerslider;
+        hunger.setValue(hunger.value() + kBoneMeal);
+        Temp->setActive(false);
+        const glm::vec3 screen = wh::mainCamera()->worldToScreen(Temp->position());
+        Uiscripts::instance->PlayBoneAnim(screen);
+    }
+
+    named(fire_, "Fire")->getComponent<wh::Button>()->interactable = false;
+    startRoutine(ButtonDelay());
+}
+
+wh::Routine Gamemanager::ButtonDelay() {
+    co_await wh::wait(1.0f);
+    named(fire_, "Fire")->getComponent<wh::Button>()->interactable = true;
+}
+
+void Gamemanager::BREAKITEMS() {
+    enum class Sound { None, Barrel, Pumpkin, Box };
+    const std::string name = Temp->name();
+    const auto has = [&](const char* part) { return name.find(part) != std::string::npos; };
+
+    int ItemsBreak::* counter = nullptr;
+    Sound sound = Sound::None;
+    if (has("Barrell")) {
+        counter = &ItemsBreak::destroybarrelcounter;
+        sound = Sound::Barrel;
+    } else if (has("Bench")) {
+        counter = &ItemsBreak::destroybenchcounter;
+        sound = Sound::Pumpkin;
+    } else if (has("Pumpkin")) {
+        counter = &ItemsBreak::destroypumpkincounter;
+        sound = Sound::Pumpkin;
+    } else if (has("yellow") || has("green")) {
+        sound = Sound::Pumpkin;
+    } else if (has("Ball")) {
+        counter = &ItemsBreak::destroyballcounter;
+        sound = Sound::Pumpkin;
+    } else if (has("Wood")) {
+        counter = &ItemsBreak::destroyboxcounter;
+        sound = Sound::Box;
+    }
+    if (counter) {
+        ++((*ItemsBreak::instance).*counter);
+        TasksScript::instance->CheckFinish();
+    }
+    if (sound != Sound::None) {
+        AudioManagerScript& audio = *AudioManagerScript::instance;
+        if (sound == Sound::Barrel) audio.BarrelDestroySound->play();
+        if (sound == Sound::Pumpkin) audio.PumpkinDestroySound->play();
+        if (sound == Sound::Box) audio.BoxDestroySound->play();
+    }
+
+    // The pieces: "Complete" parts and parts ending in "1" go, the rest show; benches and pumpkins hide
+    // every piece.
+    const bool hideAll = name.starts_with("Bench") || name.starts_with("Pumpkin");
+    for (int i = 0; i < Temp->childCount(); ++i) {
+        const wh::ObjectRef piece = Temp->child(i);
+        piece->setActive(true);
+        const std::string& part = piece->name();
+        if (part.starts_with("Complete") || part.ends_with("Complete") || part.ends_with("1") || hideAll)
+            piece->setActive(false);
+    }
+    startRoutine(breakobjectvaniched());
+}
+
+wh::Routine Gamemanager::breakobjectvaniched() {
+    co_await wh::wait(2.0f);
+    // One item still showing with the tag; items hidden before keep it but are not found.
+    if (const wh::ObjectRef item = wh::findWithTag("break")) item->setActive(false);
+}
 
 }  // namespace game

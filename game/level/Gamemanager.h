@@ -2,6 +2,7 @@
 // dress), advances level and lock marker when a level is won, and runs the cat's per-frame action loop
 // (objective counts, hunger, look-ahead, attack button).
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "game/level/LEVELSselection.h"
@@ -49,6 +50,10 @@ private:
     void showCounts();
     void runHunger();
     void lookAhead();
+    /// The active object called `name`, remembered between frames (searched again once it goes).
+    static wh::ObjectRef named(wh::ObjectRef& cache, std::string_view name);
+    wh::ObjectRef glow_;  // "LightGlow"
+    wh::ObjectRef fire_;  // "Fire"
 };
 
 }  // namespace game

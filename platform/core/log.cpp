@@ -12,8 +12,13 @@ bool& echo() {
     static bool on = true;
     return on;
 }
+// The in-memory copy is bounded: a line written every frame must not grow a long run's memory. When
+// full, the older half goes (amortised, and without allocating).
+constexpr std::size_t kMaxLines = 20000;
 void write(LogLevel level, std::string_view text) {
-    sink().push_back({level, std::string(text)});
+    auto& lines = sink();
+    if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 2);
+    lines.push_back({level, std::string(text)});
     if (echo()) {
         std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Warning ? "warning: " : "",
                      static_cast<int>(text.size()), text.data());

@@ -19,7 +19,7 @@ public:
     static void plain(std::string_view text);
     static void warning(std::string_view text);
 
-    /// Every line written since the last clear(), oldest first.
+    /// The lines written since the last clear(), oldest first (the latest 10,000 to 20,000 of them).
     static const std::vector<LogLine>& lines();
     static void clear();
     /// True if any line (of either level) contains `needle`.

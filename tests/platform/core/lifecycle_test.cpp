@@ -218,3 +218,13 @@ TEST_F(LifecycleTest, FrameTimeIsScaledAndCapped) {
     slow.frame();
     EXPECT_FLOAT_EQ(slow.time().deltaTime, 0.05f);
 }
+
+TEST(Log, KeepsABoundedTailOfLines) {
+    Log::setEcho(false);
+    Log::clear();
+    for (int i = 0; i < 50000; ++i) Log::plain(i == 49999 ? "last" : "NULL object");
+    Log::setEcho(true);
+    EXPECT_LE(Log::lines().size(), 20000u);
+    EXPECT_EQ(Log::lines().back().text, "last");
+    Log::clear();
+}
