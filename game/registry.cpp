@@ -2,10 +2,15 @@
 
 #include "game/demo/Blinker.h"
 #include "game/demo/Spinner.h"
+#include "game/level/AnimScript.h"
 #include "game/level/Gamemanager.h"
 #include "game/level/ItemsBreak.h"
+#include "game/level/Linerendertest.h"
+#include "game/level/PlaceHolder.h"
 #include "game/level/TasksScript.h"
 #include "game/level/Uiscripts.h"
+#include "game/level/animationbnd.h"
+#include "game/level/movescript.h"
 #include "game/menus/BuilderSelection.h"
 #include "game/menus/CollerSelection.h"
 #include "game/menus/FLAGSELECTION.h"
@@ -27,6 +32,11 @@ void registerGameClasses() {
     wh::registerClass<ItemsBreak>("ItemsBreak");
     wh::registerClass<TasksScript>("TasksScript");
     wh::registerClass<Uiscripts>("Uiscripts");
+    wh::registerClass<movescript>("movescript");
+    wh::registerClass<AnimScript>("AnimScript");
+    wh::registerClass<animationbnd>("animationbnd");
+    wh::registerClass<PlaceHolder>("PlaceHolder");
+    wh::registerClass<Linerendertest>("Linerendertest");
     wh::registerClass<BuilderSelection>("BuilderSelection");
     wh::registerClass<OwnerSelection>("OwnerSelection");
     wh::registerClass<CollerSelection>("CollerSelection");

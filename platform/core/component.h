@@ -43,6 +43,8 @@ public:
     /// Enabled and on an object active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool created() const { return created_; }
+    /// True once the component (or its object) is on its way out at the end of the frame.
+    bool removing() const { return removing_; }
 
     // Lifecycle, in the order the engine calls it (see Engine::frame).
     /// Once, when the object is first active in the hierarchy (also when this component is disabled).
@@ -93,6 +95,10 @@ public:
     void stopRoutines();
 };
 
+namespace detail {
+inline bool beingRemoved(const Component& c) { return c.removing(); }
+}  // namespace detail
+
 /// The class name (registered or C++) for diagnostics.
 std::string componentTypeName(const Component& c);
 
@@ -100,7 +106,7 @@ template <class T>
 Ref<T> SceneObject::getComponent() const {
     for (Id id : components_) {
         Component* c = detail::resolveComponent(id);
-        if (c && dynamic_cast<T*>(c)) return Ref<T>(id);
+        if (c && !detail::beingRemoved(*c) && dynamic_cast<T*>(c)) return Ref<T>(id);
     }
     return {};
 }
@@ -110,7 +116,7 @@ std::vector<Ref<T>> SceneObject::getComponents() const {
     std::vector<Ref<T>> out;
     for (Id id : components_) {
         Component* c = detail::resolveComponent(id);
-        if (c && dynamic_cast<T*>(c)) out.push_back(Ref<T>(id));
+        if (c && !detail::beingRemoved(*c) && dynamic_cast<T*>(c)) out.push_back(Ref<T>(id));
     }
     return out;
 }

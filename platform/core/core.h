@@ -28,5 +28,6 @@ inline ObjectRef instantiate(ObjectRef source, glm::vec3 position, glm::quat rot
     return Engine::current().instantiate(source, position, rotation, parent);
 }
 inline void destroy(ObjectRef object) { Engine::current().destroy(object); }
+inline void destroy(ComponentRef component) { Engine::current().destroy(component); }
 
 }  // namespace wh

@@ -328,6 +328,30 @@ void Engine::destroy(ObjectRef ref) {
     removals_.push_back(ref);
 }
 
+void Engine::destroy(ComponentRef ref) {
+    Component* c = ref.get();
+    if (!c || c->removing_) return;
+    c->removing_ = true;
+    stopRoutines(*c);
+    updateLive(*c);  // out of the live world at once, so services and per-frame calls drop it
+    componentRemovals_.push_back(ref);
+}
+
+void Engine::removeComponentNow(Component& c) {
+    const Id id = c.id_;
+    c.removing_ = true;
+    stopRoutines(c);
+    updateLive(c);
+    invoke(c, "onRemoved", [&] { c.onRemoved(); });
+    Component* again = componentAt(id);
+    if (!again) return;
+    if (SceneObject* o = objectAt(again->owner_)) std::erase(o->components_, id);
+    const std::uint32_t i = id.index - 1;
+    components_[i].gen = nextGeneration();
+    components_[i].comp.reset();
+    freeComponents_.push_back(i);
+}
+
 void Engine::removeNow(SceneObject& o) {
     const ObjectRef self = o.self();
     o.removing_ = true;
@@ -370,6 +394,9 @@ void Engine::freeObject(SceneObject& o) {
 
 void Engine::runRemovals() {
     // Removals requested while removing (an onRemoved that destroys) run in the same pass.
+    for (std::size_t i = 0; i < componentRemovals_.size(); ++i)
+        if (Component* c = componentRemovals_[i].get()) removeComponentNow(*c);
+    componentRemovals_.clear();
     for (std::size_t i = 0; i < removals_.size(); ++i)
         if (SceneObject* o = removals_[i].get()) removeNow(*o);
     removals_.clear();

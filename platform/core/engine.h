@@ -115,6 +115,9 @@ public:
     ObjectRef instantiate(ObjectRef source, glm::vec3 position, glm::quat rotation, ObjectRef parent = {});
     /// Removes the object and its descendants at the end of the frame.
     void destroy(ObjectRef object);
+    /// Takes one component off its object at the end of the frame; from now on getComponent no longer
+    /// finds it, and its routines end.
+    void destroy(ComponentRef component);
     /// The first active object with this name, or a path "Root/Child" from a root; none if missing.
     ObjectRef find(std::string_view nameOrPath) const;
     ObjectRef findWithTag(std::string_view tag) const;
@@ -219,6 +222,7 @@ private:
     void updateLive(Component& c);
     void removeNow(SceneObject& o);
     void freeObject(SceneObject& o);
+    void removeComponentNow(Component& c);
     void runRemovals();
     bool resumeRoutine(RoutineSlot& r);
     template <class F>
@@ -251,6 +255,7 @@ private:
     std::vector<Id> running_;       // created components, in creation order
     std::vector<Id> pendingStart_;  // created, first frame not yet run
     std::vector<ObjectRef> removals_;
+    std::vector<ComponentRef> componentRemovals_;
     std::vector<RoutineSlot> routines_;
     std::vector<SceneInfo> sceneList_;
     SceneId activeScene_ = 0;

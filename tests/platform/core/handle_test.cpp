@@ -64,3 +64,28 @@ TEST(Handles, ListPastItsEndThrowsMissingReference) {
     EXPECT_THROW(at(v, 2), MissingReference);
     EXPECT_THROW(at(v, -1), MissingReference);
 }
+
+TEST(Handles, RemovedComponentLeavesItsObjectAtTheEndOfTheFrame) {
+    struct Counter : Behaviour {
+        int frames = 0;
+        void onFrame() override { ++frames; }
+        Routine forever() {
+            for (;;) co_await nextFrame();
+        }
+    };
+    Engine e;
+    ObjectRef o = e.createObject("Item");
+    Ref<Counter> c = o->addComponent<Counter>();
+    c->startRoutine(c->forever());
+    e.runFrames(2);
+    e.destroy(c);
+    EXPECT_FALSE(o->getComponent<Counter>());  // gone for lookups at once ...
+    EXPECT_TRUE(c);                            // ... and from the pool at the end of the frame
+    e.runFrames(1);
+    EXPECT_FALSE(c);
+    EXPECT_TRUE(o);
+    EXPECT_TRUE(o->componentIds().empty());
+    Ref<Counter> again = o->addComponent<Counter>();  // a fresh one can take its place
+    e.runFrames(2);
+    EXPECT_EQ(again->frames, 2);
+}
