@@ -14,6 +14,8 @@ std::uint32_t g_generation = 0;  // process-wide, so ids of a finished engine ne
 std::uint32_t nextGeneration() { return ++g_generation; }
 constexpr double kStepEpsilon = 1e-9;
 
+}  // namespace
+
 std::string demangle(const char* name) {
     int status = 0;
     char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
@@ -21,7 +23,6 @@ std::string demangle(const char* name) {
     std::free(d);
     return out;
 }
-}  // namespace
 
 // Handles --------------------------------------------------------------------------------------------
 

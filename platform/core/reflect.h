@@ -246,6 +246,9 @@ void registerClass(std::string name) {
     detail::registerClassInfo(std::move(info));
 }
 
+/// The readable C++ name of a mangled type name (typeid(T).name()), for messages.
+std::string demangle(const char* mangled);
+
 /// Calls a bound operation by name on a component with its argument (the int or the object, whichever
 /// the operation takes); false (with a warning) when it has none.
 bool callOperation(Component& c, std::string_view op, std::optional<int> arg = std::nullopt, ObjectRef object = {});

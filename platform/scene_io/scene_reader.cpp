@@ -1,7 +1,6 @@
 // Scene and prefab JSON -> the engine-free model: objects, prefab instances with their overrides,
 // components and their fields, templates, and references resolved once the whole tree stands.
 #include <cstdlib>
-#include <cxxabi.h>
 #include <map>
 #include <memory>
 
@@ -43,14 +42,6 @@ struct IdEntry {
     int object;
     std::string pointer;
 };
-
-std::string demangle(const char* name) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    std::string out = status == 0 && d ? d : name;
-    std::free(d);
-    return out;
-}
 
 // A C++ type's name for messages, without namespaces ("CatCustomization").
 std::string shortName(const std::string& mangled) {
