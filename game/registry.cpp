@@ -8,6 +8,8 @@
 #include "game/level/Linerendertest.h"
 #include "game/level/PlaceHolder.h"
 #include "game/level/TasksScript.h"
+#include "game/level/ThirdPersonCharacter.h"
+#include "game/level/ThirdPersonUserControl.h"
 #include "game/level/Uiscripts.h"
 #include "game/level/animationbnd.h"
 #include "game/level/movescript.h"
@@ -37,6 +39,8 @@ void registerGameClasses() {
     wh::registerClass<animationbnd>("animationbnd");
     wh::registerClass<PlaceHolder>("PlaceHolder");
     wh::registerClass<Linerendertest>("Linerendertest");
+    wh::registerClass<ThirdPersonCharacter>("ThirdPersonCharacter");
+    wh::registerClass<ThirdPersonUserControl>("ThirdPersonUserControl");
     wh::registerClass<BuilderSelection>("BuilderSelection");
     wh::registerClass<OwnerSelection>("OwnerSelection");
     wh::registerClass<CollerSelection>("CollerSelection");

@@ -133,6 +133,8 @@ PhysicsWorld::Impl::Impl() {
     // Push bodies out of every penetration without adding velocity (by default only of those deeper than
     // 4 cm): otherwise a body that meets a wall drifts back from it, and a weightless cat never stops.
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+    // ... and quickly: at Bullet's 0.2 a landing cat took over a second to rise out of the floor.
+    world.getSolverInfo().m_erp2 = 0.8f;
     // Only moving bodies need their bounds refreshed each step; moved statics are refreshed one by one.
     world.setForceUpdateAllAabbs(false);
 }
