@@ -2,6 +2,9 @@
 
 #include "game/demo/Blinker.h"
 #include "game/demo/Spinner.h"
+#include "game/free/FreeGamemanager.h"
+#include "game/free/FreeItembreak.h"
+#include "game/free/FreeLinerenderer.h"
 #include "game/level/AnimScript.h"
 #include "game/level/Gamemanager.h"
 #include "game/level/ItemsBreak.h"
@@ -41,6 +44,9 @@ void registerGameClasses() {
     wh::registerClass<Linerendertest>("Linerendertest");
     wh::registerClass<ThirdPersonCharacter>("ThirdPersonCharacter");
     wh::registerClass<ThirdPersonUserControl>("ThirdPersonUserControl");
+    wh::registerClass<FreeGamemanager>("FreeGamemanager");
+    wh::registerClass<FreeItembreak>("FreeItembreak");
+    wh::registerClass<FreeLinerenderer>("FreeLinerenderer");
     wh::registerClass<BuilderSelection>("BuilderSelection");
     wh::registerClass<OwnerSelection>("OwnerSelection");
     wh::registerClass<CollerSelection>("CollerSelection");

@@ -5,13 +5,13 @@
 #include <charconv>
 #include <string>
 
+#include "game/level/BreakPieces.h"
+#include "game/level/CatDress.h"
 #include "game/level/ItemsBreak.h"
+#include "game/level/LookAhead.h"
 #include "game/level/TasksScript.h"
 #include "game/level/Uiscripts.h"
-#include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
-#include "platform/audio/audio.h"
-#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
@@ -86,11 +86,7 @@ constexpr Slot kCounts[3] = {{&Uiscripts::task1counter, &Uiscripts::Task1Slider}
                              {&Uiscripts::task2counter, &Uiscripts::Task2Slider},
                              {&Uiscripts::task3counter, &Uiscripts::Task3Slider}};
 
-bool isPushTag(const std::string& tag) { return tag == "PushObjects" || tag == "PushObjectsCircle" || tag == "Push"; }
-
-constexpr float kLookAhead = 3.0f;     // metres of each look-ahead ray
 constexpr float kDrainPerSecond = 0.3f;
-constexpr float kBoneMeal = 20.0f;
 constexpr float kGlowBelow = 20.0f;
 
 }  // namespace
@@ -145,16 +141,11 @@ void Gamemanager::onCreate() {
     }
 
     // The dress, in every scene. A stored index outside its list stops here (one warning line).
-    const wh::ObjectRef cat = wh::at(CatList, getInt(keys::Cat)).Cat;
-    cat->setActive(true);
-    tempcat = cat;
-    wh::find("COLLER")->child(getInt(keys::Coller))->setActive(true);
-    wh::find("GLASSES")->child(getInt(keys::Glasses))->setActive(true);
+    dress::wear(CatList, tempcat);
 }
 
 void Gamemanager::onFirstFrame() {
-    wh::Log::plain("Cat " + std::to_string(getInt(keys::Cat)) + " Coller " + std::to_string(getInt(keys::Coller)) +
-                   " Glasses " + std::to_string(getInt(keys::Glasses)));
+    dress::logChoices();
     setInt(keys::START, 0);  // hunger waits for the objective panel's OK
 }
 
@@ -182,7 +173,7 @@ void Gamemanager::advance(std::string_view levelKey, std::string_view unlockKey)
 void Gamemanager::onFrame() {
     showCounts();
     runHunger();
-    lookAhead();
+    lookahead::decide(point1, point2, point3, Temp);
 }
 
 void Gamemanager::showCounts() {
@@ -227,121 +218,36 @@ void Gamemanager::runHunger() {
     }
 }
 
-void Gamemanager::lookAhead() {
-    const wh::PhysicsWorld& world = wh::physics();
-    const glm::vec3 origin = point1->position();
-    // First ray that hits decides; the others are not cast.
-    std::optional<wh::RaycastHit> hit = world.rayCast(origin, point1->forward(), kLookAhead);
-    if (!hit) hit = world.rayCast(origin, point2->forward(), kLookAhead);
-    if (!hit) hit = world.rayCast(origin, point3->forward(), kLookAhead);
-
-    if (!hit) {
-        Temp = {};
-        setString(keys::Attack, "notbreak");
-        wh::Log::plain("NULL object");
-        return;
-    }
-    const wh::ObjectRef object = hit->object;
-    const std::string& tag = object->tag();
-    if (isPushTag(tag)) {
-        Temp = object;
-        setString(keys::Attack, "break");
-        setString(keys::Zuban, "haan");
-    } else if (tag == "table") {
-        Temp = object;  // "Attack" stays as it was: after an item, the table breaks next
-        setString(keys::Zuban, "haan");
-    } else if (tag == "Bone") {
-        Temp = object;
-        setString(keys::Attack, "eat");
-        wh::Log::plain("Eat");
-    } else {
-        setString(keys::Attack, "notbreak");
-        setString(keys::Zuban, "nai");
-    }
-}
-
 // Attack button -----------------------------------------------------------------------------------
 
 void Gamemanager::Attackbtn() {
-    const std::string attack = getString(keys::Attack);
-    // A "break" or "eat" left from an earlier run, before this scene's first look-ahead, has no item:
-    // the press then only runs the cool-down.
-    if (attack == "break" && Temp) {
-        Temp->setTag("break");
-        BREAKITEMS();
-        wh::instantiate(spawncoin, Temp->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    } else if (attack == "notbreak") {
-        AudioManagerScript::instance->MissAttackSound->play();
-    } else if (attack == "eat" && Temp) {
-        wh::Bar& hunger = *Uiscripts::instance->hungerslider;
-        hunger.setValue(hunger.value() + kBoneMeal);
-        Temp->setActive(false);
-        const glm::vec3 screen = wh::mainCamera()->worldToScreen(Temp->position());
-        Uiscripts::instance->PlayBoneAnim(screen);
-    }
-
-    named(fire_, "Fire")->getComponent<wh::Button>()->interactable = false;
+    attack::press(Temp, spawncoin, attack::EatenBone::Hidden, [this] { BREAKITEMS(); });
+    fire_.lock();
     startRoutine(ButtonDelay());
 }
 
-wh::Routine Gamemanager::ButtonDelay() {
-    co_await wh::wait(1.0f);
-    named(fire_, "Fire")->getComponent<wh::Button>()->interactable = true;
-}
+wh::Routine Gamemanager::ButtonDelay() { return fire_.unlockAfter(1.0f); }
 
 void Gamemanager::BREAKITEMS() {
-    enum class Sound { None, Barrel, Pumpkin, Box };
+    // A level counts the break (and checks the objectives) before the sound; first name match decides.
     const std::string name = Temp->name();
     const auto has = [&](const char* part) { return name.find(part) != std::string::npos; };
-
-    int ItemsBreak::* counter = nullptr;
-    Sound sound = Sound::None;
-    if (has("Barrell")) {
-        counter = &ItemsBreak::destroybarrelcounter;
-        sound = Sound::Barrel;
-    } else if (has("Bench")) {
-        counter = &ItemsBreak::destroybenchcounter;
-        sound = Sound::Pumpkin;
-    } else if (has("Pumpkin")) {
-        counter = &ItemsBreak::destroypumpkincounter;
-        sound = Sound::Pumpkin;
-    } else if (has("yellow") || has("green")) {
-        sound = Sound::Pumpkin;
-    } else if (has("Ball")) {
-        counter = &ItemsBreak::destroyballcounter;
-        sound = Sound::Pumpkin;
-    } else if (has("Wood")) {
-        counter = &ItemsBreak::destroyboxcounter;
-        sound = Sound::Box;
-    }
+    int ItemsBreak::* counter = has("Barrell")                  ? &ItemsBreak::destroybarrelcounter
+                                : has("Bench")                  ? &ItemsBreak::destroybenchcounter
+                                : has("Pumpkin")                ? &ItemsBreak::destroypumpkincounter
+                                : has("yellow") || has("green") ? nullptr
+                                : has("Ball")                   ? &ItemsBreak::destroyballcounter
+                                : has("Wood")                   ? &ItemsBreak::destroyboxcounter
+                                                                : nullptr;
     if (counter) {
         ++((*ItemsBreak::instance).*counter);
         TasksScript::instance->CheckFinish();
     }
-    if (sound != Sound::None) {
-        AudioManagerScript& audio = *AudioManagerScript::instance;
-        if (sound == Sound::Barrel) audio.BarrelDestroySound->play();
-        if (sound == Sound::Pumpkin) audio.PumpkinDestroySound->play();
-        if (sound == Sound::Box) audio.BoxDestroySound->play();
-    }
-
-    // The pieces: "Complete" parts and parts ending in "1" go, the rest show; benches and pumpkins hide
-    // every piece.
-    const bool hideAll = name.starts_with("Bench") || name.starts_with("Pumpkin");
-    for (int i = 0; i < Temp->childCount(); ++i) {
-        const wh::ObjectRef piece = Temp->child(i);
-        piece->setActive(true);
-        const std::string& part = piece->name();
-        if (part.starts_with("Complete") || part.ends_with("Complete") || part.ends_with("1") || hideAll)
-            piece->setActive(false);
-    }
+    pieces::playBreakSound(name);
+    pieces::reveal(Temp);
     startRoutine(breakobjectvaniched());
 }
 
-wh::Routine Gamemanager::breakobjectvaniched() {
-    co_await wh::wait(2.0f);
-    // One item still showing with the tag; items hidden before keep it but are not found.
-    if (const wh::ObjectRef item = wh::findWithTag("break")) item->setActive(false);
-}
+wh::Routine Gamemanager::breakobjectvaniched() { return pieces::hideOneBrokenLater(); }
 
 }  // namespace game

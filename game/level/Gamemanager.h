@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/level/AttackButton.h"
 #include "game/level/LEVELSselection.h"
 #include "game/menus/ItemRecords.h"
 #include "platform/core/core.h"
@@ -49,11 +50,10 @@ private:
     void advance(std::string_view levelKey, std::string_view unlockKey);
     void showCounts();
     void runHunger();
-    void lookAhead();
     /// The active object called `name`, remembered between frames (searched again once it goes).
     static wh::ObjectRef named(wh::ObjectRef& cache, std::string_view name);
     wh::ObjectRef glow_;  // "LightGlow"
-    wh::ObjectRef fire_;  // "Fire"
+    attack::FireButton fire_;
 };
 
 }  // namespace game

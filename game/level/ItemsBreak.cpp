@@ -4,15 +4,12 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "game/level/ItemContacts.h"
+#include "game/level/PersonReaction.h"
 #include "game/level/TasksScript.h"
-#include "game/level/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
-#include "platform/anim/anim.h"
 #include "platform/indicator/indicator.h"
-#include "platform/physics/physics.h"
-#include "platform/render/render.h"
 
 namespace game {
 
@@ -42,16 +39,9 @@ void ItemsBreak::onCollisionBegin(const wh::Collision& c) {
     wh::SceneObject& other = *c.other;
     const std::string& name = other.name();
 
+    // Exactly one case applies.
     if (other.compareTag("Wheat")) {
-        wh::Log::plain("check1");
-        const std::vector<wh::ObjectRef> pieces = other.children();  // copy: bodies rebuild as they change
-        for (const wh::ObjectRef& piece : pieces) {
-            const auto body = piece->getComponent<wh::Rigidbody>();
-            const auto box = piece->getComponent<wh::BoxCollider>();
-            if (!body || !box) continue;
-            body->setKinematic(false);
-            box->setEnabled(true);
-        }
+        contacts::scatterWheat(c.other);
         return;
     }
 
@@ -81,56 +71,23 @@ void ItemsBreak::onCollisionBegin(const wh::Collision& c) {
     }
 
     if (other.compareTag("Coin")) {
-        const glm::vec3 where = other.position();
-        other.setActive(false);
-        wh::destroy(c.other);
-        const glm::vec3 screen = wh::mainCamera()->worldToScreen(where);
-        Uiscripts::instance->PlayCoinAnim(screen);
-        AudioManagerScript::instance->CoinCollectSound->play();
+        contacts::collectCoin(c.other);
         return;
     }
 
     const bool boy = other.compareTag("Boy");
     if (boy || other.compareTag("Girl")) {
-        AudioManagerScript& audio = *AudioManagerScript::instance;
-        const int pick = wh::random().range(0, 3);
-        const wh::Ref<wh::AudioSource>& scream = boy ? audio.BoyScreamSound : audio.GirlScreamSound;
-        scream->setClip(wh::at(boy ? audio.BOYSCREAM : audio.GIRLSCREAM, pick));
-        scream->play();
+        people::scream(boy);
         wh::Log::plain(boy ? "boy se takraya" : "Girl se takraya");
-        TempOwner = c.other;
-        other.getComponent<wh::Animator>()->setEnabled(false);
-        other.getComponent<wh::BoxCollider>()->setEnabled(false);
+        people::freeze(c.other, TempOwner);
         startRoutine(persononplace(c.other));
         return;
     }
 
-    if (other.compareTag("Sheesha")) {
-        playIfSilent(AudioManagerScript::instance->PumpkinDestroySound);
-        return;
-    }
-
-    // Animals carry no tag of their own; their names tell them apart.
-    if (has(name, "Rat")) {
-        playIfSilent(AudioManagerScript::instance->Ratsound);
-    } else if (has(name, "Chicken")) {
-        playIfSilent(AudioManagerScript::instance->ChickenSound);
-    } else if (has(name, "duck")) {
-        playIfSilent(AudioManagerScript::instance->DuckSound);
-    } else if (has(name, "dog")) {
-        playIfSilent(AudioManagerScript::instance->DogSound);
-    }
+    contacts::glassOrAnimal(other);
 }
 
-// Each reaction carries its own person, so a second bump while the first reaction runs still gives
-// both people their controller and collider back. TempOwner names the person bumped last; a reaction
-// clears it only while it still names that reaction's person.
-wh::Routine ItemsBreak::persononplace(wh::ObjectRef person) {
-    co_await wh::wait(3.0f);
-    person->getComponent<wh::Animator>()->setEnabled(true);
-    co_await wh::wait(5.0f);
-    person->getComponent<wh::BoxCollider>()->setEnabled(true);
-    if (TempOwner == person) TempOwner = {};
-}
+// A level's person stays untouchable for 8 s: the controller comes back after 3, the collider 5 later.
+wh::Routine ItemsBreak::persononplace(wh::ObjectRef person) { return people::comeBack(person, TempOwner, 5.0f); }
 
 }  // namespace game

@@ -1,0 +1,52 @@
+// The look-ahead rays and the decision table behind "Attack", "Zuban" and the manager's `Temp`.
+#include "game/level/LookAhead.h"
+
+#include <optional>
+#include <string>
+
+#include "game/state/Keys.h"
+#include "platform/physics/physics.h"
+
+namespace game::lookahead {
+namespace {
+
+constexpr float kReach = 3.0f;  // metres of each ray
+
+bool isPushTag(const std::string& tag) { return tag == "PushObjects" || tag == "PushObjectsCircle" || tag == "Push"; }
+
+}  // namespace
+
+void decide(wh::ObjectRef point1, wh::ObjectRef point2, wh::ObjectRef point3, wh::ObjectRef& temp) {
+    const wh::PhysicsWorld& world = wh::physics();
+    const glm::vec3 origin = point1->position();
+    // First ray that hits decides; the others are not cast.
+    std::optional<wh::RaycastHit> hit = world.rayCast(origin, point1->forward(), kReach);
+    if (!hit) hit = world.rayCast(origin, point2->forward(), kReach);
+    if (!hit) hit = world.rayCast(origin, point3->forward(), kReach);
+
+    if (!hit) {
+        temp = {};
+        setString(keys::Attack, "notbreak");
+        wh::Log::plain("NULL object");
+        return;
+    }
+    const wh::ObjectRef object = hit->object;
+    const std::string& tag = object->tag();
+    if (isPushTag(tag)) {
+        temp = object;
+        setString(keys::Attack, "break");
+        setString(keys::Zuban, "haan");
+    } else if (tag == "table") {
+        temp = object;  // "Attack" stays as it was: after an item, the table breaks next
+        setString(keys::Zuban, "haan");
+    } else if (tag == "Bone") {
+        temp = object;
+        setString(keys::Attack, "eat");
+        wh::Log::plain("Eat");
+    } else {
+        setString(keys::Attack, "notbreak");
+        setString(keys::Zuban, "nai");
+    }
+}
+
+}  // namespace game::lookahead

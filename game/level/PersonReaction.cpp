@@ -1,0 +1,34 @@
+// The people's reaction to the cat: scream, freeze, and coming back, each reaction with its own person.
+#include "game/level/PersonReaction.h"
+
+#include "game/state/AudioManagerScript.h"
+#include "platform/anim/anim.h"
+#include "platform/physics/physics.h"
+
+namespace game::people {
+
+void scream(bool boy) {
+    AudioManagerScript& audio = *AudioManagerScript::instance;
+    const int pick = wh::random().range(0, 3);
+    const wh::Ref<wh::AudioSource>& player = boy ? audio.BoyScreamSound : audio.GirlScreamSound;
+    player->setClip(wh::at(boy ? audio.BOYSCREAM : audio.GIRLSCREAM, pick));
+    player->play();
+}
+
+void freeze(wh::ObjectRef person, wh::ObjectRef& owner) {
+    owner = person;
+    person->getComponent<wh::Animator>()->setEnabled(false);
+    person->getComponent<wh::BoxCollider>()->setEnabled(false);
+}
+
+// The routine carries its own person, so a second bump while the first reaction runs still gives both
+// people their controller and collider back.
+wh::Routine comeBack(wh::ObjectRef person, wh::ObjectRef& owner, float colliderAfter) {
+    co_await wh::wait(3.0f);
+    person->getComponent<wh::Animator>()->setEnabled(true);
+    co_await wh::wait(colliderAfter);
+    person->getComponent<wh::BoxCollider>()->setEnabled(true);
+    if (owner == person) owner = {};
+}
+
+}  // namespace game::people
