@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/game/GameTest.h"
 #include "game/level/AnimScript.h"
 #include "game/level/PlaceHolder.h"
 #include "game/level/animationbnd.h"
@@ -18,19 +19,8 @@
 
 namespace {
 
-class RelayTest : public ::testing::Test {
+class RelayTest : public gametest::GameTest {
 protected:
-    void SetUp() override {
-        wh::Log::setEcho(false);
-        wh::Log::clear();
-        game::registerGameClasses();
-        e = std::make_unique<wh::Engine>();
-        wh::installServices(*e);
-    }
-    void TearDown() override {
-        e.reset();
-        wh::Log::setEcho(true);
-    }
     void load(const std::string& json, const wh::SceneSource& src = wh::SceneSource::memory({})) {
         wh::loadSceneText(*e, json, "Fixture", src);
     }
@@ -40,7 +30,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<wh::Engine> e;
 };
 
 // AnimScript --------------------------------------------------------------------------------------

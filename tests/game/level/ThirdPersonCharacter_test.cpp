@@ -1,6 +1,7 @@
 // The cat rig's movement controller, proved by the rig's motion in a small scene with a floor: standing,
 // walking and running (1.99 times the ground covered), jumping with the heavier fall, crouching under a
 // low ceiling, normalised diagonals, and the camera-relative movement with its world-axes fallback.
+#include "tests/game/GameTest.h"
 #include "game/level/ThirdPersonCharacter.h"
 
 #include <gtest/gtest.h>
@@ -62,22 +63,8 @@ std::string scene(const std::string& extra = "") {
 const std::string kCeiling = R"(,
   { "name": "Ceiling", "position": [0, 0.95, 4], "components": [ { "type": "BoxCollider", "size": [4, 0.5, 4] } ] })";
 
-class ThirdPersonTest : public ::testing::Test {
+class ThirdPersonTest : public gametest::GameTest {
 protected:
-    void SetUp() override {
-        wh::Log::setEcho(false);
-        wh::Log::clear();
-        game::registerGameClasses();
-        e = std::make_unique<wh::Engine>();
-        wh::installPhysics(*e);
-        wh::installAnim(*e);
-        wh::installRender(*e);
-        wh::installInput(*e);
-    }
-    void TearDown() override {
-        e.reset();
-        wh::Log::setEcho(true);
-    }
 
     // Loads the scene and lets the rig settle on the floor.
     void load(const std::string& extra = "") {
@@ -118,7 +105,6 @@ protected:
     glm::vec3 pos() { return rig->position(); }
     static glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
-    std::unique_ptr<wh::Engine> e;
     wh::ObjectRef rig;
 };
 

@@ -1,6 +1,7 @@
 // The follower in a small scene with the cat's rig: the jump when it fell far behind, the stay
 // within its trailing distance, the approach by frame time x smoothTime along the spherical
 // interpolation about the world origin, the drift down to the floor, and taking it off and on.
+#include "tests/game/GameTest.h"
 #include "game/level/movescript.h"
 
 #include <gtest/gtest.h>
@@ -38,19 +39,8 @@ void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-class movescriptTest : public ::testing::Test {
+class movescriptTest : public gametest::GameTest {
 protected:
-    void SetUp() override {
-        wh::Log::setEcho(false);
-        wh::Log::clear();
-        game::registerGameClasses();
-        e = std::make_unique<wh::Engine>();
-        wh::installServices(*e);
-    }
-    void TearDown() override {
-        e.reset();
-        wh::Log::setEcho(true);
-    }
 
     void load(glm::vec3 cat, glm::vec3 crate, glm::vec3 crateRotation = glm::vec3(0.0f),
               const std::string& fields = "", bool withPlayer = true) {
@@ -66,7 +56,6 @@ protected:
     wh::ObjectRef crate() { return wh::find("Crate"); }
     movescript& follower() { return *movescript::of(crate()); }
 
-    std::unique_ptr<wh::Engine> e;
 };
 
 TEST_F(movescriptTest, FindsThePlayerRigOnCreation) {
