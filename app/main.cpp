@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         "  whiskers                       play (the window comes later; until then the first scene runs headless)\n"
         "  whiskers --headless --scene NAME|INDEX --frames N [--seed S] [--prefs PATH] [--input FILE]\n"
         "                                 run a scene of the build list with no window, on a virtual clock\n"
+        "  whiskers check [--assets DIR]  check every scene of the build list against the game's scripts\n"
         "  whiskers --help                this text");
     wh::RunOptions opts;
     bool headless = false;
@@ -23,9 +24,12 @@ int main(int argc, char** argv) {
     app.add_option("--input", opts.inputPath, "scripted input timeline (JSON)");
     app.add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
     app.add_flag("--digest", opts.digest, "print a digest of the final state");
+    CLI::App* check = app.add_subcommand("check", "check every scene of the build list, run nothing");
+    check->add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
     CLI11_PARSE(app, argc, argv);
 
     game::registerGameClasses();
+    if (*check) return wh::checkScenes(opts.assetsDir);
     if (!headless) {
         std::printf("No window yet: running build index 0 headless for %d frames.\n", opts.frames);
         opts.scene = "0";

@@ -64,6 +64,33 @@ std::uint64_t stateDigest(const Engine& e) {
     return h;
 }
 
+int checkScenes(const std::string& assetsDir) {
+    const std::string dir = assetsDir.empty() ? std::string(WH_SOURCE_DIR) + "/assets" : assetsDir;
+    const SceneSource src = SceneSource::folder(dir);
+    Engine e;  // the services register their classes as they are installed
+    installServices(e);
+    int bad = 0;
+    try {
+        const std::vector<std::string> build = src.buildList();
+        for (std::size_t i = 0; i < build.size(); ++i) {
+            try {
+                auto text = src.scene(build[i]);
+                if (!text) throw SceneFileError(dir + "/scenes/" + build[i] + ".json", "", "no such scene file");
+                checkScene(text->first, text->second, src);
+                std::printf("ok    %zu %s\n", i, build[i].c_str());
+            } catch (const SceneFileError& err) {
+                ++bad;
+                std::printf("bad   %zu %s: %s\n", i, build[i].c_str(), err.what());
+            }
+        }
+        std::printf("%zu scenes checked, %d bad\n", build.size(), bad);
+    } catch (const SceneFileError& err) {
+        std::printf("bad   build list: %s\n", err.what());
+        return 2;
+    }
+    return bad == 0 ? 0 : 2;
+}
+
 int runHeadless(const RunOptions& options) {
     EngineConfig config;
     config.seed = options.seed;

@@ -25,6 +25,11 @@ void installServices(Engine& e);
 /// input file is bad (the message names file, JSON pointer and what was expected), 1 otherwise.
 int runHeadless(const RunOptions& options);
 
+/// Checks every scene of the build list (and the prefabs they use) against the registered classes
+/// without running anything: one line per scene, the error message for a bad one. Returns the exit
+/// status: 0 when all are sound, 2 otherwise.
+int checkScenes(const std::string& assetsDir);
+
 /// A stable digest of the engine's scene state: names, activity and rounded positions in tree order.
 std::uint64_t stateDigest(const Engine& e);
 

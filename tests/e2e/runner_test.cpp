@@ -97,3 +97,19 @@ TEST(Runner, UnknownSceneExitsWithStatusTwo) {
     EXPECT_EQ(byIndex.status, 2);
     fs::remove_all(d);
 }
+
+TEST(Runner, CheckPassesOnTheShippedScenesAndFailsOnABrokenOne) {
+    Result ok = run("check");
+    EXPECT_EQ(ok.status, 0) << ok.out;
+    EXPECT_NE(ok.out.find(" 0 bad"), std::string::npos) << ok.out;
+    const fs::path d = tempDir("check");
+    fs::create_directories(d / "scenes");
+    std::ofstream(d / "scenes" / "build.json") << R"({"scenes": ["Good", "Broken"]})";
+    std::ofstream(d / "scenes" / "Good.json") << R"({"objects": [{"name": "A"}]})";
+    std::ofstream(d / "scenes" / "Broken.json") << R"({"objects": [{"name": "B", "tag": 3}]})";
+    Result bad = run("check --assets " + d.string());
+    EXPECT_EQ(bad.status, 2) << bad.out;
+    EXPECT_NE(bad.out.find("ok    0 Good"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("/objects/0/tag"), std::string::npos) << bad.out;
+    fs::remove_all(d);
+}
