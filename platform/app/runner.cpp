@@ -137,6 +137,9 @@ int runHeadless(const RunOptions& options) {
         }
     }
     installSceneFiles(e, src);
+    // A run that starts past the splash skips the "MyAds" scene; set the offline advertising service
+    // up as that scene would, so the scene runs as it does in play.
+    if (e.scenes().buildIndexOf(name) != 0) e.createObject("AdsSetup")->addComponent<AdsSetup>();
     if (!e.scenes().loadNow(name)) return 2;
     e.runFrames(options.frames);
     std::printf("ran %d frames of %s (seed %llu)\n", options.frames, e.scenes().activeName().c_str(),

@@ -113,3 +113,13 @@ TEST(Runner, CheckPassesOnTheShippedScenesAndFailsOnABrokenOne) {
     EXPECT_NE(bad.out.find("/objects/0/tag"), std::string::npos) << bad.out;
     fs::remove_all(d);
 }
+
+TEST(Runner, ALevelStartedDirectlyRunsWithoutWarnings) {
+    const fs::path d = tempDir("level");
+    for (const char* scene : {"1", "ENVIORMENT2"}) {
+        Result r = run(std::string("--headless --scene ") + scene + " --frames 300 --prefs " + (d / "p.db").string());
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+    }
+    fs::remove_all(d);
+}
