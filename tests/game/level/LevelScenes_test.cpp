@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/GameTest.h"
 #include "game/level/Gamemanager.h"
 #include "game/level/ItemsBreak.h"
 #include "game/level/TasksScript.h"
@@ -119,21 +120,13 @@ std::vector<std::string> warnings() {
     return out;
 }
 
-class LevelScenesTest : public ::testing::Test {
+class LevelScenesTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        wh::Log::setEcho(false);
-        wh::Log::clear();
-        game::registerGameClasses();
-        e = std::make_unique<wh::Engine>();
-        wh::installServices(*e);
+        GameTest::SetUp();
         wh::installSceneFiles(*e, wh::SceneSource::folder(kAssets));
         // The advertising service as the player's way through "MyAds" leaves it for every later scene.
         ASSERT_TRUE(e->scenes().loadNow("MyAds"));
-    }
-    void TearDown() override {
-        e.reset();
-        wh::Log::setEcho(true);
     }
 
     // Loads the level scene of `env` with `level` stored, as the level selection leaves it.
@@ -203,7 +196,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<wh::Engine> e;
 };
 
 }  // namespace
