@@ -211,13 +211,17 @@ private:
             if (key == "prefab" || readCommon(root, key, v, p, *ctx)) continue;
             if (key == "components") {
                 overrideComponents(root, name, v, p, ctx);
+            } else if (key == "addComponents") {
+                // Components the prefab lacks, read in the including file (its ids and paths).
+                if (!v.is_array()) fail(*ctx, p, "expected an array of components, got " + describe(v));
+                for (std::size_t i = 0; i < v.size(); ++i) readComponent(root, v[i], pointerTo(p, i), ctx);
             } else if (key == "children") {
                 readChildren(root, v, p, ctx, depth);
             } else {
                 fail(*ctx, p,
                      "unknown key " + inQuotes(key) +
                          "; a prefab instance has prefab, id, name, tag, active, position, rotation, scale, "
-                         "components or children");
+                         "components, addComponents or children");
             }
         }
         return root;

@@ -114,9 +114,9 @@ TEST(Runner, CheckPassesOnTheShippedScenesAndFailsOnABrokenOne) {
     fs::remove_all(d);
 }
 
-TEST(Runner, ALevelStartedDirectlyRunsWithoutWarnings) {
+TEST(Runner, APlaySceneStartedDirectlyRunsWithoutWarnings) {
     const fs::path d = tempDir("level");
-    for (const char* scene : {"1", "ENVIORMENT2"}) {
+    for (const char* scene : {"1", "ENVIORMENT2", "FreeENVIORMENT1", "6"}) {
         Result r = run(std::string("--headless --scene ") + scene + " --frames 300 --prefs " + (d / "p.db").string());
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/GameTest.h"
+#include "tests/game/ShippedSceneTest.h"
 #include "game/level/Gamemanager.h"
 #include "game/level/ItemsBreak.h"
 #include "game/level/TasksScript.h"
@@ -44,7 +44,8 @@ using game::ItemsBreak;
 using game::TasksScript;
 using game::Uiscripts;
 
-const std::string kAssets = std::string(WH_SOURCE_DIR) + "/assets";
+using gametest::kAssets;
+using gametest::warnings;
 
 // An objective kind: its target in the stage's TasksScript, its counter, and how an item is told to
 // count for it (the name part the contact or the break looks for).
@@ -113,22 +114,8 @@ bool countsFor(const Kind& kind, const std::string& name) {
     return std::string(kind.touch ? touchPart(name) : breakPart(name)) == kind.part;
 }
 
-std::vector<std::string> warnings() {
-    std::vector<std::string> out;
-    for (const wh::LogLine& l : wh::Log::lines())
-        if (l.level == wh::LogLevel::Warning) out.push_back(l.text);
-    return out;
-}
-
-class LevelScenesTest : public gametest::GameTest {
+class LevelScenesTest : public gametest::ShippedSceneTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        wh::installSceneFiles(*e, wh::SceneSource::folder(kAssets));
-        // The advertising service as the player's way through "MyAds" leaves it for every later scene.
-        ASSERT_TRUE(e->scenes().loadNow("MyAds"));
-    }
-
     // Loads the level scene of `env` with `level` stored, as the level selection leaves it.
     void load(int env, int level) {
         e->prefs().setInt(levelKey(env), level);
@@ -144,29 +131,6 @@ protected:
     wh::ObjectRef stage(int level) { return gm().levelList.at(static_cast<std::size_t>(level - 1)).STAGE; }
     bool playing(const wh::Ref<wh::AudioSource>& s) { return s->isPlaying(); }
 
-    // Puts the cat `distance` metres from the item, at rest and facing it: by default from its south
-    // side, looking north (+Z); `yaw` turns the side the cat comes from about the vertical.
-    void standBefore(wh::ObjectRef item, float distance, float yaw = 0.0f) {
-        wh::input::onScreen().setStick(0.0f, 0.0f);
-        e->runFrames(1);
-        const glm::quat facing = glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f));
-        const glm::vec3 at = item->position() - facing * glm::vec3(0.0f, 0.0f, distance);
-        rig()->setPosition(glm::vec3(at.x, 0.0f, at.z));
-        rig()->setRotation(facing);
-        rig()->getComponent<wh::Rigidbody>()->setVelocity(glm::vec3(0.0f));
-        e->runFrames(2);
-    }
-    // Walks the cat ahead until `done` holds; false after `seconds` of game time without it.
-    template <class F>
-    bool walkUntil(F done, double seconds) {
-        wh::input::onScreen().setStick(0.0f, 1.0f);
-        const double end = e->time().time + seconds;
-        bool ok = false;
-        while (e->time().time < end && !(ok = done())) e->runFrames(1);
-        wh::input::onScreen().setStick(0.0f, 0.0f);
-        e->runFrames(1);
-        return ok;
-    }
     // The cat bumps the item once: from 1.2 m away it walks into it.
     bool bump(wh::ObjectRef item) {
         standBefore(item, 1.2f);

@@ -218,6 +218,7 @@ TEST_F(SceneFile, PrefabInstancesTakeOverridesAndKeepTheirIdsToThemselves) {
     loadSceneText(e, R"({ "objects": [
         { "prefab": "lamp", "id": "first", "name": "Lamp1", "position": [1, 0, 0],
           "components": { "SceneIoProbe": { "count": 5, "item": { "count": 9 } } },
+          "addComponents": [ { "type": "SceneIoMarker", "enabled": false } ],
           "children": [ { "name": "Shade" } ] },
         { "prefab": "lamp", "active": false,
           "components": { "SceneIoProbe": { "target": "#other", "enabled": false, "peer": null, "list": [ "#other" ],
@@ -241,6 +242,9 @@ TEST_F(SceneFile, PrefabInstancesTakeOverridesAndKeepTheirIdsToThemselves) {
     EXPECT_EQ(p1.target, one->child(0));  // each instance's "#bulb" is its own
     EXPECT_EQ(p1.peer.get(), &p1);
     EXPECT_EQ(p1.list, (std::vector<ObjectRef>{one->child(0), one}));
+    ASSERT_TRUE(one->getComponent<Marker>());  // added by the instance, settings and all
+    EXPECT_FALSE(one->getComponent<Marker>()->enabled());
+    EXPECT_FALSE(roots[1]->getComponent<Marker>());
 
     EXPECT_EQ(two->name(), "Lamp");
     EXPECT_FALSE(two->activeSelf());
@@ -407,6 +411,8 @@ TEST_F(SceneFile, BrokenFilesAreRejectedWithFilePointerAndReasonAndLeaveNothing)
         {"override of a missing component", withGood(R"({ "prefab": "p", "components": { "SceneIoMarker": {} } })"),
          {{"p", R"({ "components": [ { "type": "SceneIoProbe" } ] })"}}, "Broken", "/objects/1/components/SceneIoMarker",
          "prefab \"p\" has no SceneIoMarker component to override"},
+        {"added components not a list", withGood(R"({ "prefab": "p", "addComponents": { "type": "SceneIoMarker" } })"),
+         {{"p", R"({ "name": "P" })"}}, "Broken", "/objects/1/addComponents", "expected an array of components"},
         {"override of the wrong type", withGood(R"({ "prefab": "p", "components": { "SceneIoProbe": { "label": 1 } } })"),
          {{"p", R"({ "components": [ { "type": "SceneIoProbe" } ] })"}}, "Broken",
          "/objects/1/components/SceneIoProbe/label", "expected a string"},
