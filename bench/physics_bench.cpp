@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "bench/best_times.h"
 #include "platform/physics/physics.h"
 
 namespace {
@@ -141,27 +142,6 @@ BENCHMARK(BM_LinearScan)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_StepAtRest)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAwake)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps the best time of each run (in ns) for the summary.
-class CapturingReporter : public benchmark::ConsoleReporter {
-public:
-    CapturingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-    std::map<std::string, double> best;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto [it, inserted] = best.try_emplace(run.benchmark_name(), std::numeric_limits<double>::infinity());
-            it->second = std::min(it->second, ns);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::optional<double> at(const std::string& name, int n) const {
-        const auto it = best.find(name + "/" + std::to_string(n));
-        return it == best.end() ? std::nullopt : std::optional<double>(it->second);
-    }
-};
 
 }  // namespace
 
@@ -169,7 +149,7 @@ int main(int argc, char** argv) {
     wh::Log::setEcho(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CapturingReporter reporter;
+    benchutil::BestTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -2,6 +2,7 @@
 // map, with the ratio of the two printed at the end.
 #include "platform/prefs/prefs.h"
 
+#include "bench/best_times.h"
 #include "platform/core/log.h"
 
 #include <benchmark/benchmark.h>
@@ -71,23 +72,6 @@ void BM_MapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame);
 
-// Prints as usual and keeps the best time of each benchmark for the ratio.
-class CapturingReporter : public benchmark::ConsoleReporter {
-public:
-    CapturingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-
-    std::map<std::string, double> best;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            auto [it, inserted] = best.try_emplace(run.run_name.function_name,
-                                                   std::numeric_limits<double>::infinity());
-            it->second = std::min(it->second, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -95,12 +79,10 @@ int main(int argc, char** argv) {
     wh::Log::setEcho(false);  // each run opens a store, and its line would break up the table
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CapturingReporter reporter;
+    benchutil::BestTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto prefs = reporter.best.find("BM_PrefsFrame");
-    const auto map = reporter.best.find("BM_MapFrame");
-    if (prefs != reporter.best.end() && map != reporter.best.end() && map->second > 0)
-        std::printf("prefs/map ratio: %.2f\n", prefs->second / map->second);
+    const auto prefs = reporter.of("BM_PrefsFrame"), map = reporter.of("BM_MapFrame");
+    if (prefs && map && *map > 0) std::printf("prefs/map ratio: %.2f\n", *prefs / *map);
     return 0;
 }

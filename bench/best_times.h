@@ -1,0 +1,41 @@
+// A console reporter that also keeps the best time of each benchmark, in nanoseconds, so a program
+// can print its own summary (ratios, growth) after the usual table.
+#pragma once
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace benchutil {
+
+class BestTimes : public benchmark::ConsoleReporter {
+public:
+    BestTimes() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+            auto [it, inserted] = best_.try_emplace(run.benchmark_name(), std::numeric_limits<double>::infinity());
+            it->second = std::min(it->second, ns);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    /// The best time of the benchmark of this name ("BM_X" or "BM_X/100"), if it ran.
+    std::optional<double> of(const std::string& name) const {
+        const auto it = best_.find(name);
+        return it == best_.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+    std::optional<double> at(const std::string& name, int n) const { return of(name + "/" + std::to_string(n)); }
+
+private:
+    std::map<std::string, double> best_;
+};
+
+}  // namespace benchutil
