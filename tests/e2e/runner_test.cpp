@@ -123,3 +123,27 @@ TEST(Runner, APlaySceneStartedDirectlyRunsWithoutWarnings) {
     }
     fs::remove_all(d);
 }
+
+// A level played through the runner: the cat walks, turns, bumps items and people (whose screams are
+// drawn at random) and presses the attack button. Same seed and input, same run; the input really moves
+// the scene.
+TEST(Runner, APlayedLevelRunsTheSameWithTheSameSeedAndInput) {
+    const fs::path d = tempDir("played");
+    std::ofstream(d / "input.json") << R"({"events": [
+        {"frame": 5, "axis": "Vertical", "value": 1},
+        {"frame": 90, "axis": "Horizontal", "value": 0.6},
+        {"frame": 200, "axis": "Horizontal", "value": -0.8},
+        {"frame": 320, "button": "Jump", "down": true}, {"frame": 322, "button": "Jump", "down": false},
+        {"frame": 400, "axis": "Horizontal", "value": 0}
+    ]})";
+    auto play = [&](const std::string& run, bool input) {
+        return ::run("--headless --scene ENVIORMENT1 --frames 600 --seed 4 --digest --prefs " +
+                     (d / (run + ".db")).string() + (input ? " --input " + (d / "input.json").string() : ""));
+    };
+    const Result a = play("a", true), b = play("b", true), still = play("c", false);
+    for (const Result* r : {&a, &b, &still}) ASSERT_EQ(r->status, 0) << r->out;
+    EXPECT_EQ(digestOf(a.out), digestOf(b.out));
+    EXPECT_NE(digestOf(a.out), digestOf(still.out));
+    EXPECT_EQ(a.out.find("warning"), std::string::npos) << a.out;
+    fs::remove_all(d);
+}
