@@ -22,7 +22,10 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                               benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto [it, inserted] = best_.try_emplace(run.benchmark_name(), std::numeric_limits<double>::infinity());
+            // Keyed without the repetition count, so repeated runs of one benchmark meet under one name.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            auto [it, inserted] = best_.try_emplace(name, std::numeric_limits<double>::infinity());
             it->second = std::min(it->second, ns);
         }
         ConsoleReporter::ReportRuns(runs);

@@ -49,7 +49,7 @@ void BM_PrefsFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(prefs.getInt("Enviorment1"));
     }
 }
-BENCHMARK(BM_PrefsFrame);
+BENCHMARK(BM_PrefsFrame)->Repetitions(5);  // the best of five: a shared machine is noisy
 
 void BM_MapFrame(benchmark::State& state) {
     struct Value {
@@ -70,7 +70,7 @@ void BM_MapFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(map[level].i);
     }
 }
-BENCHMARK(BM_MapFrame);
+BENCHMARK(BM_MapFrame)->Repetitions(5);
 
 
 }  // namespace

@@ -2,7 +2,9 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <string>
 
 #include "platform/core/handle.h"
@@ -10,6 +12,10 @@
 #include "platform/core/routine.h"
 
 namespace wh {
+
+namespace detail {
+struct ComponentAccess;
+}
 
 struct ClassInfo;
 
@@ -75,9 +81,11 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend struct detail::ComponentAccess;
     Id id_;
     Id owner_;
     const ClassInfo* class_ = nullptr;
+    std::uint8_t hooks_ = 0xff;  // the per-step callbacks the class overrides; all until known
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -95,8 +103,27 @@ public:
     void stopRoutines();
 };
 
+/// The per-step callbacks a class overrides (below Component), so that the engine's passes over
+/// components skip colliders, renderers and the like, which have none.
+enum Hook : std::uint8_t { kHookFixedStep = 1, kHookFrame = 2, kHookAfterUpdates = 4 };
+template <class T>
+constexpr std::uint8_t hooksOf() {
+    using Plain = void (Component::*)();
+    std::uint8_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onFixedStep), Plain>) h |= kHookFixedStep;
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), Plain>) h |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::onAfterUpdates), Plain>) h |= kHookAfterUpdates;
+    return h;
+}
+
 namespace detail {
 inline bool beingRemoved(const Component& c) { return c.removing(); }
+struct ComponentAccess {
+    template <class T>
+    static void setHooks(T& c) {
+        c.hooks_ = hooksOf<T>();
+    }
+};
 }  // namespace detail
 
 /// The class name (registered or C++) for diagnostics.
@@ -135,7 +162,9 @@ Ref<T> SceneObject::getComponentInChildren(bool includeInactive) const {
 
 template <class T, class... Args>
 Ref<T> SceneObject::addComponent(Args&&... args) {
-    return Ref<T>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)).id());
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    detail::ComponentAccess::setHooks(*c);
+    return Ref<T>(addComponent(std::move(c)).id());
 }
 
 }  // namespace wh

@@ -39,7 +39,7 @@ ObjectRef ComponentRef::object() const {
 
 // Components -----------------------------------------------------------------------------------------
 
-Component::Component(const Component& other) : enabled_(other.enabled_) { class_ = other.class_; }
+Component::Component(const Component& other) : class_(other.class_), hooks_(other.hooks_), enabled_(other.enabled_) {}
 
 std::string Component::typeName() const { return componentTypeName(*this); }
 
@@ -263,6 +263,9 @@ void Engine::createTree(SceneObject& root) {
         if (!c || c->created_) continue;
         c->created_ = true;
         running_.push_back(id);
+        if (c->hooks_ & kHookFixedStep) fixedRunning_.push_back(id);
+        if (c->hooks_ & kHookFrame) frameRunning_.push_back(id);
+        if (c->hooks_ & kHookAfterUpdates) afterRunning_.push_back(id);
         pendingStart_.push_back(id);
         invoke(*c, "onCreate", [&] { c->onCreate(); });
         if (Component* again = componentAt(id)) updateLive(*again);
@@ -401,7 +404,8 @@ void Engine::runRemovals() {
     for (std::size_t i = 0; i < removals_.size(); ++i)
         if (SceneObject* o = removals_[i].get()) removeNow(*o);
     removals_.clear();
-    std::erase_if(running_, [&](Id id) { return componentAt(id) == nullptr; });
+    for (std::vector<Id>* list : {&running_, &fixedRunning_, &frameRunning_, &afterRunning_})
+        std::erase_if(*list, [&](Id id) { return componentAt(id) == nullptr; });
 }
 
 // Routines -------------------------------------------------------------------------------------------
@@ -446,10 +450,10 @@ bool Engine::resumeRoutine(RoutineSlot& r) {
 // Frame ----------------------------------------------------------------------------------------------
 
 template <class F>
-void Engine::forEachRunning(const char* callback, F&& f) {
-    const std::size_t n = running_.size();  // components created during the pass wait for the next one
+void Engine::forEachRunning(const std::vector<Id>& list, const char* callback, F&& f) {
+    const std::size_t n = list.size();  // components created during the pass wait for the next one
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = componentAt(running_[i]);
+        Component* c = componentAt(list[i]);
         if (!c || !c->started_ || !c->live_) continue;
         invoke(*c, callback, [&] { f(*c); });
     }
@@ -490,12 +494,12 @@ void Engine::frame() {
     accumulator_ += time_.deltaTime;
     while (accumulator_ + kStepEpsilon >= Time::fixedDeltaTime) {
         accumulator_ -= Time::fixedDeltaTime;
-        forEachRunning("onFixedStep", [](Component& c) { c.onFixedStep(); });
+        forEachRunning(fixedRunning_, "onFixedStep", [](Component& c) { c.onFixedStep(); });
         for (auto& [type, sys] : systems_) sys->fixedStep(*this, Time::fixedDeltaTime);
         for (auto& [type, sys] : systems_) sys->afterFixedStep(*this);
     }
 
-    forEachRunning("onFrame", [](Component& c) { c.onFrame(); });
+    forEachRunning(frameRunning_, "onFrame", [](Component& c) { c.onFrame(); });
 
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -516,7 +520,7 @@ void Engine::frame() {
     std::erase_if(routines_, [](const RoutineSlot& r) { return !r.h; });
 
     for (auto& [type, sys] : systems_) sys->afterRoutines(*this);
-    forEachRunning("onAfterUpdates", [](Component& c) { c.onAfterUpdates(); });
+    forEachRunning(afterRunning_, "onAfterUpdates", [](Component& c) { c.onAfterUpdates(); });
 
     runRemovals();
     scenes_.endOfFrame();

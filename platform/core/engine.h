@@ -226,7 +226,7 @@ private:
     void runRemovals();
     bool resumeRoutine(RoutineSlot& r);
     template <class F>
-    void forEachRunning(const char* callback, F&& f);
+    void forEachRunning(const std::vector<Id>& list, const char* callback, F&& f);
     ObjectRef findInTree(const SceneObject& o, std::string_view name) const;
     void collectTag(const SceneObject& o, std::string_view tag, std::vector<ObjectRef>& out, bool first) const;
     ObjectRef copyTree(const SceneObject& src, SceneId scene, std::vector<std::pair<Id, Id>>& objMap,
@@ -253,6 +253,8 @@ private:
     std::vector<CompSlot> components_;
     std::vector<std::uint32_t> freeComponents_;
     std::vector<Id> running_;       // created components, in creation order
+    // The same, kept to those whose class overrides each per-step callback.
+    std::vector<Id> fixedRunning_, frameRunning_, afterRunning_;
     std::vector<Id> pendingStart_;  // created, first frame not yet run
     std::vector<ObjectRef> removals_;
     std::vector<ComponentRef> componentRemovals_;

@@ -235,7 +235,12 @@ void registerClass(std::string name) {
     auto info = std::make_unique<ClassInfo>();
     info->name = std::move(name);
     info->type = typeid(C);
-    if constexpr (std::is_default_constructible_v<C>) info->create = [] { return std::make_unique<C>(); };
+    if constexpr (std::is_default_constructible_v<C>)
+        info->create = [] {
+            auto c = std::make_unique<C>();
+            detail::ComponentAccess::setHooks(*c);
+            return c;
+        };
     if constexpr (std::is_copy_constructible_v<C>)
         info->clone = [](const Component& c) { return std::make_unique<C>(static_cast<const C&>(c)); };
     info->self = [](Component& c) -> void* { return static_cast<void*>(static_cast<C*>(&c)); };

@@ -87,7 +87,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsRecord*> dynamics;       // the dynamic records in slot order, remade after a refresh
     bool dynamicsDirty = true;
     std::uint64_t nextKey = 1;
-    std::vector<TouchingPair> pairs, scratch;
+    std::vector<TouchingPair> pairs, scratch, merged;  // reused every step: no allocation once grown
     std::vector<BeginEvent> events, delivering;
 };
 

@@ -1,6 +1,7 @@
 // The physics world: builds bodies from an object's live components, keeps them in step with the
 // objects, steps once per fixed step, answers casts and turns contact manifolds into begin events.
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <tuple>
@@ -441,6 +442,9 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
     const int n = w.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        // The library leaves the manifolds of sleeping pairs as they were; such a pair keeps its state
+        // below, without reading its contact points again.
+        if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         int best = -1;
         for (int j = 0; j < m->getNumContacts(); ++j)
             if (best < 0 || m->getContactPoint(j).getDistance() < m->getContactPoint(best).getDistance()) best = j;
@@ -475,22 +479,45 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
         return std::tie(x.point.x, x.point.y, x.point.z) < std::tie(y.point.x, y.point.y, y.point.z);
     });
     w.scratch.erase(std::unique(w.scratch.begin(), w.scratch.end(), same), w.scratch.end());
-    std::erase_if(w.scratch, [&](const TouchingPair& p) {
-        return p.distance > 0 && !std::binary_search(w.pairs.begin(), w.pairs.end(), p, less);
-    });
+
+    // Both lists are sorted by pair key from here on, so each membership test below is one step of a
+    // merge walk, not a search: the pass stays linear in the number of pairs.
+    const auto walker = [&](const std::vector<TouchingPair>& in, std::size_t end) {
+        return [&in, end, at = std::size_t{0}, &less](const TouchingPair& p) mutable {
+            while (at < end && less(in[at], p)) ++at;
+            return at < end && !less(p, in[at]);
+        };
+    };
+    {
+        auto wasTouching = walker(w.pairs, w.pairs.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < w.scratch.size(); ++i) {
+            const TouchingPair& p = w.scratch[i];
+            const bool before = wasTouching(p);
+            if (p.distance <= 0 || before) w.scratch[kept++] = p;
+        }
+        w.scratch.resize(kept);
+    }
 
     // A pair of bodies that both sleep (or never move) stays touching although the library no longer
     // refreshes its contacts.
     const std::size_t current = w.scratch.size();
-    for (const TouchingPair& p : w.pairs) {
-        if (std::binary_search(w.scratch.begin(), w.scratch.begin() + static_cast<std::ptrdiff_t>(current), p, less))
-            continue;
-        if (p.a->body && p.b->body && !p.a->body->isActive() && !p.b->body->isActive()) w.scratch.push_back(p);
+    {
+        auto touchingNow = walker(w.scratch, current);
+        for (const TouchingPair& p : w.pairs) {
+            if (touchingNow(p)) continue;
+            if (p.a->body && p.b->body && !p.a->body->isActive() && !p.b->body->isActive()) w.scratch.push_back(p);
+        }
     }
-    if (w.scratch.size() > current) std::sort(w.scratch.begin(), w.scratch.end(), less);  // keys are unique now
+    if (w.scratch.size() > current) {  // two sorted runs with unique keys
+        const auto mid = w.scratch.begin() + static_cast<std::ptrdiff_t>(current);
+        w.merged.clear();
+        std::merge(w.scratch.begin(), mid, mid, w.scratch.end(), std::back_inserter(w.merged), less);
+        std::swap(w.scratch, w.merged);
+    }
+    auto wasTouching = walker(w.pairs, w.pairs.size());
     for (const TouchingPair& p : w.scratch)
-        if (!std::binary_search(w.pairs.begin(), w.pairs.end(), p, less))
-            w.events.push_back({p.a->record->object, p.b->record->object, p.point, p.normal});
+        if (!wasTouching(p)) w.events.push_back({p.a->record->object, p.b->record->object, p.point, p.normal});
     std::swap(w.pairs, w.scratch);
 }
 

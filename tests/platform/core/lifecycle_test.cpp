@@ -183,6 +183,37 @@ TEST_F(LifecycleTest, TemplateCopyCarriesChildrenComponentsAndInnerReferences) {
     EXPECT_EQ(cl->outside, world);
 }
 
+// The per-step passes visit only classes that override the callback; a callback inherited from a
+// script's own base class still counts, however the component was made.
+TEST_F(LifecycleTest, InheritedAndSingleCallbacksRunInOrderHoweverTheComponentWasMade) {
+    struct FrameOnly : Behaviour {
+        std::string label;
+        void onFrame() override { g_calls.push_back(label + ".frame"); }
+    };
+    struct Derived : FrameOnly {  // declares nothing itself
+    };
+    struct Quiet : Behaviour {};
+    registerClass<Derived>("LifecycleDerived");
+    registerClass<Quiet>("LifecycleQuiet");
+    ObjectRef tmpl = e.createObject("Template");
+    tmpl->setActive(false);
+    tmpl->addComponent<Derived>()->label = "copied";
+    ObjectRef copy = e.instantiate(tmpl, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    copy->setActive(true);
+
+    ObjectRef o = e.createObject("A");
+    o->addComponent<Derived>()->label = "added";
+    o->addComponent<Quiet>();
+    const ComponentRef made = o->addComponent(ClassRegistry::find("LifecycleDerived")->create());
+    static_cast<Derived&>(*made.get()).label = "registered";
+    addProbe(o, "probe");
+    e.runFrames(1);
+    g_calls.clear();
+    e.runFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"probe.fixed", "copied.frame", "added.frame", "registered.frame",
+                                                 "probe.frame", "probe.after"}));
+}
+
 TEST_F(LifecycleTest, WorldTransformFollowsTheParentChain) {
     ObjectRef p = e.createObject("P");
     p->setPosition({10, 0, 0});
