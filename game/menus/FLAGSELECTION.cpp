@@ -43,6 +43,9 @@ void FLAGSELECTION::onFirstFrame() {
         FlagLeftButton->setActive(false);
     } else if (flag == LastListelement - 1) {
         FlagRightButton->setActive(false);
+        // The scene saves the left button hidden (as for the first flag): left so, the last flag could
+        // never be browsed away from again.
+        FlagLeftButton->setActive(true);
     } else {
         FlagRightButton->setActive(true);
         FlagLeftButton->setActive(true);

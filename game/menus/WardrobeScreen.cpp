@@ -128,6 +128,12 @@ void WardrobeScreen<Self>::Endfunction() {
     }
     // Back on the first item there is somewhere to go right again, even if the screen was left on the last.
     if (LastListelement > 1) (self().*n.rightButton)->setActive(true);
+    // The first frame does not run again on the next visit: without this the first item would come back
+    // under the lock, price and buy button of the item the screen was left on, with no way to choose it.
+    if (LastListelement > 0) {
+        showLock(0, model(0));
+        if (!UnlockPrice.empty()) LockInfo->text = std::to_string(UnlockPrice.front());
+    }
 }
 
 template class WardrobeScreen<BuilderSelection>;

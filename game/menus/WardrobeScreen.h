@@ -78,7 +78,7 @@ public:
     void RightClickMethod();
     void LeftClickMethod();
     void SelectButton();
-    /// The reset: hides every item, back to the first, left button hidden.
+    /// The reset: hides every item, back to the first, left button hidden, the first item's lock display.
     void Endfunction();
     /// Buys the displayed item (bound under the screen's own buy name).
     void Unlock();

@@ -292,6 +292,7 @@ TEST_P(WardrobeScreens, TheResetHidesEveryItemAndGoesBackToTheFirstWithTheRightB
     click("Right");
     click("Right");
     ASSERT_FALSE(shown("Right"));
+    ASSERT_EQ(lockDisplay(), "lock buy ");
     wh::Log::clear();
     s.reset();
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(shown(item(i))) << i;
@@ -299,6 +300,10 @@ TEST_P(WardrobeScreens, TheResetHidesEveryItemAndGoesBackToTheFirstWithTheRightB
     EXPECT_EQ(s.screen().LastListelement, 3);
     EXPECT_FALSE(shown("Left"));
     EXPECT_TRUE(shown("Right")) << "a screen left on its last item can be browsed again";
+    // The next visit runs no first frame: the first item must not come back under the locked item's display.
+    EXPECT_EQ(lockDisplay(), "next");
+    EXPECT_FALSE(shown("BuySprite"));
+    EXPECT_EQ(text("LockInfo"), "30");
     EXPECT_EQ(wh::Log::count(" Sahi Chal raha hai ?"), *s.resetLine ? 3 : 0);
     EXPECT_EQ(plainLines().size(), *s.resetLine ? 3u : 0u);
 }
@@ -336,13 +341,16 @@ TEST_F(WardrobeFlag, TheFirstFrameOwnsTheFirstFlagAndShowsTheStoredOneWithoutHid
     EXPECT_TRUE(shown("Right"));
 }
 
-TEST_F(WardrobeFlag, StoredOnTheLastFlagTheRightButtonHidesAndTheLeftKeepsItsSceneState) {
-    open(2, true);
-    EXPECT_FALSE(shown("Right"));
-    EXPECT_TRUE(shown("Left"));
-    open(2, false);
-    EXPECT_FALSE(shown("Right"));
-    EXPECT_FALSE(shown("Left"));
+// The scene saves the left button hidden, as for the first flag; the last flag must still lead back.
+TEST_F(WardrobeFlag, StoredOnTheLastFlagTheRightButtonHidesAndTheLeftComesUp) {
+    for (const bool leftUp : {true, false}) {
+        SCOPED_TRACE(leftUp ? "left saved up" : "left saved hidden");
+        open(2, leftUp);
+        EXPECT_FALSE(shown("Right"));
+        EXPECT_TRUE(shown("Left"));
+        ASSERT_TRUE(wh::clickButton("Left"));
+        EXPECT_EQ(e.prefs().getInt("Flag"), 1);
+    }
 }
 
 TEST_F(WardrobeFlag, BrowsingStoresTheFlagAtOnceAndAlwaysShowsItOwned) {
