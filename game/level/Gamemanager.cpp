@@ -123,8 +123,8 @@ void Gamemanager::onCreate() {
         const int n = getInt(levelKey);
         wh::Log::plain(std::string(levelKey) + " level " + std::to_string(n));
 
-        Uiscripts& ui = *Uiscripts::instance;
         startpoint = wh::random().range(0, 5);  // the first five start points only
+        Uiscripts& ui = *Uiscripts::instance;  // after the draw: a missing HUD stops the set-up here
         Player->setPosition(wh::at(ui.Startpoint, startpoint)->position());
 
         if (n >= 1 && n <= 5) {

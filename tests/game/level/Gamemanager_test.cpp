@@ -416,6 +416,34 @@ TEST_F(GamemanagerTest, BadDressIndexStopsThatStepWithOneWarning) {
     }
 }
 
+// Without the HUD the start point is still drawn; moving the cat there is the step that stops.
+TEST_F(GamemanagerTest, MissingHudStopsTheSetUpAfterTheStartPointDraw) {
+    prefs().setInt("Enviorment1", 2);
+    std::uint64_t seed = 1;
+    int drawn = 0;
+    for (; seed < 50 && drawn == 0; ++seed) {  // a seed whose first draw is not the field's default
+        makeEngine(seed);
+        load("ENVIORMENT1");
+        drawn = gm().startpoint;
+    }
+    ASSERT_NE(drawn, 0);
+    makeEngine(seed - 1);
+    wh::Log::clear();
+    const std::string level = levelScene("");
+    const std::string hud = R"({"id": "hud", "name": "HUD", )";
+    std::string noHud = level;
+    noHud.replace(noHud.find(hud), hud.size(), hud + R"("active": false, )");
+    wh::installSceneFiles(*e, wh::SceneSource::memory({{"Splash", R"({"objects": []})"}, {"ENVIORMENT1", noHud}},
+                                                      {{"coin", R"({"name": "Coin", "tag": "Coin"})"},
+                                                       {"confetti", R"({"name": "Confetti"})"}}));
+    ASSERT_TRUE(e->scenes().loadNow("ENVIORMENT1"));
+    EXPECT_EQ(gm().startpoint, drawn);
+    EXPECT_EQ(gm().Player->position(), glm::vec3(0.0f));
+    EXPECT_FALSE(gm().levelList[1].STAGE->activeSelf());
+    EXPECT_FALSE(gm().tempcat);
+    EXPECT_EQ(warningsFrom("Gamemanager.onCreate"), 1);
+}
+
 // Progression ---------------------------------------------------------------------------------------
 
 TEST_F(GamemanagerTest, ProgressionAdvancesLevelAndRaisesTheMarkerOnly) {
