@@ -354,6 +354,7 @@ void Engine::removeComponentNow(Component& c) {
     components_[i].gen = nextGeneration();
     components_[i].comp.reset();
     freeComponents_.push_back(i);
+    componentsFreed_ = true;
 }
 
 void Engine::removeNow(SceneObject& o) {
@@ -388,6 +389,7 @@ void Engine::freeObject(SceneObject& o) {
             components_[i].gen = nextGeneration();
             components_[i].comp.reset();
             freeComponents_.push_back(i);
+            componentsFreed_ = true;
         }
     }
     const std::uint32_t i = o.id_.index - 1;
@@ -404,6 +406,8 @@ void Engine::runRemovals() {
     for (std::size_t i = 0; i < removals_.size(); ++i)
         if (SceneObject* o = removals_[i].get()) removeNow(*o);
     removals_.clear();
+    if (!componentsFreed_) return;  // most frames remove nothing: no sweep over every component
+    componentsFreed_ = false;
     for (std::vector<Id>* list : {&running_, &fixedRunning_, &frameRunning_, &afterRunning_})
         std::erase_if(*list, [&](Id id) { return componentAt(id) == nullptr; });
 }

@@ -255,6 +255,7 @@ private:
     std::vector<Id> running_;       // created components, in creation order
     // The same, kept to those whose class overrides each per-step callback.
     std::vector<Id> fixedRunning_, frameRunning_, afterRunning_;
+    bool componentsFreed_ = false;  // since the lists above were last swept
     std::vector<Id> pendingStart_;  // created, first frame not yet run
     std::vector<ObjectRef> removals_;
     std::vector<ComponentRef> componentRemovals_;
