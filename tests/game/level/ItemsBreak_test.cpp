@@ -16,6 +16,7 @@
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
+#include "platform/app/runner.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/indicator/indicator.h"
@@ -83,12 +84,7 @@ struct ItemsBreakTest : ::testing::Test {
     Ref<ItemsBreak> items;
 
     void SetUp() override {
-        wh::installPhysics(e);
-        wh::installAnim(e);
-        wh::installAudio(e);
-        wh::installRender(e);
-        wh::installUi(e);
-        wh::installIndicator(e);
+        wh::installServices(e);
         registerGameClasses();
         wh::loadSceneText(e, kLevel);
         // The manager and the HUD publish themselves on creation; named here too so that these tests

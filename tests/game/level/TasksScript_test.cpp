@@ -16,6 +16,7 @@
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
+#include "platform/app/runner.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/indicator/indicator.h"
@@ -107,13 +108,7 @@ struct TasksScriptTest : ::testing::Test {
     Ref<ItemsBreak> items;
 
     void SetUp() override {
-        wh::installPhysics(e);
-        wh::installAnim(e);
-        wh::installAudio(e);
-        wh::installRender(e);
-        wh::installUi(e);
-        wh::installIndicator(e);
-        wh::installAds(e);
+        wh::installServices(e);
         registerGameClasses();
         wh::Log::setEcho(false);
         reload();

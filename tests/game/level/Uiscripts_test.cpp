@@ -114,6 +114,13 @@ struct UiscriptsTest : ::testing::Test {
     }
 
     Uiscripts& hud() { return *Uiscripts::instance; }
+    // Hunger ran out: the state the action loop leaves, game stopped and the check disarmed.
+    void runOutOfHunger() {
+        hud().hungerslider->setValue(0.0f);
+        hud().LowStaminapanel->setActive(true);
+        Gamemanager::Instance->staminacheck = false;
+        e.setTimeScale(0.0f);
+    }
     const std::string& objective() { return hud().objectivetext->text; }
     wh::AudioSource& coinSound() { return *AudioManagerScript::instance->CoinCollectSound; }
     std::vector<ObjectRef> pictures(ObjectRef parent) { return parent->children(); }
@@ -527,11 +534,7 @@ TEST_P(UiscriptsRewardedTest, WatchingTheVideo) {
     level.adsFields = R"(, "defaultPlacement": "DefaultZone")" + c.ads;
     load(level);
     e.runFrames(1);
-    // Hunger ran out: the action loop has stopped the game and disarmed the check.
-    hud().hungerslider->setValue(0.0f);
-    hud().LowStaminapanel->setActive(true);
-    Gamemanager::Instance->staminacheck = false;
-    e.setTimeScale(0.0f);
+    runOutOfHunger();
     wh::ads()->clearCalls();
     wh::Log::clear();
 
@@ -575,10 +578,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiscriptsTest, SkipFillsHungerWithTheFailedSoundAndLeavesTheStopDisarmed) {
     load();
     e.runFrames(1);
-    hud().hungerslider->setValue(0.0f);
-    hud().LowStaminapanel->setActive(true);
-    Gamemanager::Instance->staminacheck = false;
-    e.setTimeScale(0.0f);
+    runOutOfHunger();
     wh::ads()->clearCalls();
 
     ASSERT_TRUE(wh::clickButton("SkipButton"));
