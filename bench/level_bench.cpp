@@ -72,10 +72,10 @@ std::string num(float v) { return std::to_string(v); }
 // resting on the ground. The cat stands on the ground facing a barrel.
 std::string levelScene(int items) {
     std::string sounds, soundObjects;
-    for (const char* s : {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
-                          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
-                          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound",
-                          "Ratsound"}) {
+    for (const char* s :
+         {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
+          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
+          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound", "Ratsound"}) {
         sounds += std::string(", \"") + s + "\": \"#" + s + "\"";
         soundObjects += std::string(soundObjects.empty() ? "" : ", ") + R"({"id": ")" + s + R"(", "name": ")" + s +
                         R"(", "components": [{"type": "AudioSource", "clip": {"name": ")" + s + R"(", "length": 2}}]})";
@@ -146,10 +146,12 @@ std::string levelScene(int items) {
     "cointext": "#cointext", "bonetext": "#bonetext", "Task1text": "#t1", "Task2text": "#t2", "Task3text": "#t3",
     "ObjectiveMissions": ["Touch the benches", "b", "c", "d", "e"], "Delayshowtext": 0.01,
     "task1counter": "#c1", "task2counter": "#c2", "task3counter": "#c3",
-    "task1Tick": "#tick1", "task2Tick": "#tick2", "task3Tick": "#tick3", "Startpoint": [)" + startList + R"(], "msg": "#msg"}]},
+    "task1Tick": "#tick1", "task2Tick": "#tick2", "task3Tick": "#tick3", "Startpoint": [)" +
+           startList + R"(], "msg": "#msg"}]},
   {"name": "Audio", "components": [{"type": "AudioManagerScript", "BOYSCREAM": ["a", "b", "c"], "GIRLSCREAM": ["a", "b", "c"])" +
            sounds + R"(}], "children": [)" + soundObjects + R"(]},
-)" + stages + starts + R"(
+)" + stages +
+           starts + R"(
   {"id": "rig", "name": "CatRig", "tag": "Player", "position": [0, 0, -4], "components": [
      {"type": "CapsuleCollider", "radius": 0.3, "height": 1.0, "center": [0, 0.5, 0]},
      {"type": "Rigidbody", "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true},
@@ -163,8 +165,10 @@ std::string levelScene(int items) {
   {"name": "LightGlow", "components": [{"type": "ParticleEffect", "loop": true, "playOnAwake": false}]},
   {"id": "gm", "name": "GameManager", "components": [{"type": "Gamemanager", "Player": "#rig",
     "point1": "#p1", "point2": "#p2", "point3": "#p3", "spawncoin": {"prefab": "coin"}, "Confetti": {"prefab": "coin"},
-    "CatList": [{"Cat": "#cat0"}], "levelList": [)" + levelList + R"(]}]}
-)" + itemObjects + "\n]}";
+    "CatList": [{"Cat": "#cat0"}], "levelList": [)" +
+           levelList + R"(]}]}
+)" + itemObjects +
+           "\n]}";
 }
 
 struct Level {
@@ -184,9 +188,9 @@ struct Level {
         wh::installAds(e);
         wh::installIndicator(e);
         e.prefs().setInt("Enviorment1", 1);
-        wh::installSceneFiles(e, wh::SceneSource::memory({{"Splash", R"({"objects": []})"},
-                                                          {"ENVIORMENT1", levelScene(items)}},
-                                                         {{"coin", R"({"name": "Coin", "tag": "Coin"})"}}));
+        wh::installSceneFiles(
+            e, wh::SceneSource::memory({{"Splash", R"({"objects": []})"}, {"ENVIORMENT1", levelScene(items)}},
+                                       {{"coin", R"({"name": "Coin", "tag": "Coin"})"}}));
         e.scenes().loadNow("ENVIORMENT1");
         // Objective panel confirmed: hunger drains. Then let the items settle and fall asleep.
         e.prefs().setInt("START", 1);

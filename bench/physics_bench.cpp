@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/core.h"
 #include "bench/best_times.h"
+#include "platform/core/core.h"
 #include "platform/physics/physics.h"
 
 namespace {
@@ -141,7 +141,6 @@ BENCHMARK(BM_RayCasts)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_LinearScan)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_StepAtRest)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAwake)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 

@@ -22,8 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TempDir {
-    fs::path path =
-        fs::temp_directory_path() / ("whiskers-prefs-bench-" + std::to_string(::getpid()));
+    fs::path path = fs::temp_directory_path() / ("whiskers-prefs-bench-" + std::to_string(::getpid()));
     TempDir() { fs::create_directories(path); }
     ~TempDir() {
         std::error_code ec;
@@ -71,7 +70,6 @@ void BM_MapFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MapFrame)->Repetitions(5);
-
 
 }  // namespace
 

@@ -14,15 +14,15 @@ public:
     /// The live free-roam manager; set on creation.
     static inline wh::Ref<FreeGamemanager> Instance;
 
-    wh::ObjectRef Player;    // kept for the scenes; free roam leaves the cat where the scene put it
-    wh::ObjectRef point1;    // origin and first direction of the look-ahead
+    wh::ObjectRef Player;  // kept for the scenes; free roam leaves the cat where the scene put it
+    wh::ObjectRef point1;  // origin and first direction of the look-ahead
     wh::ObjectRef point2;
     wh::ObjectRef point3;
-    wh::ObjectRef tempcat;   // the cat model shown
-    wh::ObjectRef Temp;      // the item in front of the cat, or none
-    wh::ObjectRef spawncoin; // template copied when an item breaks
-    wh::ObjectRef Confetti;  // kept for the scenes; no objectives here
-    int SCENE = 0;           // kept for the scenes; the build index plays no part
+    wh::ObjectRef tempcat;    // the cat model shown
+    wh::ObjectRef Temp;       // the item in front of the cat, or none
+    wh::ObjectRef spawncoin;  // template copied when an item breaks
+    wh::ObjectRef Confetti;   // kept for the scenes; no objectives here
+    int SCENE = 0;            // kept for the scenes; the build index plays no part
     std::vector<CatCustomization> CatList;
     bool staminacheck = true;  // kept for the scenes; there is no low-stamina stop
     int startpoint = 0;        // kept for the scenes

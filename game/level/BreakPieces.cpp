@@ -9,7 +9,7 @@ bool has(const std::string& name, const char* part) { return name.find(part) != 
 }  // namespace
 
 void playBreakSound(const std::string& name) {
-    wh::Ref<wh::AudioSource> AudioManagerScript::* sound = nullptr;
+    wh::Ref<wh::AudioSource> AudioManagerScript::*sound = nullptr;
     if (has(name, "Barrell")) {
         sound = &AudioManagerScript::BarrelDestroySound;
     } else if (has(name, "Bench") || has(name, "Pumpkin") || has(name, "yellow") || has(name, "green") ||

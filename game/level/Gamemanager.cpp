@@ -21,8 +21,8 @@ namespace {
 // One objective slot of a level: the label, where its target lives and which counter it shows.
 struct Task {
     const char* label;
-    int TasksScript::* target;
-    int ItemsBreak::* counter;
+    int TasksScript::*target;
+    int ItemsBreak::*counter;
 };
 
 struct Level {
@@ -33,16 +33,12 @@ struct Level {
 constexpr Task touchBarrel(const char* l) { return {l, &TasksScript::touchbarrel, &ItemsBreak::touchbarrelcounter}; }
 constexpr Task touchBench(const char* l) { return {l, &TasksScript::touchbench, &ItemsBreak::touchbenchcounter}; }
 constexpr Task touchBall(const char* l) { return {l, &TasksScript::touchball, &ItemsBreak::touchballcounter}; }
-constexpr Task touchPumpkin(const char* l) {
-    return {l, &TasksScript::touchpumpkin, &ItemsBreak::touchpumpkincounter};
-}
+constexpr Task touchPumpkin(const char* l) { return {l, &TasksScript::touchpumpkin, &ItemsBreak::touchpumpkincounter}; }
 constexpr Task touchBox(const char* l) { return {l, &TasksScript::touchbox, &ItemsBreak::touchboxcounter}; }
 constexpr Task destroyBarrel(const char* l) {
     return {l, &TasksScript::destroybarrel, &ItemsBreak::destroybarrelcounter};
 }
-constexpr Task destroyBench(const char* l) {
-    return {l, &TasksScript::destroybench, &ItemsBreak::destroybenchcounter};
-}
+constexpr Task destroyBench(const char* l) { return {l, &TasksScript::destroybench, &ItemsBreak::destroybenchcounter}; }
 constexpr Task destroyBall(const char* l) { return {l, &TasksScript::destroyball, &ItemsBreak::destroyballcounter}; }
 constexpr Task destroyPumpkin(const char* l) {
     return {l, &TasksScript::destroypumpkin, &ItemsBreak::destroypumpkincounter};
@@ -76,8 +72,8 @@ const Level* currentLevel(int scene) {
 }
 
 struct Slot {
-    wh::Ref<wh::Text> Uiscripts::* text;
-    wh::Ref<wh::Bar> Uiscripts::* bar;
+    wh::Ref<wh::Text> Uiscripts::*text;
+    wh::Ref<wh::Bar> Uiscripts::*bar;
 };
 constexpr Slot kLabels[3] = {{&Uiscripts::Task1text, &Uiscripts::Task1Slider},
                              {&Uiscripts::Task2text, &Uiscripts::Task2Slider},
@@ -124,7 +120,7 @@ void Gamemanager::onCreate() {
         wh::Log::plain(std::string(levelKey) + " level " + std::to_string(n));
 
         startpoint = wh::random().range(0, 5);  // the first five start points only
-        Uiscripts& ui = *Uiscripts::instance;  // after the draw: a missing HUD stops the set-up here
+        Uiscripts& ui = *Uiscripts::instance;   // after the draw: a missing HUD stops the set-up here
         Player->setPosition(wh::at(ui.Startpoint, startpoint)->position());
 
         if (n >= 1 && n <= 5) {
@@ -232,13 +228,13 @@ void Gamemanager::BREAKITEMS() {
     // A level counts the break (and checks the objectives) before the sound; first name match decides.
     const std::string name = Temp->name();
     const auto has = [&](const char* part) { return name.find(part) != std::string::npos; };
-    int ItemsBreak::* counter = has("Barrell")                  ? &ItemsBreak::destroybarrelcounter
-                                : has("Bench")                  ? &ItemsBreak::destroybenchcounter
-                                : has("Pumpkin")                ? &ItemsBreak::destroypumpkincounter
-                                : has("yellow") || has("green") ? nullptr
-                                : has("Ball")                   ? &ItemsBreak::destroyballcounter
-                                : has("Wood")                   ? &ItemsBreak::destroyboxcounter
-                                                                : nullptr;
+    int ItemsBreak::*counter = has("Barrell")                  ? &ItemsBreak::destroybarrelcounter
+                               : has("Bench")                  ? &ItemsBreak::destroybenchcounter
+                               : has("Pumpkin")                ? &ItemsBreak::destroypumpkincounter
+                               : has("yellow") || has("green") ? nullptr
+                               : has("Ball")                   ? &ItemsBreak::destroyballcounter
+                               : has("Wood")                   ? &ItemsBreak::destroyboxcounter
+                                                               : nullptr;
     if (counter) {
         ++((*ItemsBreak::instance).*counter);
         TasksScript::instance->CheckFinish();

@@ -17,15 +17,15 @@ public:
     /// The live level manager; set on creation.
     static inline wh::Ref<Gamemanager> Instance;
 
-    wh::ObjectRef Player;    // the cat's rig, moved to the start point
-    wh::ObjectRef point1;    // origin and first direction of the look-ahead
+    wh::ObjectRef Player;  // the cat's rig, moved to the start point
+    wh::ObjectRef point1;  // origin and first direction of the look-ahead
     wh::ObjectRef point2;
     wh::ObjectRef point3;
-    wh::ObjectRef tempcat;   // the cat model shown for this level
-    wh::ObjectRef Temp;      // the item in front of the cat, or none
-    wh::ObjectRef spawncoin; // template copied when an item breaks
-    wh::ObjectRef Confetti;  // template copied when an objective is met
-    int SCENE = 0;           // build index of the scene this manager was created in
+    wh::ObjectRef tempcat;    // the cat model shown for this level
+    wh::ObjectRef Temp;       // the item in front of the cat, or none
+    wh::ObjectRef spawncoin;  // template copied when an item breaks
+    wh::ObjectRef Confetti;   // template copied when an objective is met
+    int SCENE = 0;            // build index of the scene this manager was created in
     std::vector<CatCustomization> CatList;
     std::vector<CharactersCustomization> ownerList;
     std::vector<LEVELSselection> levelList;

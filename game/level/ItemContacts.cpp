@@ -40,7 +40,7 @@ void glassOrAnimal(const wh::SceneObject& other) {
     // Animals carry no tag of their own; their names tell them apart.
     const std::string& name = other.name();
     const auto has = [&](const char* part) { return name.find(part) != std::string::npos; };
-    wh::Ref<wh::AudioSource> AudioManagerScript::* sound = has("Rat")       ? &AudioManagerScript::Ratsound
+    wh::Ref<wh::AudioSource> AudioManagerScript::*sound = has("Rat")       ? &AudioManagerScript::Ratsound
                                                           : has("Chicken") ? &AudioManagerScript::ChickenSound
                                                           : has("duck")    ? &AudioManagerScript::DuckSound
                                                           : has("dog")     ? &AudioManagerScript::DogSound

@@ -20,8 +20,18 @@ namespace game {
 namespace {
 
 enum Kind {
-    TouchBarrel, TouchPot, TouchBench, TouchBall, TouchPumpkin, TouchBox,
-    DestroyBarrel, DestroyPot, DestroyBench, DestroyBall, DestroyPumpkin, DestroyBox,
+    TouchBarrel,
+    TouchPot,
+    TouchBench,
+    TouchBall,
+    TouchPumpkin,
+    TouchBox,
+    DestroyBarrel,
+    DestroyPot,
+    DestroyBench,
+    DestroyBall,
+    DestroyPumpkin,
+    DestroyBox,
 };
 
 struct KindInfo {
@@ -49,11 +59,11 @@ constexpr std::array<KindInfo, 12> kKinds{{
 
 constexpr std::array<Kind, 12> kCheckOrder{
     DestroyBarrel, DestroyBall, DestroyBench, DestroyBox, DestroyPot, DestroyPumpkin,
-    TouchBall, TouchBarrel, TouchBench, TouchBox, TouchPot, TouchPumpkin,
+    TouchBall,     TouchBarrel, TouchBench,   TouchBox,   TouchPot,   TouchPumpkin,
 };
 
 constexpr std::array<Kind, 10> kIndicatorOrder{
-    TouchBox, TouchBarrel, TouchBall, TouchBench, TouchPumpkin,
+    TouchBox,    TouchBarrel,   TouchBall,    TouchBench, TouchPumpkin,
     DestroyBall, DestroyBarrel, DestroyBench, DestroyBox, DestroyPumpkin,
 };
 

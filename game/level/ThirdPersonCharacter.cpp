@@ -10,11 +10,11 @@ namespace game {
 
 namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
-constexpr float kRunSpeed = 1.99f;    // the run gait plays the rig's animations this much faster
-constexpr float kProbeRaise = 0.1f;   // the ground probe starts this far above the rig's feet
-constexpr float kJumpProbe = 0.1f;    // probe length right after a jump
+constexpr float kRunSpeed = 1.99f;     // the run gait plays the rig's animations this much faster
+constexpr float kProbeRaise = 0.1f;    // the ground probe starts this far above the rig's feet
+constexpr float kJumpProbe = 0.1f;     // probe length right after a jump
 constexpr float kRisingProbe = 0.01f;  // probe length while rising, so the take-off ground is not found again
-constexpr float kDampTime = 0.1f;     // seconds, for "Forward" and "Turn"
+constexpr float kDampTime = 0.1f;      // seconds, for "Forward" and "Turn"
 
 // The visible cat's controller; throws MissingReference when there is no such cat or controller.
 wh::Animator& visibleCat() { return *wh::findWithTag("Cat")->getComponent<wh::Animator>(); }
@@ -57,8 +57,10 @@ void ThirdPersonCharacter::Move(glm::vec3 move, bool crouch, bool jump) {
     m_TurnAmount = std::atan2(move.x, move.z);
     m_ForwardAmount = move.z;
     extraTurn(dt);
-    if (m_IsGrounded) groundedStep(crouch, jump);
-    else airborneStep();
+    if (m_IsGrounded)
+        groundedStep(crouch, jump);
+    else
+        airborneStep();
     crouchStep(crouch);
     headroomStep();
     animationUpdate(move, dt);
@@ -153,8 +155,11 @@ void ThirdPersonCharacter::animationUpdate(glm::vec3 move, float deltaTime) {
                 a.setSpeed(m_AnimSpeedMultiplier * kRunSpeed);
                 wh::Log::plain("Run");
                 break;
-            case 0: a.setSpeed(1.0f); break;
-            default: break;  // an unknown gait keeps the speed it had
+            case 0:
+                a.setSpeed(1.0f);
+                break;
+            default:
+                break;  // an unknown gait keeps the speed it had
         }
     } else {
         a.setSpeed(1.0f);

@@ -12,14 +12,14 @@ namespace game {
 class ThirdPersonCharacter : public wh::Behaviour {
 public:
     // Tuning values the scene may override.
-    float m_MovingTurnSpeed = 360.0f;     // degrees per second at full forward movement
+    float m_MovingTurnSpeed = 360.0f;      // degrees per second at full forward movement
     float m_StationaryTurnSpeed = 180.0f;  // degrees per second when standing
-    float m_JumpPower = 12.0f;            // upward speed given at a jump
-    float m_GravityMultiplier = 2.0f;     // gravity factor while airborne
-    float m_RunCycleLegOffset = 0.2f;     // run-cycle phase offset that picks the leading leg
-    float m_MoveSpeedMultiplier = 1.0f;   // factor on the root-motion displacement
-    float m_AnimSpeedMultiplier = 1.0f;   // base playback speed while running
-    float m_GroundCheckDistance = 0.1f;   // current length of the ground probe
+    float m_JumpPower = 12.0f;             // upward speed given at a jump
+    float m_GravityMultiplier = 2.0f;      // gravity factor while airborne
+    float m_RunCycleLegOffset = 0.2f;      // run-cycle phase offset that picks the leading leg
+    float m_MoveSpeedMultiplier = 1.0f;    // factor on the root-motion displacement
+    float m_AnimSpeedMultiplier = 1.0f;    // base playback speed while running
+    float m_GroundCheckDistance = 0.1f;    // current length of the ground probe
 
     // Run state, set up on the first frame.
     wh::Ref<wh::Rigidbody> m_Rigidbody;
@@ -29,7 +29,7 @@ public:
     float m_TurnAmount = 0.0f;               // radians, latest step
     float m_ForwardAmount = 0.0f;            // -1..1, latest step
     glm::vec3 m_GroundNormal{0.0f};
-    float m_CapsuleHeight = 0.0f;  // standing height
+    float m_CapsuleHeight = 0.0f;     // standing height
     glm::vec3 m_CapsuleCenter{0.0f};  // standing centre
     wh::Ref<wh::CapsuleCollider> m_Capsule;
     bool m_Crouching = false;

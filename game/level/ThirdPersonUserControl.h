@@ -11,7 +11,7 @@ namespace game {
 class ThirdPersonUserControl : public wh::Behaviour {
 public:
     wh::Ref<ThirdPersonCharacter> m_Character;  // on the same object
-    wh::ObjectRef m_Cam;                         // the main camera's object, or none
+    wh::ObjectRef m_Cam;                        // the main camera's object, or none
     glm::vec3 m_CamForward{0.0f};
     glm::vec3 m_Move{0.0f};  // the latest movement vector
     bool m_Jump = false;     // a jump request not yet passed on

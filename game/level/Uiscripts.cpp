@@ -229,7 +229,8 @@ void Uiscripts::HandleShowResult(wh::AdResult result) {
             hungerslider->setValue(kFullHunger);
             Gamemanager::Instance->staminacheck = true;  // the low-stamina stop may come again
             break;
-        case wh::AdResult::Skipped: break;
+        case wh::AdResult::Skipped:
+            break;
     }
 }
 

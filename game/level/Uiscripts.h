@@ -14,18 +14,18 @@ class Uiscripts : public wh::Behaviour {
 public:
     static inline wh::Ref<Uiscripts> instance;
 
-    wh::ObjectRef controller;             // the on-screen controls
-    std::vector<wh::Picture> TCEffect;    // task-complete pictures
-    std::vector<wh::Picture> MCEffect;    // level-complete pictures
-    wh::ObjectRef effect;                 // picture object of the task-complete effect
-    wh::ObjectRef CompleteEffect;         // picture object of the level-complete effect
+    wh::ObjectRef controller;           // the on-screen controls
+    std::vector<wh::Picture> TCEffect;  // task-complete pictures
+    std::vector<wh::Picture> MCEffect;  // level-complete pictures
+    wh::ObjectRef effect;               // picture object of the task-complete effect
+    wh::ObjectRef CompleteEffect;       // picture object of the level-complete effect
     wh::ObjectRef Objectivepanel;
     wh::ObjectRef Pausepanel;
     wh::ObjectRef Completepanel;
     wh::ObjectRef Failedpanel;
     wh::ObjectRef LowStaminapanel;
-    wh::ObjectRef CoinCollector;          // where coin pictures fly to
-    wh::ObjectRef CoinAnim;               // parent of the coin pictures
+    wh::ObjectRef CoinCollector;  // where coin pictures fly to
+    wh::ObjectRef CoinAnim;       // parent of the coin pictures
     wh::ObjectRef BoneCollector;
     wh::ObjectRef BoneAnim;
     int Coincounter = 0;

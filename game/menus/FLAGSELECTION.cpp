@@ -27,7 +27,8 @@ const WardrobeNames<FLAGSELECTION, FlagCustomization> FLAGSELECTION::names{
 void FLAGSELECTION::onCreate() { instance = wh::Ref<FLAGSELECTION>(id()); }
 
 void FLAGSELECTION::showStored(int flag, bool shown) {
-    if (storedIndexFits(keys::Flag, flag, FlagList.size())) FlagList[static_cast<std::size_t>(flag)].Flag->setActive(shown);
+    if (storedIndexFits(keys::Flag, flag, FlagList.size()))
+        FlagList[static_cast<std::size_t>(flag)].Flag->setActive(shown);
 }
 
 void FLAGSELECTION::onFirstFrame() {
@@ -72,7 +73,8 @@ void FLAGSELECTION::LeftClickMethod() {
     showStored(flag + 1, false);
     setInt(keys::Flag, flag);
     showStored(flag, true);
-    if (storedIndexFits(keys::Flag, flag, UnlockPrice.size())) LockInfo->text = std::to_string(UnlockPrice[static_cast<std::size_t>(flag)]);
+    if (storedIndexFits(keys::Flag, flag, UnlockPrice.size()))
+        LockInfo->text = std::to_string(UnlockPrice[static_cast<std::size_t>(flag)]);
     showLock(Flagcounter, wh::at(FlagList, Flagcounter).Flag);
     FlagRightButton->setActive(true);
     if (flag == 0) FlagLeftButton->setActive(false);

@@ -14,7 +14,9 @@ struct CatCustomization {
 /// An owner model.
 struct CharactersCustomization {
     wh::ObjectRef Player;
-    static void describe(wh::Fields<CharactersCustomization>& f) { f.field("Player", &CharactersCustomization::Player); }
+    static void describe(wh::Fields<CharactersCustomization>& f) {
+        f.field("Player", &CharactersCustomization::Player);
+    }
 };
 
 struct CollerCustomization {

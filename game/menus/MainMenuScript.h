@@ -12,15 +12,15 @@ namespace game {
 
 class MainMenuScript : public wh::Behaviour {
 public:
-    wh::ObjectRef maincamera;   // every camera move changes its local position
-    wh::ObjectRef AnimalSet;    // carries BuilderSelection
-    wh::ObjectRef OwnerSet;     // carries OwnerSelection
-    wh::ObjectRef FlagSet;      // carries FLAGSELECTION
-    wh::ObjectRef CollerSet;    // carries CollerSelection
-    wh::ObjectRef GlassesSet;   // carries GlassesSelection
-    wh::ObjectRef handcanvas;   // the pointing-hand hint, on until the adventure panel was opened once
-    std::string rateAddress;    // the game's page in the application store
-    std::string moreAddress;    // the maker's page of other games
+    wh::ObjectRef maincamera;  // every camera move changes its local position
+    wh::ObjectRef AnimalSet;   // carries BuilderSelection
+    wh::ObjectRef OwnerSet;    // carries OwnerSelection
+    wh::ObjectRef FlagSet;     // carries FLAGSELECTION
+    wh::ObjectRef CollerSet;   // carries CollerSelection
+    wh::ObjectRef GlassesSet;  // carries GlassesSelection
+    wh::ObjectRef handcanvas;  // the pointing-hand hint, on until the adventure panel was opened once
+    std::string rateAddress;   // the game's page in the application store
+    std::string moreAddress;   // the maker's page of other games
 
     void onFirstFrame() override;
     void onFrame() override;

@@ -28,9 +28,7 @@ void WardrobeLayout::BackBtn() {
 
 // The first item is what a fresh installation uses, yet nothing ever writes its key: reading it as
 // owned keeps the store as the player left it (no invented key that a same-named item would share).
-bool WardrobeLayout::owns(int position, wh::ObjectRef model) {
-    return position == 0 || getInt(model->name()) != 0;
-}
+bool WardrobeLayout::owns(int position, wh::ObjectRef model) { return position == 0 || getInt(model->name()) != 0; }
 
 void WardrobeLayout::showLock(int position, wh::ObjectRef model) {
     if (owns(position, model)) {
@@ -78,7 +76,8 @@ void WardrobeScreen<Self>::browse(int step) {
     LockInfo->text = std::to_string(wh::at(UnlockPrice, pos));
     showLock(pos, model(pos));
     (self().*(right ? n.leftButton : n.rightButton))->setActive(true);
-    if (right ? pos == LastListelement - 1 : pos == 0) (self().*(right ? n.rightButton : n.leftButton))->setActive(false);
+    if (right ? pos == LastListelement - 1 : pos == 0)
+        (self().*(right ? n.rightButton : n.leftButton))->setActive(false);
     if (!right || n.logsEveryStep) wh::Log::plain(std::to_string(pos));
 }
 

@@ -42,14 +42,14 @@ class WardrobeLayout : public wh::Behaviour {
 public:
     std::vector<int> UnlockPrice;  // coin price of the item at the same position
     wh::ObjectRef LockImg;
-    wh::Ref<wh::Text> LockInfo;    // the displayed item's price
-    wh::ObjectRef NextBtn;         // offered for an owned item
-    wh::ObjectRef BuyBtn;          // offered for a locked item
-    wh::ObjectRef BuySprite;       // hidden whenever an owned item is displayed
+    wh::Ref<wh::Text> LockInfo;  // the displayed item's price
+    wh::ObjectRef NextBtn;       // offered for an owned item
+    wh::ObjectRef BuyBtn;        // offered for a locked item
+    wh::ObjectRef BuySprite;     // hidden whenever an owned item is displayed
     wh::ObjectRef PurchasedDailogue;
     wh::ObjectRef InsufficientCashDialogue;
-    wh::Ref<wh::Text> CoinText;    // the wallet
-    int LastListelement = 0;       // number of items, counted on the first frame (and by the reset)
+    wh::Ref<wh::Text> CoinText;  // the wallet
+    int LastListelement = 0;     // number of items, counted on the first frame (and by the reset)
 
     void onFrame() override;
 

@@ -11,13 +11,13 @@ namespace game {
 
 namespace keys {
 // Saved progress (integers).
-inline constexpr std::string_view Coin = "Coin";          // the wallet
-inline constexpr std::string_view Bone = "Bone";          // bones eaten in the latest stay that ate one
-inline constexpr std::string_view Cat = "Cat";            // chosen cat, 0-based
-inline constexpr std::string_view Coller = "Coller";      // chosen collar, 0-based
-inline constexpr std::string_view Glasses = "Glasses";    // chosen glasses, 0-based
-inline constexpr std::string_view Owner = "Owner";        // chosen owner, 0-based
-inline constexpr std::string_view Flag = "Flag";          // last flag browsed to, 0-based
+inline constexpr std::string_view Coin = "Coin";                // the wallet
+inline constexpr std::string_view Bone = "Bone";                // bones eaten in the latest stay that ate one
+inline constexpr std::string_view Cat = "Cat";                  // chosen cat, 0-based
+inline constexpr std::string_view Coller = "Coller";            // chosen collar, 0-based
+inline constexpr std::string_view Glasses = "Glasses";          // chosen glasses, 0-based
+inline constexpr std::string_view Owner = "Owner";              // chosen owner, 0-based
+inline constexpr std::string_view Flag = "Flag";                // last flag browsed to, 0-based
 inline constexpr std::string_view Enviorment1 = "Enviorment1";  // level 1..5 of the first environment
 inline constexpr std::string_view Enviorment2 = "Enviorment2";  // level 1..5 of the second environment
 inline constexpr std::string_view Enviorment3 = "Enviorment3";

@@ -22,9 +22,12 @@ bool parseResult(std::string_view text, AdResult& out) {
 
 std::string_view adResultName(AdResult r) {
     switch (r) {
-        case AdResult::Finished: return "finished";
-        case AdResult::Skipped: return "skipped";
-        case AdResult::Failed: return "failed";
+        case AdResult::Finished:
+            return "finished";
+        case AdResult::Skipped:
+            return "skipped";
+        case AdResult::Failed:
+            return "failed";
     }
     return "failed";
 }

@@ -28,9 +28,9 @@ struct AdsSettings {
     std::string secondAppKey = "test-app-key";
     std::string secondInterstitialPlacement = "test-second-interstitial";
     std::string defaultPlacement = "rewardedVideo";  ///< the placement isReady() speaks for
-    bool rewardedReady = true;                        ///< false: isReady() says no, a show fails
-    std::string rewardedResult = "finished";          ///< what a shown video reports (see AdResult)
-    float resultDelay = 1.0f;                         ///< real seconds between show and result (>= 0)
+    bool rewardedReady = true;                       ///< false: isReady() says no, a show fails
+    std::string rewardedResult = "finished";         ///< what a shown video reports (see AdResult)
+    float resultDelay = 1.0f;                        ///< real seconds between show and result (>= 0)
 };
 
 /// The service. One lives on an object kept across scene loads; reach it with ads().

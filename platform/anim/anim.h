@@ -39,8 +39,8 @@ void installAnim(Engine& e);
 // The parameter and layer lists are read when the controller first runs (or is first called);
 // problems in them (a rule naming an unknown state or parameter, an unknown test, a clip length that
 // is not positive) are reported then, one warning line each, and the faulty rule is left out (the
-// faulty length counts as 1). The root-motion speeds are read every frame. Calls naming an unknown parameter, state or layer write one
-// warning line and change nothing.
+// faulty length counts as 1). The root-motion speeds are read every frame. Calls naming an unknown parameter, state or
+// layer write one warning line and change nothing.
 //
 // Scene file example (the cat rig):
 //   { "type": "Animator", "applyRootMotion": true, "rootMotionSpeed": 1.5, "rootTurnSpeed": 200,

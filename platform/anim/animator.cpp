@@ -43,9 +43,9 @@ constexpr float kSlack = 1e-5f;
 enum Op { True, False, Greater, Less, GreaterEq, LessEq, Equal, NotEqual, BadOp };
 
 Op opOf(std::string_view test) {
-    static constexpr std::pair<std::string_view, Op> table[] = {
-        {"true", True},       {"false", False},  {">", Greater}, {"<", Less},
-        {">=", GreaterEq},    {"<=", LessEq},    {"==", Equal},  {"!=", NotEqual}};
+    static constexpr std::pair<std::string_view, Op> table[] = {{"true", True}, {"false", False},  {">", Greater},
+                                                                {"<", Less},    {">=", GreaterEq}, {"<=", LessEq},
+                                                                {"==", Equal},  {"!=", NotEqual}};
     for (const auto& [name, op] : table)
         if (name == test) return op;
     return BadOp;
@@ -183,7 +183,8 @@ void Animator::buildLayer(std::size_t index, const AnimLayer& data, LayerRun& ou
         const std::string& next = data.states[i].next;
         if (next.empty()) continue;
         out.states[i].next = find(next);
-        if (out.states[i].next < 0) warn(where + "state " + quoted(data.states[i].name) + " names an unknown next state " + quoted(next));
+        if (out.states[i].next < 0)
+            warn(where + "state " + quoted(data.states[i].name) + " names an unknown next state " + quoted(next));
     }
     if (!out.states.empty()) {
         out.state = data.entry.empty() ? 0 : find(data.entry);
@@ -202,12 +203,17 @@ void Animator::buildLayer(std::size_t index, const AnimLayer& data, LayerRun& ou
         rule.op = opOf(r.test);
         rule.value = r.value;
         const std::string what = where + "the rule for state " + quoted(r.state);
-        if (rule.target < 0) warn(what + " names an unknown state; left out");
-        else if (!r.from.empty() && rule.from < 0) warn(what + " comes from an unknown state " + quoted(r.from) + "; left out");
-        else if (rule.param < 0) warn(what + " names an unknown parameter " + quoted(r.param) + "; left out");
+        if (rule.target < 0)
+            warn(what + " names an unknown state; left out");
+        else if (!r.from.empty() && rule.from < 0)
+            warn(what + " comes from an unknown state " + quoted(r.from) + "; left out");
+        else if (rule.param < 0)
+            warn(what + " names an unknown parameter " + quoted(r.param) + "; left out");
         else if (rule.op == BadOp || rule.isBool != (rule.op == True || rule.op == False) || !std::isfinite(r.value))
-            warn(what + " has a test " + quoted(r.test) + " that does not fit parameter " + quoted(r.param) + "; left out");
-        else out.rules.push_back(rule);
+            warn(what + " has a test " + quoted(r.test) + " that does not fit parameter " + quoted(r.param) +
+                 "; left out");
+        else
+            out.rules.push_back(rule);
     }
 }
 
@@ -376,13 +382,26 @@ void Animator::step(Engine& e, float dt) {
             } else {
                 const float v = run_.floats[p];
                 switch (r.op) {
-                    case Greater: holds = v > r.value; break;
-                    case Less: holds = v < r.value; break;
-                    case GreaterEq: holds = v >= r.value; break;
-                    case LessEq: holds = v <= r.value; break;
-                    case Equal: holds = v == r.value; break;
-                    case NotEqual: holds = v != r.value; break;
-                    default: break;
+                    case Greater:
+                        holds = v > r.value;
+                        break;
+                    case Less:
+                        holds = v < r.value;
+                        break;
+                    case GreaterEq:
+                        holds = v >= r.value;
+                        break;
+                    case LessEq:
+                        holds = v <= r.value;
+                        break;
+                    case Equal:
+                        holds = v == r.value;
+                        break;
+                    case NotEqual:
+                        holds = v != r.value;
+                        break;
+                    default:
+                        break;
                 }
             }
             if (!holds) continue;

@@ -1,8 +1,8 @@
 // Tweens: objects moved to a point over game time with an easing curve, one completion each.
+#include <tweeny/easing.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>  // tweeny's headers use the fixed-width types without including this
-#include <tweeny/easing.h>
 
 #include "platform/anim/anim.h"
 #include "platform/core/log.h"
@@ -12,9 +12,12 @@ namespace wh {
 float easeValue(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return tweeny::easing::linear.run(t, 0.0f, 1.0f);
-        case Ease::BackIn: return tweeny::easing::backIn.run(t, 0.0f, 1.0f);
-        case Ease::Default: break;
+        case Ease::Linear:
+            return tweeny::easing::linear.run(t, 0.0f, 1.0f);
+        case Ease::BackIn:
+            return tweeny::easing::backIn.run(t, 0.0f, 1.0f);
+        case Ease::Default:
+            break;
     }
     return tweeny::easing::quadraticOut.run(t, 0.0f, 1.0f);
 }
@@ -34,8 +37,10 @@ Tweens* tweens() {
 Tweens::Tweens() { tweens_.reserve(64); }
 
 void Tweens::land(SceneObject& o, const Tween& t) {
-    if (t.local) o.setLocalPosition(t.to);
-    else o.setPosition(t.to);
+    if (t.local)
+        o.setLocalPosition(t.to);
+    else
+        o.setPosition(t.to);
 }
 
 void Tweens::complete(std::function<void()>& onComplete) {
@@ -98,8 +103,10 @@ void Tweens::afterRoutines(Engine& e) {
         // The slack absorbs float sums of frame times, so a 1 s tween ends on the 60th frame at 60 Hz.
         if (t.elapsed + kSlack < t.duration) {
             const glm::vec3 p = t.from + (t.to - t.from) * easeValue(t.ease, t.elapsed / t.duration);
-            if (t.local) o->setLocalPosition(p);
-            else o->setPosition(p);
+            if (t.local)
+                o->setLocalPosition(p);
+            else
+                o->setPosition(p);
             continue;
         }
         land(*o, t);
@@ -142,8 +149,8 @@ bool Tweens::running(ObjectRef object) const {
 }
 
 int Tweens::count() const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(),
-                                          [](const Tween& t) { return !t.done && t.object.valid(); }));
+    return static_cast<int>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.done && t.object.valid(); }));
 }
 
 TweenId tweenMove(ObjectRef object, glm::vec3 target, float duration, Ease ease, std::function<void()> onComplete) {

@@ -1,10 +1,10 @@
 // Opening addresses through the system's opener (no shell involved) and quitting.
 #include "platform/app/application.h"
 
-#include <cctype>
-#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cctype>
+#include <cstring>
 #include <thread>
 
 #include "platform/core/engine.h"
@@ -27,9 +27,12 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 // Only web pages: anything else could run code or read local files through the opener.
 bool acceptable(std::string_view a) {
     std::size_t rest = 0;
-    if (startsWithNoCase(a, "https://")) rest = 8;
-    else if (startsWithNoCase(a, "http://")) rest = 7;
-    else return false;
+    if (startsWithNoCase(a, "https://"))
+        rest = 8;
+    else if (startsWithNoCase(a, "http://"))
+        rest = 7;
+    else
+        return false;
     if (a.size() == rest) return false;
     for (char c : a) {
         const auto u = static_cast<unsigned char>(c);

@@ -144,8 +144,7 @@ int runHeadless(const RunOptions& options) {
     e.runFrames(options.frames);
     std::printf("ran %d frames of %s (seed %llu)\n", options.frames, e.scenes().activeName().c_str(),
                 static_cast<unsigned long long>(options.seed));
-    if (options.digest)
-        std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));
+    if (options.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));
     return 0;
 }
 

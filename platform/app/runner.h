@@ -9,13 +9,13 @@ namespace wh {
 class Engine;
 
 struct RunOptions {
-    std::string scene;          ///< a name on the build list, or a build index
-    int frames = 600;           ///< frames to run, 1/60 s of virtual time each
+    std::string scene;  ///< a name on the build list, or a build index
+    int frames = 600;   ///< frames to run, 1/60 s of virtual time each
     std::uint64_t seed = 1;
-    std::string prefsPath;      ///< empty: the user's data folder
-    std::string inputPath;      ///< a scripted input timeline (JSON), optional
-    std::string assetsDir;      ///< empty: the assets folder beside the program's sources
-    bool digest = false;        ///< print a digest of the final state (for comparing runs)
+    std::string prefsPath;  ///< empty: the user's data folder
+    std::string inputPath;  ///< a scripted input timeline (JSON), optional
+    std::string assetsDir;  ///< empty: the assets folder beside the program's sources
+    bool digest = false;    ///< print a digest of the final state (for comparing runs)
 };
 
 /// Adds every engine service to `e` (physics, animation, audio, input, ...).

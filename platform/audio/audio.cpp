@@ -58,8 +58,10 @@ void AudioSource::play() {
     }
     playing_ = true;
     startedAt_ = realNow();
-    if (AudioSystem* s = audioSystem()) s->started(*this);
-    else Log::warning("AudioSource on " + ownerName(*this) + " plays, but audio is not installed");
+    if (AudioSystem* s = audioSystem())
+        s->started(*this);
+    else
+        Log::warning("AudioSource on " + ownerName(*this) + " plays, but audio is not installed");
 }
 
 void AudioSource::stop() {

@@ -1,11 +1,11 @@
 // Components and scripts: what sits on a scene object and the callbacks the engine makes to it.
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -21,9 +21,9 @@ struct ClassInfo;
 
 /// What a collision-begin callback learns about the other side.
 struct Collision {
-    ObjectRef other;       ///< the object of the other collider
-    glm::vec3 point{0.0f};  ///< a contact point in world space
-    glm::vec3 normal{0.0f}; ///< contact normal pointing from the other body towards this one
+    ObjectRef other;         ///< the object of the other collider
+    glm::vec3 point{0.0f};   ///< a contact point in world space
+    glm::vec3 normal{0.0f};  ///< contact normal pointing from the other body towards this one
 };
 
 /// Base of everything that sits on a scene object. Engine services (colliders, audio players, UI

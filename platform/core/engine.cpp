@@ -1,8 +1,8 @@
 // The engine's pool, lifecycle and frame loop.
 #include "platform/core/engine.h"
 
-#include <cmath>
 #include <cxxabi.h>
+#include <cmath>
 
 #include "platform/core/reflect.h"
 #include "platform/prefs/prefs.h"
@@ -115,8 +115,8 @@ Component* Engine::componentAt(Id id) const {
 
 void Engine::reportFailure(const Component& c, const char* callback, const std::exception& e) {
     const bool missing = dynamic_cast<const MissingReference*>(&e) != nullptr;
-    Log::warning((missing ? "MissingReference in " : "Exception in ") + componentTypeName(c) + "." + callback +
-                 ": " + e.what());
+    Log::warning((missing ? "MissingReference in " : "Exception in ") + componentTypeName(c) + "." + callback + ": " +
+                 e.what());
 }
 
 // Scenes ---------------------------------------------------------------------------------------------

@@ -252,7 +252,7 @@ private:
     std::vector<std::uint32_t> freeObjects_;
     std::vector<CompSlot> components_;
     std::vector<std::uint32_t> freeComponents_;
-    std::vector<Id> running_;       // created components, in creation order
+    std::vector<Id> running_;  // created components, in creation order
     // The same, kept to those whose class overrides each per-step callback.
     std::vector<Id> fixedRunning_, frameRunning_, afterRunning_;
     bool componentsFreed_ = false;  // since the lists above were last swept

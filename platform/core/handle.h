@@ -79,8 +79,7 @@ public:
     Ref() = default;
     explicit Ref(Id id) : ComponentRef(id) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : ComponentRef(other.id()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : ComponentRef(other.id()) {}
 
     T* get() const { return static_cast<T*>(detail::resolveComponent(id_)); }
     T* operator->() const { return &**this; }

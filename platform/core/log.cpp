@@ -20,8 +20,8 @@ void write(LogLevel level, std::string_view text) {
     if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 2);
     lines.push_back({level, std::string(text)});
     if (echo()) {
-        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Warning ? "warning: " : "",
-                     static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Warning ? "warning: " : "", static_cast<int>(text.size()),
+                     text.data());
     }
 }
 }  // namespace

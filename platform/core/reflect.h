@@ -29,7 +29,22 @@ struct AudioClip {
     bool operator==(const AudioClip&) const = default;
 };
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Object, Component, Picture, Clip, List, Record };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Object,
+    Component,
+    Picture,
+    Clip,
+    List,
+    Record
+};
 
 struct RecordInfo;
 struct FieldType;
@@ -43,11 +58,11 @@ struct ListOps {
 
 struct FieldType {
     FieldKind kind = FieldKind::Int;
-    const ListOps* list = nullptr;                 // List: how to reach the entries
-    std::shared_ptr<const FieldType> element;      // List: the entry type
-    const RecordInfo* record = nullptr;            // Record: its fields
-    bool (*accepts)(const Component&) = nullptr;   // Component: whether a component fits the handle
-    std::string componentType;                     // Component: expected class, for messages
+    const ListOps* list = nullptr;                // List: how to reach the entries
+    std::shared_ptr<const FieldType> element;     // List: the entry type
+    const RecordInfo* record = nullptr;           // Record: its fields
+    bool (*accepts)(const Component&) = nullptr;  // Component: whether a component fits the handle
+    std::string componentType;                    // Component: expected class, for messages
 };
 
 struct FieldInfo {
@@ -98,7 +113,9 @@ struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
 };
 template <class T>
-concept DescribedRecord = requires { T::describe; };
+concept DescribedRecord = requires {
+    T::describe;
+};
 
 template <class R>
 const RecordInfo& recordInfo();
@@ -106,17 +123,28 @@ const RecordInfo& recordInfo();
 template <class T>
 FieldType fieldTypeOf() {
     FieldType t;
-    if constexpr (std::is_same_v<T, bool>) t.kind = FieldKind::Bool;
-    else if constexpr (std::is_same_v<T, int>) t.kind = FieldKind::Int;
-    else if constexpr (std::is_same_v<T, float>) t.kind = FieldKind::Float;
-    else if constexpr (std::is_same_v<T, std::string>) t.kind = FieldKind::String;
-    else if constexpr (std::is_same_v<T, glm::vec2>) t.kind = FieldKind::Vec2;
-    else if constexpr (std::is_same_v<T, glm::vec3>) t.kind = FieldKind::Vec3;
-    else if constexpr (std::is_same_v<T, glm::vec4>) t.kind = FieldKind::Vec4;
-    else if constexpr (std::is_same_v<T, glm::quat>) t.kind = FieldKind::Quat;
-    else if constexpr (std::is_same_v<T, ObjectRef>) t.kind = FieldKind::Object;
-    else if constexpr (std::is_same_v<T, Picture>) t.kind = FieldKind::Picture;
-    else if constexpr (std::is_same_v<T, AudioClip>) t.kind = FieldKind::Clip;
+    if constexpr (std::is_same_v<T, bool>)
+        t.kind = FieldKind::Bool;
+    else if constexpr (std::is_same_v<T, int>)
+        t.kind = FieldKind::Int;
+    else if constexpr (std::is_same_v<T, float>)
+        t.kind = FieldKind::Float;
+    else if constexpr (std::is_same_v<T, std::string>)
+        t.kind = FieldKind::String;
+    else if constexpr (std::is_same_v<T, glm::vec2>)
+        t.kind = FieldKind::Vec2;
+    else if constexpr (std::is_same_v<T, glm::vec3>)
+        t.kind = FieldKind::Vec3;
+    else if constexpr (std::is_same_v<T, glm::vec4>)
+        t.kind = FieldKind::Vec4;
+    else if constexpr (std::is_same_v<T, glm::quat>)
+        t.kind = FieldKind::Quat;
+    else if constexpr (std::is_same_v<T, ObjectRef>)
+        t.kind = FieldKind::Object;
+    else if constexpr (std::is_same_v<T, Picture>)
+        t.kind = FieldKind::Picture;
+    else if constexpr (std::is_same_v<T, AudioClip>)
+        t.kind = FieldKind::Clip;
     else if constexpr (IsRef<T>::value) {
         using U = typename IsRef<T>::Target;
         t.kind = FieldKind::Component;
@@ -127,10 +155,9 @@ FieldType fieldTypeOf() {
         t.componentType = typeid(U).name();
     } else if constexpr (IsVector<T>::value) {
         using E = typename IsVector<T>::Elem;
-        static const ListOps ops{
-            [](const void* l) { return static_cast<const T*>(l)->size(); },
-            [](void* l, std::size_t n) { static_cast<T*>(l)->resize(n); },
-            [](void* l, std::size_t i) -> void* { return &(*static_cast<T*>(l))[i]; }};
+        static const ListOps ops{[](const void* l) { return static_cast<const T*>(l)->size(); },
+                                 [](void* l, std::size_t n) { static_cast<T*>(l)->resize(n); },
+                                 [](void* l, std::size_t i) -> void* { return &(*static_cast<T*>(l))[i]; }};
         t.kind = FieldKind::List;
         t.list = &ops;
         t.element = std::make_shared<FieldType>(fieldTypeOf<E>());
@@ -174,28 +201,24 @@ class Describe {
 public:
     explicit Describe(ClassInfo& info) : info_(info) {}
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, C>
-    Describe& field(std::string name, M Owner::*member) {
+    requires std::is_base_of_v<Owner, C> Describe& field(std::string name, M Owner::*member) {
         info_.fields.push_back(detail::makeField<C>(std::move(name), member));
         return *this;
     }
     template <class Owner>
-        requires std::is_base_of_v<Owner, C>
-    Describe& op(std::string name, void (Owner::*fn)()) {
-        info_.ops.push_back({std::move(name), OpInfo::Arg::None,
-                             [fn](Component& c, int, ObjectRef) { (static_cast<C&>(c).*fn)(); }});
+    requires std::is_base_of_v<Owner, C> Describe& op(std::string name, void (Owner::*fn)()) {
+        info_.ops.push_back(
+            {std::move(name), OpInfo::Arg::None, [fn](Component& c, int, ObjectRef) { (static_cast<C&>(c).*fn)(); }});
         return *this;
     }
     template <class Owner>
-        requires std::is_base_of_v<Owner, C>
-    Describe& op(std::string name, void (Owner::*fn)(int)) {
-        info_.ops.push_back({std::move(name), OpInfo::Arg::Int,
-                             [fn](Component& c, int a, ObjectRef) { (static_cast<C&>(c).*fn)(a); }});
+    requires std::is_base_of_v<Owner, C> Describe& op(std::string name, void (Owner::*fn)(int)) {
+        info_.ops.push_back(
+            {std::move(name), OpInfo::Arg::Int, [fn](Component& c, int a, ObjectRef) { (static_cast<C&>(c).*fn)(a); }});
         return *this;
     }
     template <class Owner>
-        requires std::is_base_of_v<Owner, C>
-    Describe& op(std::string name, void (Owner::*fn)(ObjectRef)) {
+    requires std::is_base_of_v<Owner, C> Describe& op(std::string name, void (Owner::*fn)(ObjectRef)) {
         info_.ops.push_back({std::move(name), OpInfo::Arg::Object,
                              [fn](Component& c, int, ObjectRef o) { (static_cast<C&>(c).*fn)(o); }});
         return *this;
@@ -244,7 +267,7 @@ void registerClass(std::string name) {
     if constexpr (std::is_copy_constructible_v<C>)
         info->clone = [](const Component& c) { return std::make_unique<C>(static_cast<const C&>(c)); };
     info->self = [](Component& c) -> void* { return static_cast<void*>(static_cast<C*>(&c)); };
-    if constexpr (requires(Describe<C>& d) { C::describe(d); }) {
+    if constexpr (requires(Describe<C> & d) { C::describe(d); }) {
         Describe<C> d(*info);
         C::describe(d);
     }

@@ -97,8 +97,7 @@ bool plausibleKeyName(std::string_view name) {
 void warnOnce(std::vector<std::string>& warned, const char* kind, std::string_view name, const char* reads) {
     if (std::find(warned.begin(), warned.end(), name) != warned.end()) return;
     warned.emplace_back(name);
-    Log::warning(std::string("input: no ") + kind + " named \"" + std::string(name) + "\"; it reads " +
-                 reads);
+    Log::warning(std::string("input: no ") + kind + " named \"" + std::string(name) + "\"; it reads " + reads);
 }
 
 }  // namespace
@@ -118,8 +117,7 @@ struct Input::Impl {
     }
     const input::detail::Combined::Button* key(std::string_view name) const {
         const auto* k = state.findKey(name);
-        if (!k && !plausibleKeyName(name) && !(sdl && sdl->knowsKey(name)))
-            warnOnce(warnedKeys, "key", name, "up");
+        if (!k && !plausibleKeyName(name) && !(sdl && sdl->knowsKey(name))) warnOnce(warnedKeys, "key", name, "up");
         return k;
     }
 };

@@ -68,8 +68,7 @@ struct Parser {
 
     bool event(const json& ev, const std::string& at, ScriptEvent& out) {
         if (!ev.is_object()) return fail(at, "expected an event object, got " + std::string(ev.type_name()));
-        static constexpr const char* kKnown[] = {"frame", "time",  "axis", "button",
-                                                 "key",   "value", "down", "tap"};
+        static constexpr const char* kKnown[] = {"frame", "time", "axis", "button", "key", "value", "down", "tap"};
         for (const auto& [k, v] : ev.items())
             if (std::find(std::begin(kKnown), std::end(kKnown), k) == std::end(kKnown))
                 return fail(at + "/" + k, "unknown field \"" + k +
@@ -78,8 +77,8 @@ struct Parser {
         if (!when(ev, at, out.when)) return false;
 
         int kinds = 0;
-        for (auto [field, control] : {std::pair{"axis", Control::Axis}, std::pair{"button", Control::Button},
-                                      std::pair{"key", Control::Key}}) {
+        for (auto [field, control] :
+             {std::pair{"axis", Control::Axis}, std::pair{"button", Control::Button}, std::pair{"key", Control::Key}}) {
             if (!ev.contains(field)) continue;
             ++kinds;
             const json& n = ev[field];
@@ -168,17 +167,21 @@ void ScriptSource::set(Script script) {
         (ev.when.byTime ? byTime_ : byFrame_).push_back(i);
         // Every name the timeline uses is known from the start, so reading it early is not an error.
         switch (ev.control) {
-            case Control::Axis: axes_.set(ev.name, 0.0f); break;
-            case Control::Button: buttons_.set(ev.name, false); break;
-            case Control::Key: keys_.set(ev.name, false); break;
+            case Control::Axis:
+                axes_.set(ev.name, 0.0f);
+                break;
+            case Control::Button:
+                buttons_.set(ev.name, false);
+                break;
+            case Control::Key:
+                keys_.set(ev.name, false);
+                break;
         }
     }
-    std::stable_sort(byFrame_.begin(), byFrame_.end(), [&](std::size_t a, std::size_t b) {
-        return events_[a].when.frame < events_[b].when.frame;
-    });
-    std::stable_sort(byTime_.begin(), byTime_.end(), [&](std::size_t a, std::size_t b) {
-        return events_[a].when.time < events_[b].when.time;
-    });
+    std::stable_sort(byFrame_.begin(), byFrame_.end(),
+                     [&](std::size_t a, std::size_t b) { return events_[a].when.frame < events_[b].when.frame; });
+    std::stable_sort(byTime_.begin(), byTime_.end(),
+                     [&](std::size_t a, std::size_t b) { return events_[a].when.time < events_[b].when.time; });
     nextFrame_ = nextTime_ = 0;
     due_.clear();
     due_.reserve(events_.size());
@@ -189,8 +192,12 @@ void ScriptSource::apply(const ScriptEvent& ev) {
         case Control::Axis:
             axes_.set(ev.name, clampAxis(ev.value, ev.name, "the input script", nanWarned_));
             break;
-        case Control::Button: ev.tap ? buttons_.tap(ev.name) : buttons_.set(ev.name, ev.down); break;
-        case Control::Key: ev.tap ? keys_.tap(ev.name) : keys_.set(ev.name, ev.down); break;
+        case Control::Button:
+            ev.tap ? buttons_.tap(ev.name) : buttons_.set(ev.name, ev.down);
+            break;
+        case Control::Key:
+            ev.tap ? keys_.tap(ev.name) : keys_.set(ev.name, ev.down);
+            break;
     }
 }
 

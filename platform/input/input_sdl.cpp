@@ -66,24 +66,37 @@ public:
                 // Positions, not letters, so the axes sit under the same fingers on every layout.
                 switch (ev.key.keysym.scancode) {
                     case SDL_SCANCODE_LEFT:
-                    case SDL_SCANCODE_A: keyDir_[Left].set(down); break;
+                    case SDL_SCANCODE_A:
+                        keyDir_[Left].set(down);
+                        break;
                     case SDL_SCANCODE_RIGHT:
-                    case SDL_SCANCODE_D: keyDir_[Right].set(down); break;
+                    case SDL_SCANCODE_D:
+                        keyDir_[Right].set(down);
+                        break;
                     case SDL_SCANCODE_UP:
-                    case SDL_SCANCODE_W: keyDir_[Up].set(down); break;
+                    case SDL_SCANCODE_W:
+                        keyDir_[Up].set(down);
+                        break;
                     case SDL_SCANCODE_DOWN:
-                    case SDL_SCANCODE_S: keyDir_[Down].set(down); break;
-                    case SDL_SCANCODE_SPACE: jumpKey_.set(down); break;
-                    default: break;
+                    case SDL_SCANCODE_S:
+                        keyDir_[Down].set(down);
+                        break;
+                    case SDL_SCANCODE_SPACE:
+                        jumpKey_.set(down);
+                        break;
+                    default:
+                        break;
                 }
                 const char* name = SDL_GetKeyName(ev.key.keysym.sym);
                 if (name && *name) keys_.set(name, down);
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED: open(ev.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                open(ev.cdevice.which);
+                break;
             case SDL_CONTROLLERDEVICEREMOVED: {
-                auto it = std::find_if(pads_.begin(), pads_.end(),
-                                       [&](const Pad& p) { return p.id == ev.cdevice.which; });
+                auto it =
+                    std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == ev.cdevice.which; });
                 if (it != pads_.end()) {
                     if (it->handle) SDL_GameControllerClose(it->handle);
                     pads_.erase(it);
@@ -102,20 +115,34 @@ public:
                 Pad& p = pad(ev.cbutton.which);
                 const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
                 switch (ev.cbutton.button) {
-                    case SDL_CONTROLLER_BUTTON_A: p.a.set(down); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p.dpad[Left].set(down); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p.dpad[Right].set(down); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_UP: p.dpad[Up].set(down); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: p.dpad[Down].set(down); break;
-                    default: break;
+                    case SDL_CONTROLLER_BUTTON_A:
+                        p.a.set(down);
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                        p.dpad[Left].set(down);
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                        p.dpad[Right].set(down);
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                        p.dpad[Up].set(down);
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                        p.dpad[Down].set(down);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             }
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseKeys();
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: releaseKeys(); break;
-            default: break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                releaseKeys();
+                break;
+            default:
+                break;
         }
     }
 
@@ -126,9 +153,8 @@ public:
         for (Pad& p : pads_) {
             float x = p.x, y = -p.y;  // the game's Vertical is up-positive
             const float m = std::sqrt(x * x + y * y);
-            const float scale = m <= kStickDeadZone
-                                    ? 0.0f
-                                    : std::min(1.0f, (m - kStickDeadZone) / (1.0f - kStickDeadZone)) / m;
+            const float scale =
+                m <= kStickDeadZone ? 0.0f : std::min(1.0f, (m - kStickDeadZone) / (1.0f - kStickDeadZone)) / m;
             out.axis("Horizontal", x * scale);
             out.axis("Vertical", y * scale);
             out.axis("Horizontal", dirAxis(p.dpad[Right], p.dpad[Left]));

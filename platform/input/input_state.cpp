@@ -10,9 +10,7 @@ namespace wh::input::detail {
 namespace {
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameName(std::string_view a, std::string_view b, bool keyNames) {
-    return keyNames ? sameKey(a, b) : a == b;
-}
+bool sameName(std::string_view a, std::string_view b, bool keyNames) { return keyNames ? sameKey(a, b) : a == b; }
 }  // namespace
 
 bool sameKey(std::string_view a, std::string_view b) {
@@ -32,8 +30,7 @@ float clampAxis(float v, std::string_view name, const char* source, std::vector<
     if (std::isnan(v)) {
         if (std::find(warned.begin(), warned.end(), name) == warned.end()) {
             warned.emplace_back(name);
-            Log::warning("input: NaN for axis \"" + std::string(name) + "\" from " + source +
-                         " refused; it reads 0");
+            Log::warning("input: NaN for axis \"" + std::string(name) + "\" from " + source + " refused; it reads 0");
         }
         return 0.0f;
     }

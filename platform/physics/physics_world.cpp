@@ -1,9 +1,9 @@
 // The physics world: builds bodies from an object's live components, keeps them in step with the
 // objects, steps once per fixed step, answers casts and turns contact manifolds into begin events.
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <tuple>
 
 #include "platform/physics/physics_internal.h"

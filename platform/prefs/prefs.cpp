@@ -54,9 +54,7 @@ struct Entry {
 // stored hashes instead of rehashing every key it passes.
 struct KeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const {
-        return std::hash<std::string_view>{}(s);
-    }
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 using Table = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
@@ -72,12 +70,12 @@ enum class Probe { Ok, NotAStore, Unavailable };
 
 Probe classify(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-        return Probe::NotAStore;
-    default:
-        return Probe::Unavailable;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            return Probe::NotAStore;
+        default:
+            return Probe::Unavailable;
     }
 }
 
@@ -139,8 +137,8 @@ struct Prefs::Impl {
         if (file.has_parent_path()) {
             fs::create_directories(file.parent_path(), ec);
             if (ec) {
-                warnInMemory("cannot use " + path + ": cannot create the folder " +
-                             file.parent_path().string() + " (" + ec.message() + ")");
+                warnInMemory("cannot use " + path + ": cannot create the folder " + file.parent_path().string() + " (" +
+                             ec.message() + ")");
                 return;
             }
         }
@@ -175,16 +173,16 @@ struct Prefs::Impl {
         std::string aside;
         std::string moveError;
         if (!moveAside(hadSide, aside, moveError)) {
-            warnInMemory(path + " is not a valid preferences store (" + reason +
-                         ") and could not be moved aside (" + moveError + ")");
+            warnInMemory(path + " is not a valid preferences store (" + reason + ") and could not be moved aside (" +
+                         moveError + ")");
             return;
         }
         if (keptShm) {
             std::ofstream out(withSuffix(aside, "-shm"), std::ios::binary | std::ios::trunc);
             out.write(oldShm.data(), static_cast<std::streamsize>(oldShm.size()));
         }
-        Log::warning("prefs: " + path + " is not a valid preferences store (" + reason +
-                     "); moved it to " + aside + " and starting from defaults");
+        Log::warning("prefs: " + path + " is not a valid preferences store (" + reason + "); moved it to " + aside +
+                     " and starting from defaults");
         if (tryOpen(reason) != Probe::Ok) {
             closeDb(false);
             table.clear();
@@ -224,8 +222,7 @@ struct Prefs::Impl {
     Probe tryOpen(std::string& reason) {
         if (!headerLooksRight(reason)) return Probe::NotAStore;
 
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return fail(rc, reason);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 200);
@@ -265,10 +262,8 @@ struct Prefs::Impl {
         if (rc == SQLITE_OK && fresh) {
             rc = exec("BEGIN IMMEDIATE");
             if (rc == SQLITE_OK) rc = exec(kCreateSchema);
-            if (rc == SQLITE_OK)
-                rc = exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
-            if (rc == SQLITE_OK)
-                rc = exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+            if (rc == SQLITE_OK) rc = exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+            if (rc == SQLITE_OK) rc = exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
             if (rc == SQLITE_OK) rc = exec("COMMIT");
             if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) exec("ROLLBACK");
         }
@@ -276,9 +271,10 @@ struct Prefs::Impl {
         if (rc == SQLITE_OK) rc = prepare("COMMIT", commit);
         if (rc == SQLITE_OK) rc = prepare("ROLLBACK", rollback);
         if (rc == SQLITE_OK)
-            rc = prepare("INSERT OR REPLACE INTO prefs (key, kind, ivalue, svalue)"
-                         " VALUES (?1, ?2, ?3, ?4)",
-                         upsert);
+            rc = prepare(
+                "INSERT OR REPLACE INTO prefs (key, kind, ivalue, svalue)"
+                " VALUES (?1, ?2, ?3, ?4)",
+                upsert);
         if (rc != SQLITE_OK) {
             // A schema that cannot be set up is only a sign of damage in an existing file.
             const Probe probe = fresh ? Probe::Unavailable : classify(rc);
@@ -301,9 +297,9 @@ struct Prefs::Impl {
     bool headerLooksRight(std::string& reason) {
         std::error_code ec;
         const auto size = fs::file_size(path, ec);
-        if (ec || size == 0) return true;  // missing or empty: a new store
+        if (ec || size == 0) return true;                      // missing or empty: a new store
         static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating NUL
-        if (size < 100) {  // shorter than a SQLite header
+        if (size < 100) {                                      // shorter than a SQLite header
             reason = "not a SQLite database";
             return false;
         }
@@ -339,8 +335,7 @@ struct Prefs::Impl {
 
     Probe loadRows(std::string& reason) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM prefs", -1, &st,
-                                    nullptr);
+        int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM prefs", -1, &st, nullptr);
         if (rc != SQLITE_OK) {
             // Our version number on a file without our table: damaged or foreign either way.
             reason = std::string("unexpected layout: ") + sqlite3_errmsg(db);
@@ -361,11 +356,11 @@ struct Prefs::Impl {
             }
             Entry e;
             e.kind = static_cast<Kind>(kind);
-            if (e.kind == Kind::Int) e.ivalue = static_cast<int>(ivalue);
+            if (e.kind == Kind::Int)
+                e.ivalue = static_cast<int>(ivalue);
             else if (svalue != nullptr)
                 e.svalue.assign(svalue, static_cast<std::size_t>(svalueBytes));
-            table.insert_or_assign(std::string(key != nullptr ? key : "",
-                                               static_cast<std::size_t>(keyBytes)),
+            table.insert_or_assign(std::string(key != nullptr ? key : "", static_cast<std::size_t>(keyBytes)),
                                    std::move(e));
         }
         const int finRc = sqlite3_finalize(st);
@@ -429,12 +424,10 @@ struct Prefs::Impl {
                 const std::string& key = node->first;
                 const Entry& e = node->second;
                 const std::string& svalue = e.kind == Kind::String ? e.svalue : emptyString();
-                sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
                 sqlite3_bind_int(upsert, 2, static_cast<int>(e.kind));
                 sqlite3_bind_int(upsert, 3, e.kind == Kind::Int ? e.ivalue : 0);
-                sqlite3_bind_text(upsert, 4, svalue.data(), static_cast<int>(svalue.size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(upsert, 4, svalue.data(), static_cast<int>(svalue.size()), SQLITE_STATIC);
                 rc = step(upsert);
                 if (rc != SQLITE_DONE) break;
             }
@@ -445,8 +438,7 @@ struct Prefs::Impl {
         if (rc != SQLITE_DONE) {
             // Keys stay dirty and go out with the next flush.
             if (!writeFailing)
-                Log::warning("prefs: could not write " + path + " (" + sqlite3_errmsg(db) +
-                             "); will retry");
+                Log::warning("prefs: could not write " + path + " (" + sqlite3_errmsg(db) + "); will retry");
             writeFailing = true;
             return;
         }
@@ -470,8 +462,7 @@ Prefs::Prefs(std::string path) {
 Prefs::~Prefs() {
     try {
         if (impl_) impl_->writeDirty();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 int Prefs::getInt(std::string_view key) const {
@@ -496,8 +487,7 @@ void Prefs::setInt(std::string_view key, int value) {
         e.ivalue = value;
         e.svalue.clear();
         impl_->markDirty(*it);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 const std::string& Prefs::getString(std::string_view key) const {
@@ -522,8 +512,7 @@ void Prefs::setString(std::string_view key, std::string_view value) {
         e.ivalue = 0;
         e.svalue.assign(value);
         impl_->markDirty(*it);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void Prefs::tick(double realSeconds) {
@@ -542,8 +531,7 @@ void Prefs::tick(double realSeconds) {
     }
     try {
         s.writeDirty();
-    } catch (...) {
-    }
+    } catch (...) {}
     s.lastFlush = realSeconds;
     s.flushedOnce = true;
 }
@@ -552,8 +540,7 @@ void Prefs::flush() {
     if (!impl_) return;
     try {
         impl_->writeDirty();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (impl_->haveNow) {
         impl_->lastFlush = impl_->now;
         impl_->flushedOnce = true;
@@ -571,8 +558,7 @@ std::string Prefs::defaultPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/whiskers/prefs.db";
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0')
-        return std::string(home) + "/.local/share/whiskers/prefs.db";
+    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/whiskers/prefs.db";
     return {};
 }
 

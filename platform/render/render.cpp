@@ -148,11 +148,16 @@ constexpr Shape kShapes[] = {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::C
 
 std::string_view shapeName(Shape s) {
     switch (s) {
-        case Shape::Box: return "box";
-        case Shape::Sphere: return "sphere";
-        case Shape::Capsule: return "capsule";
-        case Shape::Cylinder: return "cylinder";
-        case Shape::Plane: return "plane";
+        case Shape::Box:
+            return "box";
+        case Shape::Sphere:
+            return "sphere";
+        case Shape::Capsule:
+            return "capsule";
+        case Shape::Cylinder:
+            return "cylinder";
+        case Shape::Plane:
+            return "plane";
     }
     return "box";
 }
@@ -242,8 +247,10 @@ void ParticleEffect::onCreate() {
 
 void ParticleEffect::onLive(bool live) {
     if (RenderSystem* r = serviceFor(*this)) r->track(*this, live);
-    if (!live) stop();
-    else if (playOnAwake) play();
+    if (!live)
+        stop();
+    else if (playOnAwake)
+        play();
 }
 
 // Lines ----------------------------------------------------------------------------------------------
@@ -265,8 +272,8 @@ void LineRenderer::setPositionCount(int n) {
 
 void LineRenderer::setPosition(int i, glm::vec3 p) {
     if (i < 0 || i >= positionCount()) {
-        Log::warning("LineRenderer on " + obj().name() + ": position " + std::to_string(i) +
-                     " is outside a line of " + std::to_string(positionCount()));
+        Log::warning("LineRenderer on " + obj().name() + ": position " + std::to_string(i) + " is outside a line of " +
+                     std::to_string(positionCount()));
         return;
     }
     if (!isFinite3(p)) {
@@ -278,8 +285,8 @@ void LineRenderer::setPosition(int i, glm::vec3 p) {
 
 glm::vec3 LineRenderer::getPosition(int i) const {
     if (i < 0 || i >= positionCount()) {
-        Log::warning("LineRenderer on " + obj().name() + ": position " + std::to_string(i) +
-                     " is outside a line of " + std::to_string(positionCount()));
+        Log::warning("LineRenderer on " + obj().name() + ": position " + std::to_string(i) + " is outside a line of " +
+                     std::to_string(positionCount()));
         return glm::vec3(0.0f);
     }
     return points_[static_cast<std::size_t>(i)];

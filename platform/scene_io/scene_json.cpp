@@ -20,9 +20,12 @@ Json parseJson(std::string_view text, const std::string& label) {
 std::string pointerTo(const std::string& pointer, std::string_view key) {
     std::string out = pointer + "/";
     for (const char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }

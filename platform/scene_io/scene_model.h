@@ -18,8 +18,8 @@ struct ModelComponent {
     std::unique_ptr<Component> made;  // until the engine takes it
     Component* raw = nullptr;         // stays valid after the hand-over
     bool enabled = true;
-    Id id;                            // once attached
-    std::string label, pointer;       // where it was read, for the settings check
+    Id id;                       // once attached
+    std::string label, pointer;  // where it was read, for the settings check
 };
 
 struct ModelObject {

@@ -122,8 +122,7 @@ private:
 
     int readObject(const Json& j, const std::string& ptr, const CtxP& ctx, int depth) {
         if (!j.is_object()) fail(*ctx, ptr, "expected an object {\"name\": ..., ...}, got " + describe(j));
-        if (depth > kMaxDepth)
-            fail(*ctx, ptr, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth > kMaxDepth) fail(*ctx, ptr, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (j.contains("prefab")) return readInstance(j, ptr, ctx, depth);
         const int obj = newObject();
         for (const auto& [key, v] : j.items()) {
@@ -352,8 +351,10 @@ private:
             case FieldKind::Component: {
                 dropUnder(s);
                 const bool object = t.kind == FieldKind::Object;
-                if (object) *static_cast<ObjectRef*>(at) = ObjectRef{};
-                else *static_cast<ComponentRef*>(at) = ComponentRef{};
+                if (object)
+                    *static_cast<ObjectRef*>(at) = ObjectRef{};
+                else
+                    *static_cast<ComponentRef*>(at) = ComponentRef{};
                 if (v.is_null()) break;
                 Pending p;
                 p.slot = s;
@@ -373,9 +374,12 @@ private:
                 break;
             }
             case FieldKind::Picture:
-                if (v.is_null()) *static_cast<Picture*>(at) = Picture{};
-                else if (v.is_string()) *static_cast<Picture*>(at) = Picture{v.get<std::string>()};
-                else wrong("a picture name (string) or null");
+                if (v.is_null())
+                    *static_cast<Picture*>(at) = Picture{};
+                else if (v.is_string())
+                    *static_cast<Picture*>(at) = Picture{v.get<std::string>()};
+                else
+                    wrong("a picture name (string) or null");
                 break;
             case FieldKind::Clip:
                 *static_cast<AudioClip*>(at) = readClip(v, ctx->label, ptr);
@@ -452,8 +456,10 @@ private:
             int target = -1;
             if (p.target[0] == '#') {
                 const auto& scope = scopes_[static_cast<std::size_t>(p.ctx->scope)];
-                if (auto it = scope.find(p.target.substr(1)); it != scope.end()) target = it->second.object;
-                else missing.emplace_back(&p, "no object has id " + inQuotes(p.target.substr(1)));
+                if (auto it = scope.find(p.target.substr(1)); it != scope.end())
+                    target = it->second.object;
+                else
+                    missing.emplace_back(&p, "no object has id " + inQuotes(p.target.substr(1)));
             } else {
                 target = findPath(p.target);
                 if (target < 0) missing.emplace_back(&p, "no object at path " + inQuotes(p.target));
@@ -465,8 +471,8 @@ private:
                 for (std::size_t i = 0; i < comps.size() && p.component < 0; ++i)
                     if (p.slot.type->accepts && p.slot.type->accepts(*comps[i].raw)) p.component = static_cast<int>(i);
                 if (p.component < 0) {
-                    missing.emplace_back(&p, inQuotes(p.target) + " has no " + componentTypeLabel(*p.slot.type) +
-                                                 " component");
+                    missing.emplace_back(
+                        &p, inQuotes(p.target) + " has no " + componentTypeLabel(*p.slot.type) + " component");
                     continue;
                 }
             }

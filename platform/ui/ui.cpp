@@ -320,8 +320,10 @@ bool Button::click() {
 }
 
 void Button::onLive(bool live) {
-    if (UiSystem* ui = uiSystem()) ui->track(*this, live);
-    else Log::warning("Button on " + obj().name() + ": the UI service is not installed");
+    if (UiSystem* ui = uiSystem())
+        ui->track(*this, live);
+    else
+        Log::warning("Button on " + obj().name() + ": the UI service is not installed");
 }
 
 void UiSystem::track(Button& b, bool live) {

@@ -1,11 +1,11 @@
 // The whiskers program as a person (or CI) runs it: headless runs are repeatable, bad scenes exit 2.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -81,7 +81,8 @@ TEST(Runner, BadSceneFileExitsWithStatusTwoAndNamesFileAndPointer) {
     const fs::path d = tempDir("bad");
     fs::create_directories(d / "scenes");
     std::ofstream(d / "scenes" / "build.json") << R"({"scenes": ["Broken"]})";
-    std::ofstream(d / "scenes" / "Broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchScript"}]}]})";
+    std::ofstream(d / "scenes" / "Broken.json")
+        << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchScript"}]}]})";
     Result r = run("--headless --scene 0 --frames 5 --assets " + d.string() + " --prefs " + (d / "p.db").string());
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("Broken.json"), std::string::npos) << r.out;

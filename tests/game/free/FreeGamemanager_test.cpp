@@ -51,10 +51,13 @@ std::string freeScene(const std::string& extra) {
   ]},
   {"name": "HUD", "components": [{"type": "Uiscripts", "enabled": false, "hungerslider": "#hunger",
     "LowStaminapanel": "#lowpanel", "BoneAnim": "#boneAnim", "BoneCollector": "#boneCollector"}]},
-)" + freetest::soundRegistry({"MissAttackSound", "BarrelDestroySound", "PumpkinDestroySound",
-                                  "BoxDestroySound", "CoinCollectSound"}) + R"(,
+)" +
+           freetest::soundRegistry({"MissAttackSound", "BarrelDestroySound", "PumpkinDestroySound", "BoxDestroySound",
+                                    "CoinCollectSound"}) +
+           R"(,
   {"name": "LevelCounters", "components": [{"type": "ItemsBreak"}]},
-  {"id": "rig", "name": "CatRig", "tag": "Player", "position": )" + vec(kCat) + R"(, "children": [
+  {"id": "rig", "name": "CatRig", "tag": "Player", "position": )" +
+           vec(kCat) + R"(, "children": [
     {"id": "ahead", "name": "point1", "position": [0, 0.5, 0]},
     {"id": "right", "name": "point2", "position": [0, 0.5, 0], "rotation": [0, 30, 0]},
     {"id": "left", "name": "point3", "position": [0, 0.5, 0], "rotation": [0, -30, 0]},
@@ -69,7 +72,8 @@ std::string freeScene(const std::string& extra) {
   {"id": "gm", "name": "FreeManager", "components": [{"type": "FreeGamemanager",
     "Player": "#rig", "point1": "#ahead", "point2": "#right", "point3": "#left", "spawncoin": {"prefab": "coin"},
     "CatList": [{"Cat": "#cat0"}, {"Cat": "#cat1"}]}]}
-)" + extra + "\n]}";
+)" + extra +
+           "\n]}";
 }
 
 // An item with a static box collider of 0.6 m.
@@ -214,8 +218,8 @@ TEST_F(FreeGamemanagerTest, BreakingABarrelSoundsRevealsDropsACoinAndHidesItCoun
         double after;
         bool fireOn, barrelShown;
     };
-    for (const Moment m : {Moment{0.95, false, true}, Moment{1.05, true, true}, Moment{1.95, true, true},
-                           Moment{2.05, true, false}}) {
+    for (const Moment m :
+         {Moment{0.95, false, true}, Moment{1.05, true, true}, Moment{1.95, true, true}, Moment{2.05, true, false}}) {
         runUntil(pressed + m.after);
         EXPECT_EQ(fire().interactable, m.fireOn) << m.after;
         EXPECT_EQ(barrel->activeSelf(), m.barrelShown) << m.after;

@@ -28,8 +28,8 @@ using wh::ObjectRef;
 
 namespace {
 
-const char* const kSounds[] = {"touchsound",   "CoinCollectSound", "PumpkinDestroySound",
-                               "BoyScreamSound", "GirlScreamSound", "ChickenSound",
+const char* const kSounds[] = {"touchsound",     "CoinCollectSound", "PumpkinDestroySound",
+                               "BoyScreamSound", "GirlScreamSound",  "ChickenSound",
                                "DogSound",       "DuckSound",        "Ratsound"};
 
 // Sounds, the HUD's coin pictures (its frame work off), a level's counters that free roam must leave
@@ -38,7 +38,8 @@ const char* const kSounds[] = {"touchsound",   "CoinCollectSound", "PumpkinDestr
 std::string freeScene() {
     return R"({ "objects": [
   { "name": "Main Camera", "position": [0, 2, -10], "components": [ { "type": "Camera", "main": true } ] },
-  )" + freetest::soundRegistry(std::begin(kSounds), std::end(kSounds)) + R"(,
+  )" + freetest::soundRegistry(std::begin(kSounds), std::end(kSounds)) +
+           R"(,
   { "name": "HUD", "components": [ { "type": "Uiscripts", "enabled": false,
       "CoinAnim": "#coinPictures", "CoinCollector": "#coinCounter" } ],
     "children": [
@@ -131,7 +132,7 @@ TEST_F(FreeItembreakTest, EachContactGoesOnThroughTheLaterTests) {
         {"Wheat", "Ratwheat", {"Ratsound"}, "Wheat"},
         {"Coin", "duck_coin", {"CoinCollectSound", "DuckSound"}, "Coin"},
         {"Boy", "Boy_duck", {"BoyScreamSound", "DuckSound"}, "Boy"},  // the boy goes on to the later checks
-        {"Girl", "Girl_duck", {"GirlScreamSound"}, "Girl"},      // the girl ends the handling
+        {"Girl", "Girl_duck", {"GirlScreamSound"}, "Girl"},           // the girl ends the handling
         {"Sheesha", "Rat_glass", {"PumpkinDestroySound"}, "Sheesha"},
         {"break", "bulldog", {"DogSound"}, "break"},
         {"Untagged", "Horse", {}, "Untagged"},

@@ -35,18 +35,17 @@ using game::Uiscripts;
 
 // The twelve kinds in declaration order; targets and counters are addressed by this index.
 constexpr std::array<int TasksScript::*, 12> kTargets{
-    &TasksScript::touchbarrel,   &TasksScript::touchpot,      &TasksScript::touchbench,
-    &TasksScript::touchball,     &TasksScript::touchpumpkin,  &TasksScript::touchbox,
-    &TasksScript::destroybarrel, &TasksScript::destroypot,    &TasksScript::destroybench,
-    &TasksScript::destroyball,   &TasksScript::destroypumpkin, &TasksScript::destroybox};
+    &TasksScript::touchbarrel,  &TasksScript::touchpot,    &TasksScript::touchbench,     &TasksScript::touchball,
+    &TasksScript::touchpumpkin, &TasksScript::touchbox,    &TasksScript::destroybarrel,  &TasksScript::destroypot,
+    &TasksScript::destroybench, &TasksScript::destroyball, &TasksScript::destroypumpkin, &TasksScript::destroybox};
 constexpr std::array<int ItemsBreak::*, 12> kCounters{
-    &ItemsBreak::touchbarrelcounter,   &ItemsBreak::touchpotcounter,      &ItemsBreak::touchbenchcounter,
-    &ItemsBreak::touchballcounter,     &ItemsBreak::touchpumpkincounter,  &ItemsBreak::touchboxcounter,
-    &ItemsBreak::destroybarrelcounter, &ItemsBreak::destroypotcounter,    &ItemsBreak::destroybenchcounter,
+    &ItemsBreak::touchbarrelcounter,   &ItemsBreak::touchpotcounter,       &ItemsBreak::touchbenchcounter,
+    &ItemsBreak::touchballcounter,     &ItemsBreak::touchpumpkincounter,   &ItemsBreak::touchboxcounter,
+    &ItemsBreak::destroybarrelcounter, &ItemsBreak::destroypotcounter,     &ItemsBreak::destroybenchcounter,
     &ItemsBreak::destroyballcounter,   &ItemsBreak::destroypumpkincounter, &ItemsBreak::destroyboxcounter};
-constexpr const char* kTargetNames[12] = {"touchbarrel",   "touchpot",    "touchbench",  "touchball",
-                                          "touchpumpkin",  "touchbox",    "destroybarrel", "destroypot",
-                                          "destroybench",  "destroyball", "destroypumpkin", "destroybox"};
+constexpr const char* kTargetNames[12] = {"touchbarrel",  "touchpot",    "touchbench",     "touchball",
+                                          "touchpumpkin", "touchbox",    "destroybarrel",  "destroypot",
+                                          "destroybench", "destroyball", "destroypumpkin", "destroybox"};
 enum Kind { TBarrel, TPot, TBench, TBall, TPumpkin, TBox, DBarrel, DPot, DBench, DBall, DPumpkin, DBox };
 
 // Each stage's own targets differ, so a label shows which stage's script it read.
@@ -59,8 +58,8 @@ std::string stageJson(int n, const std::map<int, int>& targetOverrides) {
     std::string fields;
     for (int k = 0; k < 12; ++k) {
         const auto it = targetOverrides.find(k);
-        fields += ", \"" + std::string(kTargetNames[k]) + "\": " +
-                  std::to_string(it != targetOverrides.end() ? it->second : targetOf(n, k));
+        fields += ", \"" + std::string(kTargetNames[k]) +
+                  "\": " + std::to_string(it != targetOverrides.end() ? it->second : targetOf(n, k));
     }
     return R"({"id": "stage)" + std::to_string(n) + R"(", "name": "Stage)" + std::to_string(n) +
            R"(", "active": false, "components": [{"type": "TasksScript")" + fields + "}]}";
@@ -86,16 +85,16 @@ std::string levelScene(const std::string& extra, const std::map<int, int>& targe
         startList += std::string(i ? ", " : "") + "\"#sp" + std::to_string(i) + "\"";
     }
     std::string sounds;
-    for (const char* s : {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
-                          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
-                          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound",
-                          "Ratsound"})
+    for (const char* s :
+         {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
+          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
+          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound", "Ratsound"})
         sounds += std::string(sounds.empty() ? "" : ", ") + "\"" + s + "\": \"#" + s + "\"";
     std::string soundObjects;
-    for (const char* s : {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
-                          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
-                          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound",
-                          "Ratsound"})
+    for (const char* s :
+         {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
+          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
+          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound", "Ratsound"})
         soundObjects += std::string(soundObjects.empty() ? "" : ",\n") + sound(s);
 
     return R"({"objects": [
@@ -145,11 +144,15 @@ std::string levelScene(const std::string& extra, const std::map<int, int>& targe
     "ObjectiveMissions": ["one", "two", "three", "four", "five"], "Delayshowtext": 0.05,
     "task1counter": "#c1", "task2counter": "#c2", "task3counter": "#c3",
     "task1Tick": "#tick1", "task2Tick": "#tick2", "task3Tick": "#tick3",
-    "Startpoint": [)" + startList + R"(], "msg": "#msg"}]},
+    "Startpoint": [)" +
+           startList + R"(], "msg": "#msg"}]},
   {"name": "Audio", "components": [{"type": "AudioManagerScript",
-    "BOYSCREAM": ["b1", "b2", "b3"], "GIRLSCREAM": ["g1", "g2", "g3"], )" + sounds + R"(}],
-   "children": [)" + soundObjects + R"(]},
-)" + stages + startPoints + R"(
+    "BOYSCREAM": ["b1", "b2", "b3"], "GIRLSCREAM": ["g1", "g2", "g3"], )" +
+           sounds + R"(}],
+   "children": [)" +
+           soundObjects + R"(]},
+)" + stages +
+           startPoints + R"(
   {"id": "rig", "name": "CatRig", "tag": "Player", "components": [{"type": "ItemsBreak"}], "children": [
     {"id": "cat0", "name": "CatGinger", "tag": "Cat", "active": false},
     {"id": "cat1", "name": "CatBlack", "tag": "Cat", "active": false},
@@ -165,8 +168,10 @@ std::string levelScene(const std::string& extra, const std::map<int, int>& targe
   {"id": "gm", "name": "GameManager", "components": [{"type": "Gamemanager",
     "Player": "#rig", "point1": "#p1", "point2": "#p2", "point3": "#p3",
     "spawncoin": {"prefab": "coin"}, "Confetti": {"prefab": "confetti"},
-    "CatList": [{"Cat": "#cat0"}, {"Cat": "#cat1"}], "levelList": [)" + levelList + R"(]}]}
-)" + extra + "\n]}";
+    "CatList": [{"Cat": "#cat0"}, {"Cat": "#cat1"}], "levelList": [)" +
+           levelList + R"(]}]}
+)" + extra +
+           "\n]}";
 }
 
 // An item with a static box collider of 0.6 m.
@@ -211,12 +216,11 @@ protected:
     // Loads `scene` (build list: Splash, ENVIORMENT1, ENVIORMENT2, Other) with the fixture level scene.
     void load(const std::string& scene, const std::string& extra = "", const std::map<int, int>& targets = {}) {
         const std::string level = levelScene(extra, targets);
-        wh::installSceneFiles(*e, wh::SceneSource::memory({{"Splash", R"({"objects": []})"},
-                                                           {"ENVIORMENT1", level},
-                                                           {"ENVIORMENT2", level},
-                                                           {"Other", level}},
-                                                          {{"coin", R"({"name": "Coin", "tag": "Coin"})"},
-                                                           {"confetti", R"({"name": "Confetti"})"}}));
+        wh::installSceneFiles(
+            *e,
+            wh::SceneSource::memory(
+                {{"Splash", R"({"objects": []})"}, {"ENVIORMENT1", level}, {"ENVIORMENT2", level}, {"Other", level}},
+                {{"coin", R"({"name": "Coin", "tag": "Coin"})"}, {"confetti", R"({"name": "Confetti"})"}}));
         ASSERT_TRUE(e->scenes().loadNow(scene));
     }
     // Loads a level and puts the cat back at the origin, where the items of `extra` are laid out.
@@ -387,9 +391,9 @@ TEST_F(GamemanagerTest, BadDressIndexStopsThatStepWithOneWarning) {
         int value;
         bool catShown, collerShown;
     };
-    for (const Case c : {Case{"Cat", 2, false, false}, Case{"Cat", -1, false, false}, Case{"Coller", 3, true, false},
-                         Case{"Coller", -1, true, false}, Case{"Glasses", 2, true, true},
-                         Case{"Glasses", -5, true, true}}) {
+    for (const Case c :
+         {Case{"Cat", 2, false, false}, Case{"Cat", -1, false, false}, Case{"Coller", 3, true, false},
+          Case{"Coller", -1, true, false}, Case{"Glasses", 2, true, true}, Case{"Glasses", -5, true, true}}) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
         makeEngine(1);
         wh::Log::clear();
@@ -451,10 +455,9 @@ TEST_F(GamemanagerTest, ProgressionAdvancesLevelAndRaisesTheMarkerOnly) {
         int level, marker, nextLevel, nextMarker;
     };
     const Case cases[] = {
-        {2, 0, 3, 3}, {2, 2, 3, 3}, {4, 4, 5, 5},
-        {2, 5, 3, 5},  // replaying level 2 with the marker at 5 keeps levels 4 and 5 open
-        {2, 4, 3, 4}, {3, 3, 4, 4},
-        {5, 3, 1, 6}, {5, 5, 1, 6}, {3, 6, 4, 6}, {5, 6, 1, 6},
+        {2, 0, 3, 3}, {2, 2, 3, 3}, {4, 4, 5, 5}, {2, 5, 3, 5},  // replaying level 2 with the marker at 5 keeps levels
+                                                                 // 4 and 5 open
+        {2, 4, 3, 4}, {3, 3, 4, 4}, {5, 3, 1, 6}, {5, 5, 1, 6}, {3, 6, 4, 6}, {5, 6, 1, 6},
     };
     for (const int scene : {1, 2}) {
         for (const Case& c : cases) {
@@ -471,8 +474,10 @@ TEST_F(GamemanagerTest, ProgressionAdvancesLevelAndRaisesTheMarkerOnly) {
             e->runFrames(1);
             const wh::Ref<Gamemanager> before = Gamemanager::Instance;
             e->setTimeScale(0.0f);
-            if (scene == 1) gm().NextEnviorment1();
-            else gm().NextEnviorment2();
+            if (scene == 1)
+                gm().NextEnviorment1();
+            else
+                gm().NextEnviorment2();
             EXPECT_EQ(prefs().getInt(level), c.nextLevel);
             EXPECT_EQ(prefs().getInt(unlock), c.nextMarker);
             EXPECT_EQ(prefs().getInt(other), 2);
@@ -682,8 +687,8 @@ TEST_F(GamemanagerTest, BreakingABarrelCountsSoundsRevealsPiecesDropsACoinAndHid
     EXPECT_FALSE(audio("PumpkinDestroySound").isPlaying());
     EXPECT_FALSE(audio("BoxDestroySound").isPlaying());
     EXPECT_EQ(barrel->tag(), "break");
-    const std::map<std::string, bool> shown{{"CompleteBarrel", false}, {"Piece_A", true}, {"Piece_1", false},
-                                            {"ShardComplete", false}, {"Piece_B", true}};
+    const std::map<std::string, bool> shown{
+        {"CompleteBarrel", false}, {"Piece_A", true}, {"Piece_1", false}, {"ShardComplete", false}, {"Piece_B", true}};
     for (int i = 0; i < barrel->childCount(); ++i)
         EXPECT_EQ(barrel->child(i)->activeSelf(), shown.at(barrel->child(i)->name())) << barrel->child(i)->name();
     const std::vector<wh::ObjectRef> coins = wh::findAllWithTag("Coin");
@@ -711,14 +716,18 @@ TEST_F(GamemanagerTest, BreakingABarrelCountsSoundsRevealsPiecesDropsACoinAndHid
 TEST_F(GamemanagerTest, BreakClassifiesByNameInOrder) {
     struct Case {
         const char* name;
-        int kind;  // -1: no counter
+        int kind;           // -1: no counter
         const char* sound;  // nullptr: silent
     };
     const Case cases[] = {
-        {"Barrell_Wood", DBarrel, "BarrelDestroySound"},  {"BenchBall", DBench, "PumpkinDestroySound"},
-        {"BigPumpkinWood", DPumpkin, "PumpkinDestroySound"}, {"yellowBall", -1, "PumpkinDestroySound"},
-        {"greenWood", -1, "PumpkinDestroySound"},         {"Ball_2", DBall, "PumpkinDestroySound"},
-        {"WoodCrate", DBox, "BoxDestroySound"},           {"Box", -1, nullptr},
+        {"Barrell_Wood", DBarrel, "BarrelDestroySound"},
+        {"BenchBall", DBench, "PumpkinDestroySound"},
+        {"BigPumpkinWood", DPumpkin, "PumpkinDestroySound"},
+        {"yellowBall", -1, "PumpkinDestroySound"},
+        {"greenWood", -1, "PumpkinDestroySound"},
+        {"Ball_2", DBall, "PumpkinDestroySound"},
+        {"WoodCrate", DBox, "BoxDestroySound"},
+        {"Box", -1, nullptr},
         {"barrell", -1, nullptr},
     };
     for (const Case& c : cases) {

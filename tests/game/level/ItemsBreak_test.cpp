@@ -117,9 +117,9 @@ struct ItemsBreakTest : ::testing::Test {
 
     using Counter = int ItemsBreak::*;
     static constexpr std::array<Counter, 12> kCounters{
-        &ItemsBreak::touchbarrelcounter,   &ItemsBreak::touchpotcounter,     &ItemsBreak::touchbenchcounter,
-        &ItemsBreak::touchballcounter,     &ItemsBreak::touchpumpkincounter, &ItemsBreak::touchboxcounter,
-        &ItemsBreak::destroybarrelcounter, &ItemsBreak::destroypotcounter,   &ItemsBreak::destroybenchcounter,
+        &ItemsBreak::touchbarrelcounter,   &ItemsBreak::touchpotcounter,       &ItemsBreak::touchbenchcounter,
+        &ItemsBreak::touchballcounter,     &ItemsBreak::touchpumpkincounter,   &ItemsBreak::touchboxcounter,
+        &ItemsBreak::destroybarrelcounter, &ItemsBreak::destroypotcounter,     &ItemsBreak::destroybenchcounter,
         &ItemsBreak::destroyballcounter,   &ItemsBreak::destroypumpkincounter, &ItemsBreak::destroyboxcounter};
     std::array<int, 12> counters() const {
         std::array<int, 12> out{};
@@ -352,8 +352,8 @@ TEST_F(ItemsBreakTest, WheatPiecesWithBodyAndBoxFallApart) {
     EXPECT_TRUE(wh::Log::contains("check1"));
     EXPECT_FALSE(a->getComponent<wh::Rigidbody>()->isKinematic());
     EXPECT_TRUE(a->getComponent<wh::BoxCollider>()->enabled());
-    EXPECT_TRUE(b->getComponent<wh::Rigidbody>()->isKinematic());  // no box collider: skipped
-    EXPECT_FALSE(c->getComponent<wh::BoxCollider>()->enabled());   // no rigid body: skipped
+    EXPECT_TRUE(b->getComponent<wh::Rigidbody>()->isKinematic());      // no box collider: skipped
+    EXPECT_FALSE(c->getComponent<wh::BoxCollider>()->enabled());       // no rigid body: skipped
     EXPECT_TRUE(grain->getComponent<wh::Rigidbody>()->isKinematic());  // only direct children
     EXPECT_FALSE(grain->getComponent<wh::BoxCollider>()->enabled());
     EXPECT_EQ(checks(), 0);

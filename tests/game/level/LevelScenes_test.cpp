@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/ShippedSceneTest.h"
 #include "game/level/Gamemanager.h"
 #include "game/level/ItemsBreak.h"
 #include "game/level/TasksScript.h"
@@ -36,6 +35,7 @@
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/ShippedSceneTest.h"
 
 namespace {
 
@@ -51,17 +51,19 @@ using gametest::warnings;
 // count for it (the name part the contact or the break looks for).
 struct Kind {
     const char* name;
-    int TasksScript::* target;
-    int ItemsBreak::* counter;
+    int TasksScript::*target;
+    int ItemsBreak::*counter;
     bool touch;
     const char* part;
 };
 const Kind kTouchBarrel{"touch barrel", &TasksScript::touchbarrel, &ItemsBreak::touchbarrelcounter, true, "Barrell"};
 const Kind kTouchBench{"touch bench", &TasksScript::touchbench, &ItemsBreak::touchbenchcounter, true, "Bench"};
 const Kind kTouchBall{"touch ball", &TasksScript::touchball, &ItemsBreak::touchballcounter, true, "Ball"};
-const Kind kTouchPumpkin{"touch pumpkin", &TasksScript::touchpumpkin, &ItemsBreak::touchpumpkincounter, true, "Pumpkin"};
+const Kind kTouchPumpkin{"touch pumpkin", &TasksScript::touchpumpkin, &ItemsBreak::touchpumpkincounter, true,
+                         "Pumpkin"};
 const Kind kTouchBox{"touch box", &TasksScript::touchbox, &ItemsBreak::touchboxcounter, true, "Box"};
-const Kind kDestroyBarrel{"destroy barrel", &TasksScript::destroybarrel, &ItemsBreak::destroybarrelcounter, false, "Barrell"};
+const Kind kDestroyBarrel{"destroy barrel", &TasksScript::destroybarrel, &ItemsBreak::destroybarrelcounter, false,
+                          "Barrell"};
 const Kind kDestroyBench{"destroy bench", &TasksScript::destroybench, &ItemsBreak::destroybenchcounter, false, "Bench"};
 const Kind kDestroyBall{"destroy ball", &TasksScript::destroyball, &ItemsBreak::destroyballcounter, false, "Ball"};
 const Kind kDestroyPumpkin{"destroy pumpkin", &TasksScript::destroypumpkin, &ItemsBreak::destroypumpkincounter, false,
@@ -81,7 +83,11 @@ const Level kLevels[] = {
     {1, 2, {"TouchBarrel ", "TouchBall ", "DestroyBox "}, {&kTouchBarrel, &kTouchBall, &kDestroyBox}, " / "},
     {1, 3, {"DestroyBarrel ", "DestroyBall ", "DestroyBox "}, {&kDestroyBarrel, &kDestroyBall, &kDestroyBox}, " /   "},
     {1, 4, {"DestroyBench ", "DestroyBall ", "DestroyBox "}, {&kDestroyBench, &kDestroyBall, &kDestroyBox}, " / "},
-    {1, 5, {"TouchPumpkin ", "DestroyBarrel ", "DestroyBench "}, {&kTouchPumpkin, &kDestroyBarrel, &kDestroyBench}, " / "},
+    {1,
+     5,
+     {"TouchPumpkin ", "DestroyBarrel ", "DestroyBench "},
+     {&kTouchPumpkin, &kDestroyBarrel, &kDestroyBench},
+     " / "},
     {2, 1, {"TouchPumpkin  ", "DestroyBench ", "DestroyBox "}, {&kTouchPumpkin, &kDestroyBench, &kDestroyBox}, " / "},
     {2, 2, {"TouchBall  ", "TouchBox ", "DestroyPumpkin "}, {&kTouchBall, &kTouchBox, &kDestroyPumpkin}, " / "},
     {2, 3, {"TouchBench  ", "DestroyBarrel ", "DestroyBall "}, {&kTouchBench, &kDestroyBarrel, &kDestroyBall}, " / "},
@@ -159,7 +165,6 @@ protected:
         }
         return out;
     }
-
 };
 
 }  // namespace
@@ -199,8 +204,7 @@ TEST_F(LevelScenesTest, EachStoredLevelShowsItsOwnStageLabelsAndBarsWithoutAWarn
             EXPECT_FLOAT_EQ(bars[i]->maxValue(), static_cast<float>(target)) << "slot " << i + 1;
         }
         // Kinds the level does not ask for never fire (a target of 0 would celebrate at the first check).
-        for (int TasksScript::* other : {&TasksScript::touchpot, &TasksScript::destroypot})
-            EXPECT_GT(tasks().*other, 0);
+        for (int TasksScript::*other : {&TasksScript::touchpot, &TasksScript::destroypot}) EXPECT_GT(tasks().*other, 0);
 
         // The objective text of this level, revealed in full.
         const std::string& mission = ui().ObjectiveMissions.at(static_cast<std::size_t>(l.level - 1));
@@ -255,7 +259,8 @@ TEST_F(LevelScenesTest, TheDressListsHoldTheWardrobeItemsInItsOrder) {
         for (const auto& record : list) out.push_back((record.*field)->name());
         return out;
     };
-    const std::vector<std::string> cats = names(game::BuilderSelection::instance->CatList, &game::CatCustomization::Cat);
+    const std::vector<std::string> cats =
+        names(game::BuilderSelection::instance->CatList, &game::CatCustomization::Cat);
     const std::vector<std::string> owners =
         names(game::OwnerSelection::instance->ownerList, &game::CharactersCustomization::Player);
     const std::vector<std::string> collars =
@@ -364,16 +369,24 @@ TEST_F(LevelScenesTest, TheSoundRegistryFillsEveryEntryWithAClip) {
         SCOPED_TRACE(sceneName(env));
         load(env, 1);
         const AudioManagerScript& audio = *AudioManagerScript::instance;
-        const wh::Ref<wh::AudioSource> AudioManagerScript::* entries[] = {
-            &AudioManagerScript::TaskComplete,       &AudioManagerScript::LevelComplete,
-            &AudioManagerScript::LevelFailed,        &AudioManagerScript::AttackSound,
-            &AudioManagerScript::MissAttackSound,    &AudioManagerScript::BtnSound,
-            &AudioManagerScript::CoinCollectSound,   &AudioManagerScript::BoxDestroySound,
-            &AudioManagerScript::BarrelDestroySound, &AudioManagerScript::PumpkinDestroySound,
-            &AudioManagerScript::BgSound,            &AudioManagerScript::BoyScreamSound,
-            &AudioManagerScript::GirlScreamSound,    &AudioManagerScript::touchsound,
-            &AudioManagerScript::ChickenSound,       &AudioManagerScript::DogSound,
-            &AudioManagerScript::DuckSound,          &AudioManagerScript::Ratsound};
+        const wh::Ref<wh::AudioSource> AudioManagerScript::*entries[] = {&AudioManagerScript::TaskComplete,
+                                                                         &AudioManagerScript::LevelComplete,
+                                                                         &AudioManagerScript::LevelFailed,
+                                                                         &AudioManagerScript::AttackSound,
+                                                                         &AudioManagerScript::MissAttackSound,
+                                                                         &AudioManagerScript::BtnSound,
+                                                                         &AudioManagerScript::CoinCollectSound,
+                                                                         &AudioManagerScript::BoxDestroySound,
+                                                                         &AudioManagerScript::BarrelDestroySound,
+                                                                         &AudioManagerScript::PumpkinDestroySound,
+                                                                         &AudioManagerScript::BgSound,
+                                                                         &AudioManagerScript::BoyScreamSound,
+                                                                         &AudioManagerScript::GirlScreamSound,
+                                                                         &AudioManagerScript::touchsound,
+                                                                         &AudioManagerScript::ChickenSound,
+                                                                         &AudioManagerScript::DogSound,
+                                                                         &AudioManagerScript::DuckSound,
+                                                                         &AudioManagerScript::Ratsound};
         std::vector<std::string> players;
         for (const auto entry : entries) {
             const wh::AudioSource& player = *(audio.*entry);
@@ -397,8 +410,8 @@ TEST_F(LevelScenesTest, BumpingPeopleAnimalsGlassAndWheatMakesThemReact) {
     struct Prop {
         int env;
         const char* name;
-        float yaw;  // the side the cat comes from
-        wh::Ref<wh::AudioSource> AudioManagerScript::* sound;  // null: the wheat, which scatters
+        float yaw;                                            // the side the cat comes from
+        wh::Ref<wh::AudioSource> AudioManagerScript::*sound;  // null: the wheat, which scatters
     };
     const Prop props[] = {
         {1, "Boy", 0, &AudioManagerScript::BoyScreamSound},
@@ -522,12 +535,10 @@ TEST_F(LevelScenesTest, TheHudButtonsCallTheirOperations) {
         const char* button;
         const char* scene;
     };
-    const Leave leaves[] = {{"Pausepanel", "PauseRestartButton", "ENVIORMENT1"},
-                            {"Pausepanel", "PauseHomeButton", "Splash"},
-                            {"Failedpanel", "FailedRestartButton", "ENVIORMENT1"},
-                            {"Failedpanel", "FailedHomeButton", "Splash"},
-                            {"Completepanel", "CompleteRestartButton", "ENVIORMENT1"},
-                            {"Completepanel", "CompleteHomeButton", "Splash"}};
+    const Leave leaves[] = {
+        {"Pausepanel", "PauseRestartButton", "ENVIORMENT1"},       {"Pausepanel", "PauseHomeButton", "Splash"},
+        {"Failedpanel", "FailedRestartButton", "ENVIORMENT1"},     {"Failedpanel", "FailedHomeButton", "Splash"},
+        {"Completepanel", "CompleteRestartButton", "ENVIORMENT1"}, {"Completepanel", "CompleteHomeButton", "Splash"}};
     for (const Leave& l : leaves) {
         SCOPED_TRACE(l.button);
         load(1, 2);
@@ -554,11 +565,11 @@ TEST_F(LevelScenesTest, EveryLevelCanBeWonWithTheItemsOfItsStage) {
             // Balls count on their second contact, so a touched ball stays a candidate once more.
             while (items().*kind->counter < target) {
                 const std::vector<wh::ObjectRef> left = candidates(l.level, *kind);
-                ASSERT_FALSE(left.empty()) << "the stage runs out of items at " << items().*kind->counter << " of "
-                                           << target;
+                ASSERT_FALSE(left.empty())
+                    << "the stage runs out of items at " << items().*kind->counter << " of " << target;
                 const wh::ObjectRef item = left.front();
-                ASSERT_TRUE(kind->touch ? bump(item) : smash(item)) << item->name() << " at " << item->position().x
-                                                                    << ", " << item->position().z;
+                ASSERT_TRUE(kind->touch ? bump(item) : smash(item))
+                    << item->name() << " at " << item->position().x << ", " << item->position().z;
             }
         }
         e->runFor(3.1);

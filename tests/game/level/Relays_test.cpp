@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "tests/game/GameTest.h"
 #include "game/level/AnimScript.h"
 #include "game/level/PlaceHolder.h"
 #include "game/level/animationbnd.h"
@@ -16,6 +15,7 @@
 #include "platform/core/core.h"
 #include "platform/indicator/indicator.h"
 #include "platform/scene_io/scene_io.h"
+#include "tests/game/GameTest.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ protected:
         for (const wh::LogLine& l : wh::Log::lines()) n += l.level == wh::LogLevel::Warning;
         return n;
     }
-
 };
 
 // AnimScript --------------------------------------------------------------------------------------

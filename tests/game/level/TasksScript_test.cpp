@@ -76,11 +76,12 @@ const char* const kLevel = R"({ "scene": "Level", "objects": [
     { "name": "ball_touched", "tag": "PushObjectsCircle", "components": [ { "type": "Indicator" } ] },
     { "name": "ball_hidden", "tag": "PushObjects", "active": false, "components": [ { "type": "Indicator" } ] } ] } ] })";
 
-const char* const kConfetti = R"({ "name": "Confetti", "components": [ { "type": "ParticleEffect", "duration": 2 } ] })";
+const char* const kConfetti =
+    R"({ "name": "Confetti", "components": [ { "type": "ParticleEffect", "duration": 2 } ] })";
 
 // The active items tagged "PushObjects" above.
-const std::vector<std::string> kUntouched{"barrel_a", "Barrell_b", "bench_a", "Bench_b", "ball_a", "Ball_b",
-                                          "Pumpkin_a", "pumpkin_b", "Wood_a", "wood_b", "pot_a"};
+const std::vector<std::string> kUntouched{"barrel_a",  "Barrell_b", "bench_a", "Bench_b", "ball_a", "Ball_b",
+                                          "Pumpkin_a", "pumpkin_b", "Wood_a",  "wood_b",  "pot_a"};
 
 struct Kind {
     const char* name;
@@ -99,7 +100,7 @@ const Kind DestroyBench{"destroy bench", &TasksScript::destroybench, &ItemsBreak
 const Kind DestroyBall{"destroy ball", &TasksScript::destroyball, &ItemsBreak::destroyballcounter};
 const Kind DestroyPumpkin{"destroy pumpkin", &TasksScript::destroypumpkin, &ItemsBreak::destroypumpkincounter};
 const Kind DestroyBox{"destroy box", &TasksScript::destroybox, &ItemsBreak::destroyboxcounter};
-const Kind kAllKinds[] = {TouchBarrel, TouchPot,     TouchBench,   TouchBall,   TouchPumpkin,   TouchBox,
+const Kind kAllKinds[] = {TouchBarrel,   TouchPot,   TouchBench,   TouchBall,   TouchPumpkin,   TouchBox,
                           DestroyBarrel, DestroyPot, DestroyBench, DestroyBall, DestroyPumpkin, DestroyBox};
 
 struct TasksScriptTest : ::testing::Test {
@@ -137,7 +138,9 @@ struct TasksScriptTest : ::testing::Test {
         for (const Kind& k : kAllKinds) (*tasks).*k.target = value;
     }
     int& counter(const Kind& k) { return (*items).*k.counter; }
-    void check() { e.invoke(*tasks, "CheckFinish", [&] { tasks->CheckFinish(); }); }
+    void check() {
+        e.invoke(*tasks, "CheckFinish", [&] { tasks->CheckFinish(); });
+    }
 
     Uiscripts& ui() { return *Uiscripts::instance; }
     AudioManagerScript& sounds() { return *AudioManagerScript::instance; }
@@ -219,11 +222,11 @@ TEST_F(TasksScriptTest, EachLevelTicksItsOwnSlotsAndCompletesOnceAllThreeHold) {
         Kind slots[3];
     };
     const Row rows[] = {
-        {1, 1, {TouchBench, TouchPumpkin, DestroyBarrel}},  {1, 2, {TouchBarrel, TouchBall, DestroyBox}},
-        {1, 3, {DestroyBarrel, DestroyBall, DestroyBox}},   {1, 4, {DestroyBench, DestroyBall, DestroyBox}},
+        {1, 1, {TouchBench, TouchPumpkin, DestroyBarrel}},   {1, 2, {TouchBarrel, TouchBall, DestroyBox}},
+        {1, 3, {DestroyBarrel, DestroyBall, DestroyBox}},    {1, 4, {DestroyBench, DestroyBall, DestroyBox}},
         {1, 5, {TouchPumpkin, DestroyBarrel, DestroyBench}}, {2, 1, {TouchPumpkin, DestroyBench, DestroyBox}},
-        {2, 2, {TouchBall, TouchBox, DestroyPumpkin}},      {2, 3, {TouchBench, DestroyBarrel, DestroyBall}},
-        {2, 4, {TouchBarrel, TouchBall, TouchBox}},         {2, 5, {DestroyBarrel, DestroyBench, DestroyBox}},
+        {2, 2, {TouchBall, TouchBox, DestroyPumpkin}},       {2, 3, {TouchBench, DestroyBarrel, DestroyBall}},
+        {2, 4, {TouchBarrel, TouchBall, TouchBox}},          {2, 5, {DestroyBarrel, DestroyBench, DestroyBox}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("scene " + std::to_string(r.scene) + " level " + std::to_string(r.level));
@@ -281,7 +284,8 @@ TEST_F(TasksScriptTest, IndicatorsOfMetKindsGoOffByTheirNamePart) {
     targets(4);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.kind.name);
-        for (const ObjectRef& o : e.find("Items")->children()) o->getComponentInChildren<wh::Indicator>(true)->setOn(true);
+        for (const ObjectRef& o : e.find("Items")->children())
+            o->getComponentInChildren<wh::Indicator>(true)->setOn(true);
         for (const Kind& k : kAllKinds) counter(k) = 0;
         counter(r.kind) = 4;  // at its target: not met yet
         wh::Log::clear();

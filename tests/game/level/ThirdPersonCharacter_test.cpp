@@ -1,8 +1,8 @@
 // The cat rig's movement controller, proved by the rig's motion in a small scene with a floor: standing,
 // walking and running (1.99 times the ground covered), jumping with the heavier fall, crouching under a
 // low ceiling, normalised diagonals, and the camera-relative movement with its world-axes fallback.
-#include "tests/game/GameTest.h"
 #include "game/level/ThirdPersonCharacter.h"
+#include "tests/game/GameTest.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,6 @@ const std::string kCeiling = R"(,
 
 class ThirdPersonTest : public gametest::GameTest {
 protected:
-
     // Loads the scene and lets the rig settle on the floor.
     void load(const std::string& extra = "") {
         wh::loadSceneText(*e, scene(extra));
@@ -156,8 +155,8 @@ TEST_F(ThirdPersonTest, RunModeCoversTheGroundOneNinetyNineTimesAsFast) {
         float playback;  // while walking forward on the ground
         bool runLines;
     };
-    const Case cases[] = {{0, 1.0f, 1.0f, false}, {1, 1.0f, 1.99f, true}, {1, 1.5f, 2.985f, true},
-                          {0, 1.5f, 1.0f, false}};
+    const Case cases[] = {
+        {0, 1.0f, 1.0f, false}, {1, 1.0f, 1.99f, true}, {1, 1.5f, 2.985f, true}, {0, 1.5f, 1.0f, false}};
     float walkSpeed = 0.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.gait) + ", multiplier " + std::to_string(c.animSpeedMultiplier));
@@ -400,8 +399,10 @@ TEST_F(ThirdPersonTest, MovementFollowsTheCameraOrFallsBackToWorldAxes) {
         const char* axis;
         glm::vec3 direction;
     };
-    const Case cases[] = {{false, "Vertical", {0, 0, 1}}, {false, "Horizontal", {1, 0, 0}},
-                          {true, "Vertical", {1, 0, 0}},  {true, "Horizontal", {0, 0, -1}}};
+    const Case cases[] = {{false, "Vertical", {0, 0, 1}},
+                          {false, "Horizontal", {1, 0, 0}},
+                          {true, "Vertical", {1, 0, 0}},
+                          {true, "Horizontal", {0, 0, -1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.withCamera ? "camera, " : "no camera, ") + c.axis);
         wh::Log::clear();
@@ -417,7 +418,8 @@ TEST_F(ThirdPersonTest, MovementFollowsTheCameraOrFallsBackToWorldAxes) {
         EXPECT_NEAR(groundSpeed(1.0), kRootSpeed, 0.05f * kRootSpeed);  // the flat forward is unit length
         int warnings = 0;
         for (const wh::LogLine& l : wh::Log::lines())
-            if (l.level == wh::LogLevel::Warning && l.text.find("no main camera found") != std::string::npos) ++warnings;
+            if (l.level == wh::LogLevel::Warning && l.text.find("no main camera found") != std::string::npos)
+                ++warnings;
         EXPECT_EQ(warnings, c.withCamera ? 0 : 1);
     }
 }

@@ -93,8 +93,8 @@ struct Level {
 };
 
 // The build order that the level scripts rely on: level scenes at 1 and 2.
-const std::vector<std::string> kBuild = {"Splash", "ENVIORMENT1", "ENVIORMENT2", "MyAds", "Menu",
-                                         "FreeENVIORMENT1", "FreeENVIORMENT2"};
+const std::vector<std::string> kBuild = {"Splash", "ENVIORMENT1",     "ENVIORMENT2",    "MyAds",
+                                         "Menu",   "FreeENVIORMENT1", "FreeENVIORMENT2"};
 
 struct UiscriptsTest : ::testing::Test {
     wh::Engine e;
@@ -237,7 +237,7 @@ TEST_F(UiscriptsTest, ALevelWithoutAnObjectiveEndsTheRevealAtOnceAndTheFirstFram
         EXPECT_TRUE(hud().Objectivepanel->activeSelf());
         EXPECT_EQ(adCalls().back(), "ads: rectangle hide");
         EXPECT_EQ(wh::Log::count("Uiscripts.routine"), 0);  // an ordinary case: no warning
-        setInt(keys::Enviorment1, 1);  // too late: the routine has ended
+        setInt(keys::Enviorment1, 1);                       // too late: the routine has ended
         e.runFor(1.0);
         EXPECT_EQ(objective(), "authored");
     }
@@ -393,8 +393,8 @@ TEST_F(UiscriptsTest, ACoinAddsToTheWalletAndFliesEveryPictureFromItsScatteredSt
         EXPECT_TRUE(coins[k]->activeSelf());
         expectNear(coins[k]->position(), starts[k], 0.0f);
     }
-    const std::size_t slow = static_cast<std::size_t>(
-        std::max_element(durations.begin(), durations.end()) - durations.begin());
+    const std::size_t slow =
+        static_cast<std::size_t>(std::max_element(durations.begin(), durations.end()) - durations.begin());
     ASSERT_GT(durations[slow], 0.3f);  // this seed gives a flight long enough to watch
 
     // In-back: the slow picture first moves away from the counter, then rushes into it.
@@ -458,8 +458,10 @@ TEST_F(UiscriptsTest, EvenPicturesScatterBelowLeftAndOddOnesAboveRightByUpTo150P
         Bounds even, odd;
         const ObjectRef parent = bones ? hud().BoneAnim : hud().CoinAnim;
         for (int call = 0; call < 3000; ++call) {
-            if (bones) hud().PlayBoneAnim({0.0f, 0.0f, -3.0f});
-            else hud().PlayCoinAnim({0.0f, 0.0f, -3.0f});
+            if (bones)
+                hud().PlayBoneAnim({0.0f, 0.0f, -3.0f});
+            else
+                hud().PlayCoinAnim({0.0f, 0.0f, -3.0f});
             for (int k = 0; k < 2; ++k) {
                 const glm::vec3 p = parent->child(k)->position();
                 Bounds& b = k == 0 ? even : odd;
@@ -523,8 +525,8 @@ struct RewardedCase {
     const char* name;
     std::string ads;  // the set-up's fields
     std::vector<std::string> calls;
-    bool full;        // hunger filled and the stop armed again
-    double msgFrom;   // seconds after the press at which the 5-second message shows; < 0: never
+    bool full;       // hunger filled and the stop armed again
+    double msgFrom;  // seconds after the press at which the 5-second message shows; < 0: never
 };
 struct UiscriptsRewardedTest : UiscriptsTest, ::testing::WithParamInterface<RewardedCase> {};
 
@@ -562,17 +564,22 @@ TEST_P(UiscriptsRewardedTest, WatchingTheVideo) {
 INSTANTIATE_TEST_SUITE_P(
     Uiscripts, UiscriptsRewardedTest,
     ::testing::Values(
-        RewardedCase{"finished", R"(, "rewardedResult": "finished")",
-                     {"ads: rewarded ready DefaultZone -> yes", "ads: rewarded show rewardedVideo -> finished"}, true,
+        RewardedCase{"finished",
+                     R"(, "rewardedResult": "finished")",
+                     {"ads: rewarded ready DefaultZone -> yes", "ads: rewarded show rewardedVideo -> finished"},
+                     true,
                      -1.0},
-        RewardedCase{"skipped", R"(, "rewardedResult": "skipped")",
-                     {"ads: rewarded ready DefaultZone -> yes", "ads: rewarded show rewardedVideo -> skipped"}, false,
+        RewardedCase{"skipped",
+                     R"(, "rewardedResult": "skipped")",
+                     {"ads: rewarded ready DefaultZone -> yes", "ads: rewarded show rewardedVideo -> skipped"},
+                     false,
                      -1.0},
-        RewardedCase{"failed", R"(, "rewardedResult": "failed")",
-                     {"ads: rewarded ready DefaultZone -> yes", "ads: rewarded show rewardedVideo -> failed"}, false,
+        RewardedCase{"failed",
+                     R"(, "rewardedResult": "failed")",
+                     {"ads: rewarded ready DefaultZone -> yes", "ads: rewarded show rewardedVideo -> failed"},
+                     false,
                      0.5},
-        RewardedCase{"notReady", R"(, "rewardedReady": false)", {"ads: rewarded ready DefaultZone -> no"}, false,
-                     0.0}),
+        RewardedCase{"notReady", R"(, "rewardedReady": false)", {"ads: rewarded ready DefaultZone -> no"}, false, 0.0}),
     [](const ::testing::TestParamInfo<RewardedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UiscriptsTest, SkipFillsHungerWithTheFailedSoundAndLeavesTheStopDisarmed) {

@@ -1,8 +1,8 @@
 // The follower in a small scene with the cat's rig: the jump when it fell far behind, the stay
 // within its trailing distance, the approach by frame time x smoothTime along the spherical
 // interpolation about the world origin, the drift down to the floor, and taking it off and on.
-#include "tests/game/GameTest.h"
 #include "game/level/movescript.h"
+#include "tests/game/GameTest.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,11 @@ std::string v3(glm::vec3 v) {
 std::string followerScene(glm::vec3 cat, glm::vec3 crate, glm::vec3 crateRotation, const std::string& fields,
                           bool withPlayer = true) {
     return R"({ "objects": [
-      { "name": "CatRig", "tag": ")" + std::string(withPlayer ? "Player" : "Untagged") + R"(", "position": )" +
-           v3(cat) + R"( },
-      { "name": "Crate", "position": )" + v3(crate) + R"(, "rotation": )" + v3(crateRotation) +
-           R"(, "components": [ { "type": "movescript")" + fields + R"( } ] } ] })";
+      { "name": "CatRig", "tag": ")" +
+           std::string(withPlayer ? "Player" : "Untagged") + R"(", "position": )" + v3(cat) + R"( },
+      { "name": "Crate", "position": )" +
+           v3(crate) + R"(, "rotation": )" + v3(crateRotation) + R"(, "components": [ { "type": "movescript")" +
+           fields + R"( } ] } ] })";
 }
 
 void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
@@ -41,9 +42,8 @@ void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
 
 class movescriptTest : public gametest::GameTest {
 protected:
-
-    void load(glm::vec3 cat, glm::vec3 crate, glm::vec3 crateRotation = glm::vec3(0.0f),
-              const std::string& fields = "", bool withPlayer = true) {
+    void load(glm::vec3 cat, glm::vec3 crate, glm::vec3 crateRotation = glm::vec3(0.0f), const std::string& fields = "",
+              bool withPlayer = true) {
         wh::loadSceneText(*e, followerScene(cat, crate, crateRotation, fields, withPlayer));
     }
     // One frame of exactly `dt` seconds of game time (at time scale 1).
@@ -55,7 +55,6 @@ protected:
     wh::ObjectRef cat() { return wh::find("CatRig"); }
     wh::ObjectRef crate() { return wh::find("Crate"); }
     movescript& follower() { return *movescript::of(crate()); }
-
 };
 
 TEST_F(movescriptTest, FindsThePlayerRigOnCreation) {
@@ -88,11 +87,11 @@ TEST_P(movescriptJump, LandsOneUnitBehindTheCat) {
     EXPECT_EQ(crate()->rotation(), rotation);  // the follower never turns
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    movescript, movescriptJump,
-    ::testing::Values(JumpCase{"TurnedSideways", {4, 0.5f, 4}, {-6, 0, 4}, {0, 90, 0}},
-                      JumpCase{"TiltedForwardLeavesTheCatsHeight", {0, 0, 0}, {8, 0, 0}, {30, 45, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(movescript, movescriptJump,
+                         ::testing::Values(JumpCase{"TurnedSideways", {4, 0.5f, 4}, {-6, 0, 4}, {0, 90, 0}},
+                                           JumpCase{
+                                               "TiltedForwardLeavesTheCatsHeight", {0, 0, 0}, {8, 0, 0}, {30, 45, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(movescriptTest, TenBehindWithAHorizontalForwardLandsAtTheCatsHeight) {
     load({2, 3, 0}, {-8, 3, 0}, {0, 90, 0});  // forward +X
@@ -151,16 +150,24 @@ constexpr float kDeg = 3.14159265358979f / 180.0f;
 INSTANTIATE_TEST_SUITE_P(
     movescript, movescriptApproach,
     ::testing::Values(
-        ApproachCase{"FourPercentInAStepOfTwoHundredths", {0, 0, 5}, {3, 0, 0}, 2.0f, 0.02f,
+        ApproachCase{"FourPercentInAStepOfTwoHundredths",
+                     {0, 0, 5},
+                     {3, 0, 0},
+                     2.0f,
+                     0.02f,
                      {3 * std::cos(3.6f * kDeg), 0, 3 * std::sin(3.6f * kDeg)}},
-        ApproachCase{"HalfTurnsHalfTheAngleNotHalfTheChord", {0, 0, 5}, {3, 0, 0}, 25.0f, 0.02f,
+        ApproachCase{"HalfTurnsHalfTheAngleNotHalfTheChord",
+                     {0, 0, 5},
+                     {3, 0, 0},
+                     25.0f,
+                     0.02f,
                      {3 * std::cos(45 * kDeg), 0, 3 * std::sin(45 * kDeg)}},
         ApproachCase{"AWholeFractionLandsOnTheGoal", {0, 0, 5}, {3, 0, 0}, 50.0f, 0.02f, {0, 0, 3}},
         ApproachCase{"MoreThanAWholeFractionStopsOnTheGoal", {0, 0, 5}, {3, 0, 0}, 15.0f, 0.1f, {0, 0, 3}},
         // Same direction from the origin: only the length moves, 2 -> 4 by 0.04.
         ApproachCase{"LengthGoesLinearly", {0, 0, 6}, {0, 0, 2}, 2.0f, 0.02f, {0, 0, 2.08f}},
-        ApproachCase{"FourUnitsAwayHeadsForTheFloorPointTwoFromTheCat", {0, 0, 8}, {0, 0, 4}, 2.0f, 0.02f,
-                     {0, 0, 4.08f}},
+        ApproachCase{
+            "FourUnitsAwayHeadsForTheFloorPointTwoFromTheCat", {0, 0, 8}, {0, 0, 4}, 2.0f, 0.02f, {0, 0, 4.08f}},
         ApproachCase{"NoFrameTimeNoMove", {0, 0, 5}, {3, 0, 0}, 2.0f, 0.0f, {3, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -79,12 +79,10 @@ TEST_F(LevelSelectionTest, LockDisplayFollowsEachEnvironmentsOwnMarker) {
         const char* locks2;
     };
     const Row rows[] = {
-        {0, 0, "######", "#####"},   // fresh installation
-        {3, 0, "...###", "#####"},   // the first three lifted; the second environment by its own marker
-        {6, 1, "......", ".####"},   // 6 lifts every entry, the sixth too
-        {7, 5, "######", "....."},
-        {-1, 6, "######", "....."},
-        {1, 3, ".#####", "...##"},
+        {0, 0, "######", "#####"},  // fresh installation
+        {3, 0, "...###", "#####"},  // the first three lifted; the second environment by its own marker
+        {6, 1, "......", ".####"},  // 6 lifts every entry, the sixth too
+        {7, 5, "######", "....."}, {-1, 6, "######", "....."}, {1, 3, ".#####", "...##"},
     };
     for (const Row& r : rows) {
         setInt(keys::UnlockEnviorment1, r.marker1);
@@ -181,7 +179,8 @@ TEST_F(LevelSelectionTest, ASecondPressDuringTheWaitLosesToTheFirstLoadButKeepsI
 TEST_F(LevelSelectionTest, WithoutAnAdvertisingServiceTheChoiceAndTheLoadStillHappen) {
     wh::installSceneFiles(e, wh::SceneSource::memory({{"Bare", R"({ "objects": [
       { "id": "levels", "name": "Levels", "components": [ { "type": "LevelSelection", "loading": "#loading" } ] },
-      { "id": "loading", "name": "Loading", "active": false } ] })"}, {"ENVIORMENT2", kTarget}}));
+      { "id": "loading", "name": "Loading", "active": false } ] })"},
+                                                      {"ENVIORMENT2", kTarget}}));
     ASSERT_TRUE(e.scenes().loadNow("Bare"));
     ASSERT_FALSE(wh::ads());
     wh::Log::clear();

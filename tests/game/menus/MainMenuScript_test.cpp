@@ -45,25 +45,38 @@ std::string screen(const std::string& id, const std::string& type, const std::st
                    const std::string& right) {
     std::string items = "[";
     for (int i = 0; i < n; ++i)
-        items += (i ? ", " : "") + std::string(R"({ ")") + modelField + R"(": "#)" + prefix + std::to_string(i) + "\" }";
+        items +=
+            (i ? ", " : "") + std::string(R"({ ")") + modelField + R"(": "#)" + prefix + std::to_string(i) + "\" }";
     items += "]";
     std::string prices = "[";
     for (int i = 0; i < n; ++i) prices += (i ? ", " : "") + std::to_string(i * 10);
     prices += "]";
     return R"({ "id": ")" + id + R"(", "name": ")" + id + R"(", "components": [ { "type": ")" + type +
            R"(", "enabled": false, ")" + listField + "\": " + items + R"(, "UnlockPrice": )" + prices + R"(,
-        "LockImg": "#)" + id + R"(Lock", "LockInfo": "#)" + id + R"(Price", "NextBtn": "#)" + id + R"(Next",
-        "BuyBtn": "#)" + id + R"(Buy", "BuySprite": "#)" + id + R"(Sprite", "CoinText": "#)" + id + R"(Coins",
-        "PurchasedDailogue": "#)" + id + R"(Bought", "InsufficientCashDialogue": "#)" + id + R"(Short",
-        ")" + left + R"(": "#)" + id + R"(Left", ")" + right + R"(": "#)" + id + R"(Right" } ],
-      "children": [ { "id": ")" + id + R"(Lock", "name": "Lock", "active": false },
-        { "id": ")" + id + R"(Price", "name": "Price", "components": [ { "type": "Text" } ] },
-        { "id": ")" + id + R"(Next", "name": "Next" }, { "id": ")" + id + R"(Buy", "name": "Buy", "active": false },
-        { "id": ")" + id + R"(Sprite", "name": "Sprite", "active": false },
-        { "id": ")" + id + R"(Coins", "name": "Coins", "components": [ { "type": "Text" } ] },
-        { "id": ")" + id + R"(Bought", "name": "Bought", "active": false },
-        { "id": ")" + id + R"(Short", "name": "Short", "active": false },
-        { "id": ")" + id + R"(Left", "name": "Left", "active": false }, { "id": ")" + id + R"(Right", "name": "Right" } ] })";
+        "LockImg": "#)" +
+           id + R"(Lock", "LockInfo": "#)" + id + R"(Price", "NextBtn": "#)" + id + R"(Next",
+        "BuyBtn": "#)" +
+           id + R"(Buy", "BuySprite": "#)" + id + R"(Sprite", "CoinText": "#)" + id + R"(Coins",
+        "PurchasedDailogue": "#)" +
+           id + R"(Bought", "InsufficientCashDialogue": "#)" + id + R"(Short",
+        ")" +
+           left + R"(": "#)" + id + R"(Left", ")" + right + R"(": "#)" + id + R"(Right" } ],
+      "children": [ { "id": ")" +
+           id + R"(Lock", "name": "Lock", "active": false },
+        { "id": ")" +
+           id + R"(Price", "name": "Price", "components": [ { "type": "Text" } ] },
+        { "id": ")" +
+           id + R"(Next", "name": "Next" }, { "id": ")" + id + R"(Buy", "name": "Buy", "active": false },
+        { "id": ")" +
+           id + R"(Sprite", "name": "Sprite", "active": false },
+        { "id": ")" +
+           id + R"(Coins", "name": "Coins", "components": [ { "type": "Text" } ] },
+        { "id": ")" +
+           id + R"(Bought", "name": "Bought", "active": false },
+        { "id": ")" +
+           id + R"(Short", "name": "Short", "active": false },
+        { "id": ")" +
+           id + R"(Left", "name": "Left", "active": false }, { "id": ")" + id + R"(Right", "name": "Right" } ] })";
 }
 
 // Five cats, three owners, four flags, three collars, three glasses.
@@ -90,8 +103,8 @@ std::string menuScene() {
                   "GlassesRightButton") +
            R"(,
   { "name": "Models", "children": [ )" +
-           models("Kitty", 5) + ", " + models("Person", 3) + ", " + models("Banner", 4) + ", " +
-           models("Collar", 3) + ", " + models("Specs", 3) + " ] } ] }";
+           models("Kitty", 5) + ", " + models("Person", 3) + ", " + models("Banner", 4) + ", " + models("Collar", 3) +
+           ", " + models("Specs", 3) + " ] } ] }";
 }
 
 struct MainMenuTest : ::testing::Test {
@@ -178,8 +191,8 @@ TEST_F(MainMenuTest, AStoredIndexOutsideItsListShowsNothingForThatItemWithOneWar
         const char* expected;
     };
     const Row rows[] = {
-        {"Owner", 3, "... #.... #... #.. #.."},   {"Cat", 5, "#.. ..... #... #.. #.."},
-        {"Flag", -1, "#.. #.... .... #.. #.."},   {"Coller", 99, "#.. #.... #... ... #.."},
+        {"Owner", 3, "... #.... #... #.. #.."},    {"Cat", 5, "#.. ..... #... #.. #.."},
+        {"Flag", -1, "#.. #.... .... #.. #.."},    {"Coller", 99, "#.. #.... #... ... #.."},
         {"Glasses", -2, "#.. #.... #... #.. ..."},
     };
     for (const Row& r : rows) {
@@ -221,16 +234,26 @@ TEST_F(MainMenuTest, AdventureSwitchesTheHintOffForGood) {
 
 TEST_F(MainMenuTest, EveryCameraMoveEndsAtItsViewpointAfterOneSecond) {
     const std::map<std::string, glm::vec3> views = {
-        {"Play", {-2.23f, 3.04f, 28.83f}},          {"ADVENTURE", {-16.7f, 7.03f, 52.1f}},
-        {"Animals", {-3.0f, 1.92f, 31.85f}},        {"Owner", {-0.53f, 2.83f, 30.23f}},
-        {"Flag", {-5.6f, 3.99f, 32.07f}},           {"Coller", {-3.0f, 1.61f, 32.43f}},
-        {"Glasses", {-3.0f, 1.57f, 32.48f}},        {"Hair", {-0.8f, 2.72f, 31.46f}},
-        {"Shirt", {-0.81f, 2.17f, 31.45f}},         {"Pent", {-0.74f, 1.15f, 31.45f}},
-        {"AnimalCamera", {-16.7f, 7.03f, 52.1f}},   {"CharacterCamera", {-16.7f, 7.03f, 52.1f}},
-        {"Freemode", {16.62f, 7.03f, 66.06f}},      {"Levelmode", {16.62f, 7.03f, 66.06f}},
-        {"stagemode", {-87.62f, 7.03f, 66.6f}},     {"Backtomain", {-1.68f, 5.77f, 13.07f}},
-        {"Backtocharacter", {-2.23f, 3.04f, 28.83f}}, {"Backtomode", {-16.7f, 7.03f, 52.1f}},
-        {"Backtochapter", {-16.7f, 7.03f, 52.1f}},  {"Backtolevel", {16.62f, 7.03f, 66.06f}},
+        {"Play", {-2.23f, 3.04f, 28.83f}},
+        {"ADVENTURE", {-16.7f, 7.03f, 52.1f}},
+        {"Animals", {-3.0f, 1.92f, 31.85f}},
+        {"Owner", {-0.53f, 2.83f, 30.23f}},
+        {"Flag", {-5.6f, 3.99f, 32.07f}},
+        {"Coller", {-3.0f, 1.61f, 32.43f}},
+        {"Glasses", {-3.0f, 1.57f, 32.48f}},
+        {"Hair", {-0.8f, 2.72f, 31.46f}},
+        {"Shirt", {-0.81f, 2.17f, 31.45f}},
+        {"Pent", {-0.74f, 1.15f, 31.45f}},
+        {"AnimalCamera", {-16.7f, 7.03f, 52.1f}},
+        {"CharacterCamera", {-16.7f, 7.03f, 52.1f}},
+        {"Freemode", {16.62f, 7.03f, 66.06f}},
+        {"Levelmode", {16.62f, 7.03f, 66.06f}},
+        {"stagemode", {-87.62f, 7.03f, 66.6f}},
+        {"Backtomain", {-1.68f, 5.77f, 13.07f}},
+        {"Backtocharacter", {-2.23f, 3.04f, 28.83f}},
+        {"Backtomode", {-16.7f, 7.03f, 52.1f}},
+        {"Backtochapter", {-16.7f, 7.03f, 52.1f}},
+        {"Backtolevel", {16.62f, 7.03f, 66.06f}},
         {"backtoADVENTURE", {-2.23f, 3.04f, 28.83f}},
     };
     for (const auto& [op, view] : views) {

@@ -63,7 +63,9 @@ struct SceneFlowTest : ::testing::Test {
         std::string out;
         for (int i = 1; i <= 5; ++i) {
             const std::string level = "Env" + std::to_string(env) + "Level" + std::to_string(i);
-            out += e.find(level)->findChild("Env" + std::to_string(env) + "Lock" + std::to_string(i))->activeSelf() ? '#' : '.';
+            out += e.find(level)->findChild("Env" + std::to_string(env) + "Lock" + std::to_string(i))->activeSelf()
+                       ? '#'
+                       : '.';
         }
         return out;
     }
@@ -112,12 +114,18 @@ TEST_F(SceneFlowTest, TheShippedMenuButtonsReachTheirViewpointsInOneSecond) {
         glm::vec3 view;
     };
     const Step steps[] = {
-        {"PlayButton", {-2.23f, 3.04f, 28.83f}},     {"AnimalsButton", {-3.0f, 1.92f, 31.85f}},
-        {"CatDoneButton", {-2.23f, 3.04f, 28.83f}},  {"HairButton", {-0.8f, 2.72f, 31.46f}},
-        {"BackToCharacterButton", {-2.23f, 3.04f, 28.83f}}, {"AdventureButton", {-16.7f, 7.03f, 52.1f}},
-        {"LevelModeButton", {16.62f, 7.03f, 66.06f}}, {"BackToModeButton", {-16.7f, 7.03f, 52.1f}},
-        {"StageModeButton", {-87.62f, 7.03f, 66.6f}}, {"BackToChapterButton", {-16.7f, 7.03f, 52.1f}},
-        {"BackFromModeButton", {-2.23f, 3.04f, 28.83f}}, {"BackToMainButton", {-1.68f, 5.77f, 13.07f}},
+        {"PlayButton", {-2.23f, 3.04f, 28.83f}},
+        {"AnimalsButton", {-3.0f, 1.92f, 31.85f}},
+        {"CatDoneButton", {-2.23f, 3.04f, 28.83f}},
+        {"HairButton", {-0.8f, 2.72f, 31.46f}},
+        {"BackToCharacterButton", {-2.23f, 3.04f, 28.83f}},
+        {"AdventureButton", {-16.7f, 7.03f, 52.1f}},
+        {"LevelModeButton", {16.62f, 7.03f, 66.06f}},
+        {"BackToModeButton", {-16.7f, 7.03f, 52.1f}},
+        {"StageModeButton", {-87.62f, 7.03f, 66.6f}},
+        {"BackToChapterButton", {-16.7f, 7.03f, 52.1f}},
+        {"BackFromModeButton", {-2.23f, 3.04f, 28.83f}},
+        {"BackToMainButton", {-1.68f, 5.77f, 13.07f}},
     };
     launchToMenu();
     const ObjectRef camera = e.find("Main Camera");

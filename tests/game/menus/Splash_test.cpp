@@ -12,7 +12,8 @@
 namespace {
 
 const char* const kSplash = R"({ "objects": [ { "name": "Splash", "components": [ { "type": "Splash" } ] } ] })";
-const char* const kAds = R"({ "objects": [ { "name": "Ads", "components": [ { "type": "AdsSetup", "nextScene": "Menu" } ] } ] })";
+const char* const kAds =
+    R"({ "objects": [ { "name": "Ads", "components": [ { "type": "AdsSetup", "nextScene": "Menu" } ] } ] })";
 const char* const kMenu = R"({ "objects": [ { "name": "MenuRoot" } ] })";
 
 struct SplashTest : ::testing::Test {

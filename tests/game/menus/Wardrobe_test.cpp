@@ -36,10 +36,10 @@ struct Screen {
     const char* right;
     const char* buy;
     const char* choiceKey;
-    const char* prefix;   // item models are named prefix0, prefix1, prefix2: their ownership keys
-    Lines firstFrame;     // plain lines of the first frame
-    Lines right01;        // browsing right from the first item
-    Lines left10;         // and back
+    const char* prefix;     // item models are named prefix0, prefix1, prefix2: their ownership keys
+    Lines firstFrame;       // plain lines of the first frame
+    Lines right01;          // browsing right from the first item
+    Lines left10;           // and back
     const char* resetLine;  // written once per item by the reset; "" for none
     WardrobeLayout& (*screen)();
     int (*position)();
@@ -47,24 +47,64 @@ struct Screen {
 };
 
 const std::vector<Screen> kScreens = {
-    {"BuilderSelection", "CatList", "Cat", "CatLeftButton", "CatRightButton", "UnlockCat", "Cat",
-     "Cat", {"0", "0 Catselection ki script  "}, {}, {"0"}, "",
+    {"BuilderSelection",
+     "CatList",
+     "Cat",
+     "CatLeftButton",
+     "CatRightButton",
+     "UnlockCat",
+     "Cat",
+     "Cat",
+     {"0", "0 Catselection ki script  "},
+     {},
+     {"0"},
+     "",
      []() -> WardrobeLayout& { return *game::BuilderSelection::instance; },
      [] { return game::BuilderSelection::instance->catcounter; },
      [] { game::BuilderSelection::instance->Endfunction(); }},
-    {"OwnerSelection", "ownerList", "Player", "OwnerLeftButton", "OwnerRightButton", "Unlockowner",
-     "Owner", "Owner", {"0", "0 ownerselection ki script  ", "3  owners ki tadad"}, {"1"}, {"1", "0"},
-     " Sahi Chal raha hai ?", []() -> WardrobeLayout& { return *game::OwnerSelection::instance; },
+    {"OwnerSelection",
+     "ownerList",
+     "Player",
+     "OwnerLeftButton",
+     "OwnerRightButton",
+     "Unlockowner",
+     "Owner",
+     "Owner",
+     {"0", "0 ownerselection ki script  ", "3  owners ki tadad"},
+     {"1"},
+     {"1", "0"},
+     " Sahi Chal raha hai ?",
+     []() -> WardrobeLayout& { return *game::OwnerSelection::instance; },
      [] { return game::OwnerSelection::instance->ownercounter; },
      [] { game::OwnerSelection::instance->Endfunction(); }},
-    {"CollerSelection", "CollerList", "Coller", "CollerLeftButton", "CollerRightButton",
-     "UnlockColler", "Coller", "Collar", {"0", "0 Collerselection ki script  ", "3  Coller ki tadad"}, {"1"},
-     {"1", "0"}, " Sahi Chal raha hai ?", []() -> WardrobeLayout& { return *game::CollerSelection::instance; },
+    {"CollerSelection",
+     "CollerList",
+     "Coller",
+     "CollerLeftButton",
+     "CollerRightButton",
+     "UnlockColler",
+     "Coller",
+     "Collar",
+     {"0", "0 Collerselection ki script  ", "3  Coller ki tadad"},
+     {"1"},
+     {"1", "0"},
+     " Sahi Chal raha hai ?",
+     []() -> WardrobeLayout& { return *game::CollerSelection::instance; },
      [] { return game::CollerSelection::instance->Collercounter; },
      [] { game::CollerSelection::instance->Endfunction(); }},
-    {"GlassesSelection", "GlassesList", "Glasses", "GlassesLeftButton", "GlassesRightButton",
-     "UnlockGlasses", "Glasses", "Specs", {"0 Glassesselection ki script  ", "3  Glasses ki tadad"}, {"1"},
-     {"1", "0"}, " Sahi Chal raha hai ?", []() -> WardrobeLayout& { return *game::GlassesSelection::instance; },
+    {"GlassesSelection",
+     "GlassesList",
+     "Glasses",
+     "GlassesLeftButton",
+     "GlassesRightButton",
+     "UnlockGlasses",
+     "Glasses",
+     "Specs",
+     {"0 Glassesselection ki script  ", "3  Glasses ki tadad"},
+     {"1"},
+     {"1", "0"},
+     " Sahi Chal raha hai ?",
+     []() -> WardrobeLayout& { return *game::GlassesSelection::instance; },
      [] { return game::GlassesSelection::instance->Glassescounter; },
      [] { game::GlassesSelection::instance->Endfunction(); }},
 };
@@ -91,21 +131,28 @@ std::string menuScene(const std::string& type, const std::string& list, const st
     }
     return R"({"scene": "Menu", "objects": [
       {"name": "UI", "components": [{"type": "Canvas"}], "children": [
-        )" + button("Left", "LeftClickMethod", leftUp) + "," + button("Right", "RightClickMethod") + "," +
-           (buy.empty() ? R"({"name": "Buy", "active": false},)" : button("Buy", buy, false) + ",") + button("Next", "SelectButton") + "," +
-           button("Back", "BackBtn") + R"(,
+        )" +
+           button("Left", "LeftClickMethod", leftUp) + "," + button("Right", "RightClickMethod") + "," +
+           (buy.empty() ? R"({"name": "Buy", "active": false},)" : button("Buy", buy, false) + ",") +
+           button("Next", "SelectButton") + "," + button("Back", "BackBtn") + R"(,
         {"name": "Lock", "active": false},
         {"name": "BuySprite"},
         {"name": "LockInfo", "components": [{"type": "Text", "text": "30"}]},
         {"name": "Coins", "components": [{"type": "Text"}]},
-        {"id": "purchased", "name": "Purchased", "active": false, "children": [)" + button("OkPurchased", "ok", true, "#purchased") + R"(]},
-        {"id": "cash", "name": "Cash", "active": false, "children": [)" + button("OkCash", "ok", true, "#cash") + R"(]}
+        {"id": "purchased", "name": "Purchased", "active": false, "children": [)" +
+           button("OkPurchased", "ok", true, "#purchased") + R"(]},
+        {"id": "cash", "name": "Cash", "active": false, "children": [)" +
+           button("OkCash", "ok", true, "#cash") + R"(]}
       ]},
-      )" + items + R"(
-      {"id": "screen", "name": "Screen", "components": [{"type": ")" + type + R"(", "enabled": false,
-        ")" + list + R"(": [)" + entries + R"(], "UnlockPrice": [30, 50, 120],
+      )" + items +
+           R"(
+      {"id": "screen", "name": "Screen", "components": [{"type": ")" +
+           type + R"(", "enabled": false,
+        ")" +
+           list + R"(": [)" + entries + R"(], "UnlockPrice": [30, 50, 120],
         "LockImg": "/UI/Lock", "LockInfo": "/UI/LockInfo", "NextBtn": "/UI/Next", "BuyBtn": "/UI/Buy",
-        ")" + left + R"(": "/UI/Left", ")" + right +
+        ")" +
+           left + R"(": "/UI/Left", ")" + right +
            R"(": "/UI/Right", "BuySprite": "/UI/BuySprite", "PurchasedDailogue": "/UI/Purchased",
         "InsufficientCashDialogue": "/UI/Cash", "CoinText": "/UI/Coins"}]}]})";
 }

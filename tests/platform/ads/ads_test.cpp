@@ -29,9 +29,9 @@ struct AdsTest : ::testing::Test {
         Log::clear();
     }
     Ref<AdsService> loadMyAds(const std::string& fields = "") {
-        installSceneFiles(e, SceneSource::memory({{"Splash", emptyScene("Splash")},
-                                                  {"MyAds", myAds(fields)},
-                                                  {"Menu", emptyScene("Menu")}}));
+        installSceneFiles(
+            e, SceneSource::memory(
+                   {{"Splash", emptyScene("Splash")}, {"MyAds", myAds(fields)}, {"Menu", emptyScene("Menu")}}));
         EXPECT_TRUE(e.scenes().loadNow("MyAds"));
         return ads();
     }

@@ -133,8 +133,8 @@ TEST_F(AnimTest, BaseLayerFollowsGroundAndCrouchRules) {
         bool onGround, crouch;
         const char* state;
     };
-    const Step steps[] = {{false, false, "Airborne"}, {false, true, "Airborne"}, {true, true, "Crouching"},
-                          {true, false, "Grounded"}};
+    const Step steps[] = {
+        {false, false, "Airborne"}, {false, true, "Airborne"}, {true, true, "Crouching"}, {true, false, "Grounded"}};
     for (const Step& s : steps) {
         anim->setBool("OnGround", s.onGround);
         anim->setBool("Crouch", s.crouch);
@@ -283,9 +283,8 @@ TEST_F(TweenTest, EasingCurves) {
         Ease ease;
         float t, value;
     };
-    const Case cases[] = {{Ease::Default, 0.5f, 0.75f},       {Ease::Default, 1.0f, 1.0f},
-                          {Ease::Linear, 0.25f, 0.25f},       {Ease::BackIn, 0.5f, -0.0876975f},
-                          {Ease::BackIn, 1.0f, 1.0f},         {Ease::BackIn, 2.0f, 1.0f}};
+    const Case cases[] = {{Ease::Default, 0.5f, 0.75f},      {Ease::Default, 1.0f, 1.0f}, {Ease::Linear, 0.25f, 0.25f},
+                          {Ease::BackIn, 0.5f, -0.0876975f}, {Ease::BackIn, 1.0f, 1.0f},  {Ease::BackIn, 2.0f, 1.0f}};
     for (const Case& c : cases) EXPECT_NEAR(easeValue(c.ease, c.t), c.value, 1e-5f) << c.t;
 }
 

@@ -1,12 +1,12 @@
 // Opening addresses (logged headless; http and https only, handed over without a shell) and quitting.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -24,8 +24,8 @@ struct ApplicationTest : ::testing::Test {
 };
 
 const char* const kRefused[] = {
-    "javascript:alert(1)", "file:///etc/passwd", "FILE:///etc/passwd", "ftp://example.com/", "mailto:a@b.c",
-    "httpx://example.com", "https://", "https://example.com/a b", "https://example.com/\nrm", "",
+    "javascript:alert(1)", "file:///etc/passwd", "FILE:///etc/passwd",      "ftp://example.com/",       "mailto:a@b.c",
+    "httpx://example.com", "https://",           "https://example.com/a b", "https://example.com/\nrm", "",
 };
 }  // namespace
 

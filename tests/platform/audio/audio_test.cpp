@@ -98,7 +98,7 @@ TEST_F(AudioTest, LoopNeverEndsUntilLoopIsSwitchedOff) {
     e.runFor(10.25);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->playbackTime(), 0.25f, 1e-3f);  // wraps around
-    s->setLoop(false);  // already past its length: ends with this frame
+    s->setLoop(false);                             // already past its length: ends with this frame
     e.runFrames(1);
     EXPECT_FALSE(s->isPlaying());
 }

@@ -53,7 +53,7 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTimeAtFiftyPerSecond) {
     g_calls.clear();
     e.setTimeScale(0.0f);
     e.runFrames(30);
-    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.fixed"), 0);  // paused
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.fixed"), 0);   // paused
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.frame"), 30);  // the frame loop goes on
 }
 
@@ -158,7 +158,9 @@ TEST_F(LifecycleTest, TemplateCopyCarriesChildrenComponentsAndInnerReferences) {
     struct Linker : Behaviour {
         ObjectRef inner;
         ObjectRef outside;
-        static void describe(Describe<Linker>& d) { d.field("inner", &Linker::inner).field("outside", &Linker::outside); }
+        static void describe(Describe<Linker>& d) {
+            d.field("inner", &Linker::inner).field("outside", &Linker::outside);
+        }
     };
     registerClass<Linker>("Linker");
     registerClass<Probe>("Probe");

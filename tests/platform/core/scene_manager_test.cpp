@@ -33,8 +33,10 @@ struct Loader : Behaviour {
     bool background = false;
     void onFrame() override {
         if (index < 0) return;
-        if (background) scenes().loadBackground(index);
-        else scenes().load(index);
+        if (background)
+            scenes().loadBackground(index);
+        else
+            scenes().load(index);
         index = -1;
     }
 };

@@ -134,8 +134,7 @@ TEST_F(InputTest, TapsAndPressesBetweenFramesAreDownForOneFrame) {
         EXPECT_EQ(s.jumpDown, s.frame == 3 || s.frame == 6);
         EXPECT_EQ(s.jumpHeld, s.frame == 3 || s.frame == 6);
         EXPECT_EQ(s.jumpUp, s.frame == 4 || s.frame == 7);
-        const bool tapFrame =
-            s.frame > 0 && s.realtime >= 0.2 - 1e-9 && at(s.frame - 1).realtime < 0.2 - 1e-9;
+        const bool tapFrame = s.frame > 0 && s.realtime >= 0.2 - 1e-9 && at(s.frame - 1).realtime < 0.2 - 1e-9;
         EXPECT_EQ(s.cDown, tapFrame);
         EXPECT_EQ(s.cHeld, tapFrame);
     }
@@ -149,9 +148,9 @@ TEST_F(InputTest, AxisValuesClampAndNaNReadsZeroWithOneWarning) {
     for (const Case& c :
          {Case{"3", 1.0f}, Case{"-7", -1.0f}, Case{"0.25", 0.25f}, Case{"-1", -1.0f}, Case{"1e300", 1.0f}}) {
         SCOPED_TRACE(c.value);
-        ASSERT_EQ(in->loadScript(std::string(R"({"events": [{"frame": 0, "axis": "Vertical", "value": )") +
-                                 c.value + "}]}"),
-                  "");
+        ASSERT_EQ(
+            in->loadScript(std::string(R"({"events": [{"frame": 0, "axis": "Vertical", "value": )") + c.value + "}]}"),
+            "");
         e.runFrames(1);
         EXPECT_FLOAT_EQ(input::axis("Vertical"), c.expected);
     }
@@ -210,12 +209,10 @@ TEST_F(InputTest, MalformedScriptsGiveAClearErrorAndKeepTheOldTimeline) {
          "/events/0: expected \"value\" (a number, -1..1) for the axis"},
         {R"({"events": [{"frame": 1, "axis": "Vertical", "down": true}]})",
          "/events/0/down: not used with an axis (expected \"value\")"},
-        {R"({"events": [{"frame": 1, "button": "Jump", "down": 1}]})",
-         "/events/0/down: expected true or false, got 1"},
+        {R"({"events": [{"frame": 1, "button": "Jump", "down": 1}]})", "/events/0/down: expected true or false, got 1"},
         {R"({"events": [{"frame": 1, "button": "Jump"}]})",
          "/events/0: expected one of \"down\" (true or false) or \"tap\" (true)"},
-        {R"({"events": [{"frame": 1, "button": "Jump", "tap": false}]})",
-         "/events/0/tap: expected true, got false"},
+        {R"({"events": [{"frame": 1, "button": "Jump", "tap": false}]})", "/events/0/tap: expected true, got false"},
         {R"({"events": [{"frame": 1, "key": "c", "value": 1}]})",
          "/events/0/value: not used with a button or key (expected \"down\" or \"tap\")"},
         {R"({"events": [{"frame": 1, "axis": "Vertical", "button": "Jump", "value": 1}]})",
@@ -235,8 +232,7 @@ TEST_F(InputTest, MalformedScriptsGiveAClearErrorAndKeepTheOldTimeline) {
 }
 
 TEST_F(InputTest, ScriptFilesLoadAndTheirErrorsNameTheFile) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("whiskers-input-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("whiskers-input-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string good = (dir / "good.json").string(), bad = (dir / "bad.json").string();
     std::ofstream(good) << R"({"events": [{"frame": 1, "axis": "Horizontal", "value": 0.5}]})";

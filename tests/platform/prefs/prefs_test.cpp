@@ -54,8 +54,7 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("whiskers-prefs-" + std::to_string(::getpid()) + "-" + info->name());
+        dir_ = fs::temp_directory_path() / ("whiskers-prefs-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         db_ = (dir_ / "prefs.db").string();
@@ -110,16 +109,8 @@ TEST_F(PrefsTest, ValuesOfBothKindsSurviveARestart) {
 
 TEST_F(PrefsTest, KeysAndValuesAreStoredLiterally) {
     const std::vector<std::string> keys = {
-        "'",
-        "\"",
-        "; DROP TABLE prefs; --",
-        "x' OR '1'='1",
-        "Robert'); DELETE FROM prefs; --",
-        "?1",
-        "%_*",
-        "",
-        std::string("a\0b", 3),
-        std::string("a\0c", 3),
+        "'",   "\"", "; DROP TABLE prefs; --", "x' OR '1'='1",         "Robert'); DELETE FROM prefs; --", "?1",
+        "%_*", "",   std::string("a\0b", 3),   std::string("a\0c", 3),
     };
     {
         Prefs p(db_);
@@ -143,9 +134,7 @@ TEST_F(PrefsTest, WriteSurvivesSigkillMoreThanASecondLater) {
     if (child == 0) {
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
-        const auto seconds = [&] {
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
+        const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
         Prefs p(db_);
         if (!p.persistent()) ::_exit(2);
         p.setInt("Coin", 7);
@@ -182,8 +171,7 @@ void writeForeignDatabase(const std::string& path, const char* sql, bool leaveSi
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     if (leaveSideFiles) {
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     if (leaveSideFiles) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -195,14 +183,12 @@ void writeForeignDatabase(const std::string& path, const char* sql, bool leaveSi
 }
 
 // A valid store holding Coin = 7 and enough rows to span several pages, cut to `cut(full size)`.
-void writeTruncatedStore(const std::string& path,
-                         const std::function<std::uintmax_t(std::uintmax_t)>& cut) {
+void writeTruncatedStore(const std::string& path, const std::function<std::uintmax_t(std::uintmax_t)>& cut) {
     {
         Prefs p(path);
         ASSERT_TRUE(p.persistent());
         p.setInt("Coin", 7);
-        for (int i = 0; i < 300; ++i)
-            p.setString("filler" + std::to_string(i), std::string(100, 'f'));
+        for (int i = 0; i < 300; ++i) p.setString("filler" + std::to_string(i), std::string(100, 'f'));
     }
     ASSERT_FALSE(fs::exists(path + "-wal"));
     const std::uintmax_t size = cut(fs::file_size(path));
@@ -225,28 +211,28 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaul
              writeBytes(p + "-shm", randomBytes(32768, 4));
          }},
         {"a few bytes", [](const std::string& p) { writeBytes(p, "Coin=7\n"); }},
-        {"store cut to its header",
-         [](const std::string& p) { writeTruncatedStore(p, [](auto) { return 100; }); }},
-        {"store cut to one page",
-         [](const std::string& p) { writeTruncatedStore(p, [](auto) { return 4096; }); }},
-        {"store cut in half",
-         [](const std::string& p) { writeTruncatedStore(p, [](auto full) { return full / 2; }); }},
+        {"store cut to its header", [](const std::string& p) { writeTruncatedStore(p, [](auto) { return 100; }); }},
+        {"store cut to one page", [](const std::string& p) { writeTruncatedStore(p, [](auto) { return 4096; }); }},
+        {"store cut in half", [](const std::string& p) { writeTruncatedStore(p, [](auto full) { return full / 2; }); }},
         {"another program's database",
          [](const std::string& p) {
-             writeForeignDatabase(p, "CREATE TABLE settings (name TEXT, value); "
-                                     "INSERT INTO settings VALUES ('Coin', 7);",
+             writeForeignDatabase(p,
+                                  "CREATE TABLE settings (name TEXT, value); "
+                                  "INSERT INTO settings VALUES ('Coin', 7);",
                                   false);
          }},
         {"another program's database with side files",
          [](const std::string& p) {
-             writeForeignDatabase(p, "CREATE TABLE settings (name TEXT, value); "
-                                     "INSERT INTO settings VALUES ('Coin', 7);",
+             writeForeignDatabase(p,
+                                  "CREATE TABLE settings (name TEXT, value); "
+                                  "INSERT INTO settings VALUES ('Coin', 7);",
                                   true);
          }},
         {"a prefs table that is not ours",
          [](const std::string& p) {
-             writeForeignDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); "
-                                     "INSERT INTO prefs VALUES ('Coin', 7);",
+             writeForeignDatabase(p,
+                                  "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); "
+                                  "INSERT INTO prefs VALUES ('Coin', 7);",
                                   true);
          }},
     };
@@ -274,8 +260,7 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaul
         std::vector<fs::path> moved;
         for (const auto& e : fs::directory_iterator(dir_)) {
             const std::string name = e.path().filename().string();
-            if (name.rfind("prefs.db.corrupt-", 0) == 0 && !name.ends_with("-wal") &&
-                !name.ends_with("-shm"))
+            if (name.rfind("prefs.db.corrupt-", 0) == 0 && !name.ends_with("-wal") && !name.ends_with("-shm"))
                 moved.push_back(e.path());
         }
         ASSERT_EQ(moved.size(), 1u);
@@ -311,11 +296,9 @@ TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierCopy) {
 
     std::vector<std::string> contents;
     for (const auto& e : fs::directory_iterator(dir_))
-        if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0)
-            contents.push_back(readBytes(e.path()));
+        if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) contents.push_back(readBytes(e.path()));
     ASSERT_EQ(contents.size(), 2u);
-    EXPECT_TRUE((contents[0] == first && contents[1] == second) ||
-                (contents[0] == second && contents[1] == first));
+    EXPECT_TRUE((contents[0] == first && contents[1] == second) || (contents[0] == second && contents[1] == first));
     EXPECT_EQ(warnings().size(), 2u);
 }
 

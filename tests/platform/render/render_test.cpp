@@ -165,8 +165,7 @@ TEST_F(RenderTest, CopyOfAnEffectRemovesItselfAfterItsLifetimeOfGameTime) {
     // The confetti template comes from a prefab, as a script field; copies of it are what the game makes.
     loadSceneText(e, R"({ "objects": [
         { "name": "Launcher", "components": [ { "type": "RenderTestLauncher", "confetti": { "prefab": "confetti" } } ] } ] })",
-                  "Fixture",
-                  SceneSource::memory({}, {{"confetti", R"({ "name": "Confetti",
+                  "Fixture", SceneSource::memory({}, {{"confetti", R"({ "name": "Confetti",
                       "components": [ { "type": "ParticleEffect", "duration": 0.5, "destroyAfter": 1 } ] })"}}));
     const ObjectRef confetti = get<Launcher>("Launcher")->confetti;
     ASSERT_TRUE(confetti);
@@ -215,10 +214,10 @@ TEST_F(RenderTest, LineRendererKeepsItsPointsAndRefusesBadOnes) {
     line->setPosition(1, {3, 4, 5});
     EXPECT_EQ(line->getPosition(1), glm::vec3(3, 4, 5));
 
-    line->setPosition(2, {9, 9, 9});        // past the end
-    line->setPosition(-1, {9, 9, 9});       // before the start
-    line->setPosition(0, {kNaN, 0, 0});     // not finite
-    line->setPositionCount(-1);             // negative count
+    line->setPosition(2, {9, 9, 9});     // past the end
+    line->setPosition(-1, {9, 9, 9});    // before the start
+    line->setPosition(0, {kNaN, 0, 0});  // not finite
+    line->setPositionCount(-1);          // negative count
     line->setPositions({{1, 1, 1}, {kNaN, 0, 0}});
     EXPECT_EQ(line->positions(), (std::vector<glm::vec3>{{0, 1, 2}, {3, 4, 5}}));
     EXPECT_EQ(line->getPosition(7), glm::vec3(0.0f));

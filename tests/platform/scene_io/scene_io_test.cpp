@@ -165,11 +165,16 @@ TEST_F(SceneFile, ReferencesByIdAndPathResolveInListsAndRecords) {
 TEST_F(SceneFile, CreatesInDocumentOrderParentsFirstAndSkipsInactiveObjects) {
     const std::string probe = R"("components": [ { "type": "SceneIoProbe" } ])";
     loadSceneText(e, R"({ "objects": [
-        { "name": "A", )" + probe + R"(, "children": [
-            { "name": "B", )" + probe + R"(, "children": [ { "name": "C", )" + probe + R"( } ] },
-            { "name": "D", )" + probe + R"( } ] },
-        { "name": "Off", "active": false, )" + probe + R"(, "children": [ { "name": "Under", )" + probe + R"( } ] },
-        { "name": "E", )" + probe + R"( }
+        { "name": "A", )" +
+                         probe + R"(, "children": [
+            { "name": "B", )" +
+                         probe + R"(, "children": [ { "name": "C", )" + probe + R"( } ] },
+            { "name": "D", )" +
+                         probe + R"( } ] },
+        { "name": "Off", "active": false, )" +
+                         probe + R"(, "children": [ { "name": "Under", )" + probe + R"( } ] },
+        { "name": "E", )" +
+                         probe + R"( }
       ] })");
     EXPECT_EQ(Probe::order, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
     e.scenes().active().roots[1]->setActive(true);
@@ -177,8 +182,7 @@ TEST_F(SceneFile, CreatesInDocumentOrderParentsFirstAndSkipsInactiveObjects) {
 }
 
 TEST_F(SceneFile, TemplateFieldHoldsAnInactiveTemplateWhoseCopiesComeOutActive) {
-    const SceneSource src = SceneSource::memory(
-        {}, {{"coin", R"({ "name": "Coin", "active": false,
+    const SceneSource src = SceneSource::memory({}, {{"coin", R"({ "name": "Coin", "active": false,
                            "components": [ { "type": "SceneIoProbe", "target": "#spark" } ],
                            "children": [ { "id": "spark", "name": "Spark" } ] })"}});
     loadSceneText(e, R"({ "objects": [
@@ -187,7 +191,7 @@ TEST_F(SceneFile, TemplateFieldHoldsAnInactiveTemplateWhoseCopiesComeOutActive) 
     ObjectRef tmpl = probe("Spawner").spawn;
     ASSERT_TRUE(tmpl);
     EXPECT_EQ(tmpl->name(), "Coin");
-    EXPECT_TRUE(tmpl->activeSelf());  // the root is active itself ...
+    EXPECT_TRUE(tmpl->activeSelf());          // the root is active itself ...
     EXPECT_FALSE(tmpl->activeInHierarchy());  // ... but held under an inactive object
     EXPECT_FALSE(tmpl->parent()->activeSelf());
     EXPECT_FALSE(e.find("Coin"));
@@ -208,8 +212,7 @@ TEST_F(SceneFile, TemplateFieldHoldsAnInactiveTemplateWhoseCopiesComeOutActive) 
 }
 
 TEST_F(SceneFile, PrefabInstancesTakeOverridesAndKeepTheirIdsToThemselves) {
-    const SceneSource src = SceneSource::memory(
-        {}, {{"lamp", R"({ "id": "self", "name": "Lamp", "tag": "Light",
+    const SceneSource src = SceneSource::memory({}, {{"lamp", R"({ "id": "self", "name": "Lamp", "tag": "Light",
                            "components": [ { "type": "SceneIoProbe", "count": 1, "label": "lamp", "target": "#bulb",
                                              "peer": "#self", "list": [ "#bulb", "#self" ],
                                              "items": [ { "count": 1, "label": "old" } ],
@@ -339,26 +342,59 @@ TEST_F(SceneFile, BrokenFilesAreRejectedWithFilePointerAndReasonAndLeaveNothing)
         {"a", R"({ "name": "A", "children": [ { "prefab": "b" } ] })"},
         {"b", R"({ "name": "B", "children": [ { "prefab": "a" } ] })"}};
     const std::vector<BrokenCase> cases = {
-        {"malformed JSON", "{\n  \"objects\": [\n    { \"name\": \"A\",, }\n  ]\n}", {}, "Broken", "",
+        {"malformed JSON",
+         "{\n  \"objects\": [\n    { \"name\": \"A\",, }\n  ]\n}",
+         {},
+         "Broken",
+         "",
          "malformed JSON: parse error at line 3, column"},
-        {"truncated file", R"({ "objects": [ { "name": "Good", "components": [ )", {}, "Broken", "",
+        {"truncated file",
+         R"({ "objects": [ { "name": "Good", "components": [ )",
+         {},
+         "Broken",
+         "",
          "unexpected end of input"},
         {"empty file", "", {}, "Broken", "", "malformed JSON"},
         {"scene not an object", "[]", {}, "Broken", "", "expected a scene"},
         {"object not an object", withGood("5"), {}, "Broken", "/objects/1", "expected an object"},
-        {"unknown object key", withGood(R"({ "postion": [0, 0, 0] })"), {}, "Broken", "/objects/1/postion",
+        {"unknown object key",
+         withGood(R"({ "postion": [0, 0, 0] })"),
+         {},
+         "Broken",
+         "/objects/1/postion",
          "unknown key \"postion\""},
-        {"non-object component", withGood(R"({ "components": [ "SceneIoProbe" ] })"), {}, "Broken",
-         "/objects/1/components/0", "expected a component"},
-        {"component without type", withGood(R"({ "components": [ { "count": 1 } ] })"), {}, "Broken",
-         "/objects/1/components/0", "needs a \"type\""},
-        {"unknown script", withGood(R"({ "components": [ { "type": "NoSuchScript" } ] })"), {}, "Broken",
-         "/objects/1/components/0/type", "unknown component type \"NoSuchScript\""},
-        {"unknown field", probeWith(R"("sped": 1)"), {}, "Broken", kField + "sped", "SceneIoProbe has no field \"sped\""},
+        {"non-object component",
+         withGood(R"({ "components": [ "SceneIoProbe" ] })"),
+         {},
+         "Broken",
+         "/objects/1/components/0",
+         "expected a component"},
+        {"component without type",
+         withGood(R"({ "components": [ { "count": 1 } ] })"),
+         {},
+         "Broken",
+         "/objects/1/components/0",
+         "needs a \"type\""},
+        {"unknown script",
+         withGood(R"({ "components": [ { "type": "NoSuchScript" } ] })"),
+         {},
+         "Broken",
+         "/objects/1/components/0/type",
+         "unknown component type \"NoSuchScript\""},
+        {"unknown field",
+         probeWith(R"("sped": 1)"),
+         {},
+         "Broken",
+         kField + "sped",
+         "SceneIoProbe has no field \"sped\""},
         {"bool", probeWith(R"("flag": 1)"), {}, "Broken", kField + "flag", "expected true or false, got number 1"},
         {"int", probeWith(R"("count": "3")"), {}, "Broken", kField + "count", "expected an integer, got string \"3\""},
         {"int not whole", probeWith(R"("count": 2.5)"), {}, "Broken", kField + "count", "expected an integer"},
-        {"int out of range", probeWith(R"("count": 2147483648)"), {}, "Broken", kField + "count",
+        {"int out of range",
+         probeWith(R"("count": 2147483648)"),
+         {},
+         "Broken",
+         kField + "count",
          "expected an integer from -2147483648 to 2147483647, got number 2147483648"},
         {"int below range", probeWith(R"("count": -2147483649)"), {}, "Broken", kField + "count", "from -2147483648"},
         {"float", probeWith(R"("speed": "fast")"), {}, "Broken", kField + "speed", "expected a number"},
@@ -366,56 +402,117 @@ TEST_F(SceneFile, BrokenFilesAreRejectedWithFilePointerAndReasonAndLeaveNothing)
         {"vector length", probeWith(R"("v3": [1, 2])"), {}, "Broken", kField + "v3", "expected an array of 3 numbers"},
         {"vector entry", probeWith(R"("v2": [1, "y"])"), {}, "Broken", kField + "v2/1", "expected a number"},
         {"rotation", probeWith(R"("q": [0, 0, 0, 1])"), {}, "Broken", kField + "q", "three Euler angles in degrees"},
-        {"object transform", withGood(R"({ "position": [0, 0] })"), {}, "Broken", "/objects/1/position",
+        {"object transform",
+         withGood(R"({ "position": [0, 0] })"),
+         {},
+         "Broken",
+         "/objects/1/position",
          "expected a position [x, y, z]"},
-        {"object reference", probeWith(R"("target": "cat")"), {}, "Broken", kField + "target",
+        {"object reference",
+         probeWith(R"("target": "cat")"),
+         {},
+         "Broken",
+         kField + "target",
          "expected an object reference \"#id\""},
-        {"component reference", probeWith(R"("peer": 5)"), {}, "Broken", kField + "peer",
+        {"component reference",
+         probeWith(R"("peer": 5)"),
+         {},
+         "Broken",
+         kField + "peer",
          "expected a component reference"},
         {"list", probeWith(R"("numbers": 3)"), {}, "Broken", kField + "numbers", "expected an array"},
         {"list entry", probeWith(R"("numbers": [1, true])"), {}, "Broken", kField + "numbers/1", "expected an integer"},
         {"record", probeWith(R"("item": 3)"), {}, "Broken", kField + "item", "expected an object of Item fields"},
-        {"record field", probeWith(R"("items": [ { "cont": 1 } ])"), {}, "Broken", kField + "items/0/cont",
+        {"record field",
+         probeWith(R"("items": [ { "cont": 1 } ])"),
+         {},
+         "Broken",
+         kField + "items/0/cont",
          "has no field \"cont\""},
         {"picture", probeWith(R"("icon": 3)"), {}, "Broken", kField + "icon", "expected a picture name"},
         {"clip", probeWith(R"("clip": { "length": 1 })"), {}, "Broken", kField + "clip", "expected a clip name"},
-        {"template without prefab", probeWith(R"("spawn": { "name": "x" })"), {}, "Broken", kField + "spawn",
+        {"template without prefab",
+         probeWith(R"("spawn": { "name": "x" })"),
+         {},
+         "Broken",
+         kField + "spawn",
          "a template {\"prefab\": NAME}"},
-        {"unresolved reference", probeWith(R"("target": "#ghost")"), {}, "Broken", kField + "target",
+        {"unresolved reference",
+         probeWith(R"("target": "#ghost")"),
+         {},
+         "Broken",
+         kField + "target",
          "unresolved reference: " + kField + "target: no object has id \"ghost\""},
-        {"two unresolved references", probeWith(R"("target": "/Good/Nope", "items": [ { "where": "#ghost" } ])"), {},
-         "Broken", kField + "target",
+        {"two unresolved references",
+         probeWith(R"("target": "/Good/Nope", "items": [ { "where": "#ghost" } ])"),
+         {},
+         "Broken",
+         kField + "target",
          "2 unresolved references: " + kField + "target: no object at path \"/Good/Nope\"; " + kField +
              "items/0/where: no object has id \"ghost\""},
         {"component reference to an object without one",
          withGood(R"({ "id": "m", "components": [ { "type": "SceneIoMarker" } ] },
                      { "components": [ { "type": "SceneIoProbe", "peer": "#m" } ] })"),
-         {}, "Broken", "/objects/2/components/0/peer", "\"#m\" has no SceneIoProbe component"},
-        {"duplicate id", withGood(R"({ "id": "a" }, { "children": [ { "id": "a" } ] })"), {}, "Broken",
-         "/objects/2/children/0/id", "duplicate id \"a\" (first at /objects/1/id)"},
-        {"unknown prefab", withGood(R"({ "prefab": "ghost" })"), {}, "Broken", "/objects/1/prefab",
+         {},
+         "Broken",
+         "/objects/2/components/0/peer",
+         "\"#m\" has no SceneIoProbe component"},
+        {"duplicate id",
+         withGood(R"({ "id": "a" }, { "children": [ { "id": "a" } ] })"),
+         {},
+         "Broken",
+         "/objects/2/children/0/id",
+         "duplicate id \"a\" (first at /objects/1/id)"},
+        {"unknown prefab",
+         withGood(R"({ "prefab": "ghost" })"),
+         {},
+         "Broken",
+         "/objects/1/prefab",
          "unknown prefab \"ghost\""},
-        {"bad prefab name", withGood(R"({ "prefab": "../scenes/Broken" })"), {}, "Broken", "/objects/1/prefab",
+        {"bad prefab name",
+         withGood(R"({ "prefab": "../scenes/Broken" })"),
+         {},
+         "Broken",
+         "/objects/1/prefab",
          "expected a prefab name without '/', '\\' or \"..\""},
         {"prefab cycle", withGood(R"({ "prefab": "a" })"), cycle, "prefabs/b.json", "/children/0/prefab",
          "prefab cycle: a -> b -> a"},
-        {"self-including prefab", withGood(R"({ "prefab": "a" })"),
-         {{"a", R"({ "name": "A", "children": [ { "prefab": "a" } ] })"}}, "prefabs/a.json", "/children/0/prefab",
+        {"self-including prefab",
+         withGood(R"({ "prefab": "a" })"),
+         {{"a", R"({ "name": "A", "children": [ { "prefab": "a" } ] })"}},
+         "prefabs/a.json",
+         "/children/0/prefab",
          "prefab cycle: a -> a"},
-        {"template of itself", probeWith(R"("spawn": { "prefab": "coin" })"),
+        {"template of itself",
+         probeWith(R"("spawn": { "prefab": "coin" })"),
          {{"coin", R"({ "components": [ { "type": "SceneIoProbe", "spawn": { "prefab": "coin" } } ] })"}},
-         "prefabs/coin.json", "/components/0/spawn/prefab", "prefab cycle: coin -> coin"},
-        {"error inside a prefab", withGood(R"({ "prefab": "p" })"),
-         {{"p", R"({ "components": [ { "type": "SceneIoProbe", "count": true } ] })"}}, "prefabs/p.json",
-         "/components/0/count", "expected an integer"},
-        {"override of a missing component", withGood(R"({ "prefab": "p", "components": { "SceneIoMarker": {} } })"),
-         {{"p", R"({ "components": [ { "type": "SceneIoProbe" } ] })"}}, "Broken", "/objects/1/components/SceneIoMarker",
+         "prefabs/coin.json",
+         "/components/0/spawn/prefab",
+         "prefab cycle: coin -> coin"},
+        {"error inside a prefab",
+         withGood(R"({ "prefab": "p" })"),
+         {{"p", R"({ "components": [ { "type": "SceneIoProbe", "count": true } ] })"}},
+         "prefabs/p.json",
+         "/components/0/count",
+         "expected an integer"},
+        {"override of a missing component",
+         withGood(R"({ "prefab": "p", "components": { "SceneIoMarker": {} } })"),
+         {{"p", R"({ "components": [ { "type": "SceneIoProbe" } ] })"}},
+         "Broken",
+         "/objects/1/components/SceneIoMarker",
          "prefab \"p\" has no SceneIoMarker component to override"},
-        {"added components not a list", withGood(R"({ "prefab": "p", "addComponents": { "type": "SceneIoMarker" } })"),
-         {{"p", R"({ "name": "P" })"}}, "Broken", "/objects/1/addComponents", "expected an array of components"},
-        {"override of the wrong type", withGood(R"({ "prefab": "p", "components": { "SceneIoProbe": { "label": 1 } } })"),
-         {{"p", R"({ "components": [ { "type": "SceneIoProbe" } ] })"}}, "Broken",
-         "/objects/1/components/SceneIoProbe/label", "expected a string"},
+        {"added components not a list",
+         withGood(R"({ "prefab": "p", "addComponents": { "type": "SceneIoMarker" } })"),
+         {{"p", R"({ "name": "P" })"}},
+         "Broken",
+         "/objects/1/addComponents",
+         "expected an array of components"},
+        {"override of the wrong type",
+         withGood(R"({ "prefab": "p", "components": { "SceneIoProbe": { "label": 1 } } })"),
+         {{"p", R"({ "components": [ { "type": "SceneIoProbe" } ] })"}},
+         "Broken",
+         "/objects/1/components/SceneIoProbe/label",
+         "expected a string"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -449,9 +546,10 @@ TEST_F(SceneFile, BrokenFilesAreRejectedWithFilePointerAndReasonAndLeaveNothing)
 }
 
 TEST_F(SceneFile, BrokenSceneLoadedByTheManagerLogsOneWarningAndLeavesAnEmptyScene) {
-    installSceneFiles(e, SceneSource::memory(
-                             {{"Good", R"({ "objects": [ { "name": "Keeper" } ] })"},
-                              {"Broken", R"({ "objects": [ { "name": "X", "components": [ { "type": "Nope" } ] } ] })"}}));
+    installSceneFiles(e,
+                      SceneSource::memory(
+                          {{"Good", R"({ "objects": [ { "name": "Keeper" } ] })"},
+                           {"Broken", R"({ "objects": [ { "name": "X", "components": [ { "type": "Nope" } ] } ] })"}}));
     EXPECT_EQ(e.scenes().buildList(), (std::vector<std::string>{"Good", "Broken"}));
     ASSERT_TRUE(e.scenes().loadNow("Good"));
     Log::clear();
@@ -481,14 +579,15 @@ struct Sized : Behaviour {
 
 TEST_F(SceneFile, ComponentSettingsAreCheckedAfterOverridesAndRefuseTheScene) {
     registerClass<sceneio_test::Sized>("SceneIoSized");
-    const SceneSource src = SceneSource::memory(
-        {}, {{"box", R"({"name": "Box", "components": [{"type": "SceneIoSized", "size": 0}]})"}});
+    const SceneSource src =
+        SceneSource::memory({}, {{"box", R"({"name": "Box", "components": [{"type": "SceneIoSized", "size": 0}]})"}});
     // The prefab alone is bad, but the instance mends it: checked after the override, it loads.
-    loadSceneText(e, R"({"objects": [{"prefab": "box", "components": {"SceneIoSized": {"size": 2}}}]})",
-                  "Fixture", src);
+    loadSceneText(e, R"({"objects": [{"prefab": "box", "components": {"SceneIoSized": {"size": 2}}}]})", "Fixture",
+                  src);
     EXPECT_TRUE(e.find("Box"));
     try {
-        loadSceneText(e, R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "SceneIoSized", "size": -1}]}]})");
+        loadSceneText(
+            e, R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "SceneIoSized", "size": -1}]}]})");
         FAIL() << "a negative size must refuse the scene";
     } catch (const SceneFileError& err) {
         EXPECT_EQ(err.pointer, "/objects/1/components/0");

@@ -48,7 +48,8 @@ std::string button(const std::string& name, int x, int y, const std::string& ext
     return R"({ "name": ")" + name + R"(", "components": [
         { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [)" +
            std::to_string(x) + ", " + std::to_string(y) + R"(] },
-        { "type": "Button")" + (extra.empty() ? "" : ", " + extra) + " } ] }";
+        { "type": "Button")" +
+           (extra.empty() ? "" : ", " + extra) + " } ] }";
 }
 
 void expectRect(const ScreenRect& r, glm::vec2 min, glm::vec2 max) {
@@ -90,9 +91,15 @@ TEST_F(UiTest, BarKeepsItsValueWithinTheRangeAndRefusesNonFiniteInput) {
         bar->setValue(50);
         Log::clear();
         switch (c.set) {
-            case Set::Min: bar->setMinValue(c.to); break;
-            case Set::Max: bar->setMaxValue(c.to); break;
-            case Set::Value: bar->setValue(c.to); break;
+            case Set::Min:
+                bar->setMinValue(c.to);
+                break;
+            case Set::Max:
+                bar->setMaxValue(c.to);
+                break;
+            case Set::Value:
+                bar->setValue(c.to);
+                break;
         }
         EXPECT_FLOAT_EQ(bar->minValue(), c.min);
         EXPECT_FLOAT_EQ(bar->maxValue(), c.max);
@@ -173,10 +180,13 @@ TEST_F(UiTest, HitTestingFindsTheTopMostUsableButton) {
     // The front canvas comes first in the document but sorts above the other one.
     loadSceneText(e, R"({ "objects": [
         { "name": "FrontCanvas", "components": [ { "type": "Canvas", "sortOrder": 1 } ],
-          "children": [ )" + button("Front", 200, 200) + R"( ] },
+          "children": [ )" +
+                         button("Front", 200, 200) + R"( ] },
         { "name": "BackCanvas", "components": [ { "type": "Canvas" } ],
-          "children": [ )" + button("First", 250, 250) + ", " + button("Second", 250, 250) + R"( ] },
-        { "name": "Loose", "children": [ )" + button("NoCanvas", 600, 600) + R"( ] } ] })");
+          "children": [ )" +
+                         button("First", 250, 250) + ", " + button("Second", 250, 250) + R"( ] },
+        { "name": "Loose", "children": [ )" +
+                         button("NoCanvas", 600, 600) + R"( ] } ] })");
     const glm::vec2 overlap(220, 220), backOnly(290, 290);
     EXPECT_EQ(buttonAt(overlap), btn("Front"));    // higher sort order wins
     EXPECT_EQ(buttonAt(backOnly), btn("Second"));  // same canvas: later in document order wins
@@ -203,16 +213,15 @@ TEST_F(UiTest, ClickCallsTheBoundOperationsWithTheirArgument) {
         { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestBystander" }, { "type": "UiTestCounter" } ] },
         { "id": "other", "name": "Other", "components": [ { "type": "UiTestCounter" } ] },
         { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
-                      button("Add", 100, 100, R"("onClick": [
+                         button("Add", 100, 100, R"("onClick": [
                           { "target": "#hud", "op": "Add", "arg": 5 },
                           { "target": "#hud", "op": "Explode" },
                           { "target": "#hud", "op": "Ping" },
                           { "target": "#hud", "op": "NoSuchThing" },
                           { "target": "#hud", "op": "Add", "arg": 2 } ])") +
-                      ", " +
-                      button("Orphan", 400, 400, R"("onClick": [
+                         ", " + button("Orphan", 400, 400, R"("onClick": [
                           { "target": "#other", "op": "Ping" }, { "target": "#hud", "op": "Ping" } ])") +
-                      R"( ] } ] })");
+                         R"( ] } ] })");
     EXPECT_TRUE(clickAt({100, 100}));
     EXPECT_EQ(hud().total, 7);
     EXPECT_EQ(hud().pings, 1);
@@ -229,10 +238,12 @@ TEST_F(UiTest, ClickCallsTheBoundOperationsWithTheirArgument) {
 }
 
 TEST_F(UiTest, ClickOnANonInteractableButtonDoesNothing) {
-    loadSceneText(e, R"({ "objects": [
+    loadSceneText(e,
+                  R"({ "objects": [
         { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestCounter" } ] },
         { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
-                      button("Pause", 100, 100, R"("interactable": false, "onClick": [ { "target": "#hud", "op": "Add", "arg": 1 } ])") +
+                      button("Pause", 100, 100,
+                             R"("interactable": false, "onClick": [ { "target": "#hud", "op": "Add", "arg": 1 } ])") +
                       R"( ] } ] })");
     const Ref<Button> pause = btn("Pause");
     EXPECT_FALSE(pause->click());
@@ -250,9 +261,10 @@ TEST_F(UiTest, ClickButtonByNameClicksTheLiveShownButton) {
         { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestCounter" } ] },
         { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
             { "name": "Off", "active": false, "children": [ )" +
-                      button("Play", 100, 100, R"("onClick": [ { "target": "#hud", "op": "Add", "arg": 100 } ])") +
-                      R"( ] }, )" + button("Play", 300, 100, R"("onClick": [ { "target": "#hud", "op": "Add", "arg": 1 } ])") +
-                      R"( ] } ] })");
+                         button("Play", 100, 100, R"("onClick": [ { "target": "#hud", "op": "Add", "arg": 100 } ])") +
+                         R"( ] }, )" +
+                         button("Play", 300, 100, R"("onClick": [ { "target": "#hud", "op": "Add", "arg": 1 } ])") +
+                         R"( ] } ] })");
     EXPECT_TRUE(clickButton("Play"));
     EXPECT_EQ(hud().total, 1);  // the inactive namesake is passed over
 
