@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/level/Gamemanager.h"
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "game/registry.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"

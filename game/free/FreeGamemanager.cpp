@@ -2,9 +2,9 @@
 // everything that belongs to levels left out.
 #include "game/free/FreeGamemanager.h"
 
-#include "game/level/BreakPieces.h"
-#include "game/level/CatDress.h"
-#include "game/level/LookAhead.h"
+#include "game/play/break_pieces.h"
+#include "game/play/dress.h"
+#include "game/play/look_ahead.h"
 #include "game/state/Keys.h"
 
 namespace game {

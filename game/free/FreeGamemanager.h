@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "game/level/AttackButton.h"
-#include "game/menus/ItemRecords.h"
+#include "game/play/attack.h"
+#include "game/state/ItemRecords.h"
 #include "platform/core/core.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 // the tag afresh, so a wheat bundle or a pushable item still goes on to the animal check.
 #include "game/free/FreeItembreak.h"
 
-#include "game/level/ItemContacts.h"
-#include "game/level/PersonReaction.h"
+#include "game/play/item_contacts.h"
+#include "game/play/person_reaction.h"
 #include "game/state/AudioManagerScript.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 #include "game/free/FreeLinerenderer.h"
 
 #include "game/free/FreeGamemanager.h"
-#include "game/level/TongueLine.h"
+#include "game/play/tongue_line.h"
 
 namespace game {
 

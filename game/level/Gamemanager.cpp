@@ -5,12 +5,12 @@
 #include <charconv>
 #include <string>
 
-#include "game/level/BreakPieces.h"
-#include "game/level/CatDress.h"
 #include "game/level/ItemsBreak.h"
-#include "game/level/LookAhead.h"
 #include "game/level/TasksScript.h"
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
+#include "game/play/break_pieces.h"
+#include "game/play/dress.h"
+#include "game/play/look_ahead.h"
 #include "game/state/Keys.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/level/AttackButton.h"
 #include "game/level/LEVELSselection.h"
-#include "game/menus/ItemRecords.h"
+#include "game/play/attack.h"
+#include "game/state/ItemRecords.h"
 #include "platform/core/core.h"
 
 namespace game {

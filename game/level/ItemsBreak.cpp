@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/level/ItemContacts.h"
-#include "game/level/PersonReaction.h"
 #include "game/level/TasksScript.h"
+#include "game/play/item_contacts.h"
+#include "game/play/person_reaction.h"
 #include "game/state/AudioManagerScript.h"
 #include "platform/indicator/indicator.h"
 

@@ -2,7 +2,7 @@
 #include "game/level/Linerendertest.h"
 
 #include "game/level/Gamemanager.h"
-#include "game/level/TongueLine.h"
+#include "game/play/tongue_line.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 
 #include "game/level/Gamemanager.h"
 #include "game/level/ItemsBreak.h"
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"

@@ -2,8 +2,8 @@
 #pragma once
 #include <vector>
 
-#include "game/menus/ItemRecords.h"
 #include "game/menus/WardrobeScreen.h"
+#include "game/state/ItemRecords.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/level/ItemsBreak.h"
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/prefs/prefs.h"

@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "game/level/ItemsBreak.h"
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 #include "platform/anim/anim.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/free/FreeGamemanager.h"
-#include "game/level/movescript.h"
+#include "game/play/movescript.h"
 #include "game/state/Keys.h"
 #include "platform/core/core.h"
 #include "platform/render/render.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/free/FreeGamemanager.h"
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"

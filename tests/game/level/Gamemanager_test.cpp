@@ -12,7 +12,7 @@
 
 #include "game/level/ItemsBreak.h"
 #include "game/level/TasksScript.h"
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "game/registry.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/level/Gamemanager.h"
-#include "game/level/movescript.h"
+#include "game/play/movescript.h"
 #include "game/registry.h"
 #include "game/state/Keys.h"
 #include "platform/app/runner.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "game/level/AnimScript.h"
 #include "game/level/PlaceHolder.h"
 #include "game/level/animationbnd.h"
+#include "game/play/AnimScript.h"
 #include "game/registry.h"
 #include "platform/anim/anim.h"
 #include "platform/app/runner.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Uiscripts.h"
 #include "game/menus/BuilderSelection.h"
+#include "game/play/Uiscripts.h"
 #include "game/registry.h"
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"

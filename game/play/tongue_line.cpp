@@ -1,9 +1,9 @@
 // The tongue's shared steps: grab, hold (through the follower), release, and the line drawing.
-#include "game/level/TongueLine.h"
+#include "game/play/tongue_line.h"
 
 #include <string>
 
-#include "game/level/movescript.h"
+#include "game/play/movescript.h"
 #include "game/state/Keys.h"
 
 namespace game::tongue {

@@ -1,6 +1,6 @@
 // The follower: trails the cat, jumping close when it fell far behind and easing towards a floor
 // point behind the cat otherwise.
-#include "game/level/movescript.h"
+#include "game/play/movescript.h"
 
 #include <algorithm>
 #include <cmath>

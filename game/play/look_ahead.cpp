@@ -1,5 +1,5 @@
 // The look-ahead rays and the decision table behind "Attack", "Zuban" and the manager's `Temp`.
-#include "game/level/LookAhead.h"
+#include "game/play/look_ahead.h"
 
 #include <optional>
 #include <string>

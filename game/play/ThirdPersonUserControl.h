@@ -3,7 +3,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "game/level/ThirdPersonCharacter.h"
+#include "game/play/ThirdPersonCharacter.h"
 #include "platform/core/core.h"
 
 namespace game {

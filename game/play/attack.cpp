@@ -1,9 +1,9 @@
 // The attack button: break, miss or eat by "Attack", and the "Fire" button's cool-down.
-#include "game/level/AttackButton.h"
+#include "game/play/attack.h"
 
 #include <string>
 
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 #include "platform/render/render.h"

@@ -1,5 +1,5 @@
 // The shared steps of breaking an item: destroy sound, pieces, and the delayed hiding.
-#include "game/level/BreakPieces.h"
+#include "game/play/break_pieces.h"
 
 #include "game/state/AudioManagerScript.h"
 

@@ -1,5 +1,5 @@
 // The animation relay: the rig's "Forward" goes to the animal's "Forwarrd" every frame.
-#include "game/level/AnimScript.h"
+#include "game/play/AnimScript.h"
 
 #include "platform/anim/anim.h"
 

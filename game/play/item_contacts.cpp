@@ -1,10 +1,10 @@
 // The contacts both cat handlers share: wheat, coins, and glass or animals.
-#include "game/level/ItemContacts.h"
+#include "game/play/item_contacts.h"
 
 #include <string>
 #include <vector>
 
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"

@@ -1,6 +1,6 @@
 // The cat rig's input: the stick as a movement vector relative to the main camera (world axes without
 // one), the crouch key and a jump press latched from its frame until the next physics step.
-#include "game/level/ThirdPersonUserControl.h"
+#include "game/play/ThirdPersonUserControl.h"
 
 #include "platform/input/input.h"
 #include "platform/render/render.h"

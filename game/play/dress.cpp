@@ -1,5 +1,5 @@
 // The cat's dress: cat model, collar and glasses as the wardrobe saved them.
-#include "game/level/CatDress.h"
+#include "game/play/dress.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/level/Gamemanager.h"
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 #include "game/registry.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"

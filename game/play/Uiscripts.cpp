@@ -1,6 +1,6 @@
 // The level HUD: panels and their buttons, the coin and bone totals, the objective text reveal, the
 // flights of coin and bone pictures to their counters, and the low-stamina panel's rewarded video.
-#include "game/level/Uiscripts.h"
+#include "game/play/Uiscripts.h"
 
 #include <charconv>
 #include <cstddef>

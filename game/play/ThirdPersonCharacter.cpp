@@ -1,6 +1,6 @@
 // The cat rig's movement controller: one Move step per physics step (probe, turn, jump or fall, crouch,
 // headroom, animation parameters), and the rig controller's root motion turned into body velocity.
-#include "game/level/ThirdPersonCharacter.h"
+#include "game/play/ThirdPersonCharacter.h"
 
 #include <cmath>
 

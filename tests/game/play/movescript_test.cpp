@@ -1,7 +1,7 @@
 // The follower in a small scene with the cat's rig: the jump when it fell far behind, the stay
 // within its trailing distance, the approach by frame time x smoothTime along the spherical
 // interpolation about the world origin, the drift down to the floor, and taking it off and on.
-#include "game/level/movescript.h"
+#include "game/play/movescript.h"
 #include "tests/game/GameTest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The cat rig's movement controller, proved by the rig's motion in a small scene with a floor: standing,
 // walking and running (1.99 times the ground covered), jumping with the heavier fall, crouching under a
 // low ceiling, normalised diagonals, and the camera-relative movement with its world-axes fallback.
-#include "game/level/ThirdPersonCharacter.h"
+#include "game/play/ThirdPersonCharacter.h"
 #include "tests/game/GameTest.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "game/level/ThirdPersonUserControl.h"
+#include "game/play/ThirdPersonUserControl.h"
 #include "game/registry.h"
 #include "platform/anim/anim.h"
 #include "platform/core/core.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "game/menus/ItemRecords.h"
+#include "game/state/ItemRecords.h"
 #include "platform/core/core.h"
 
 namespace game::dress {

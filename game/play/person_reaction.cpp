@@ -1,5 +1,5 @@
 // The people's reaction to the cat: scream, freeze, and coming back, each reaction with its own person.
-#include "game/level/PersonReaction.h"
+#include "game/play/person_reaction.h"
 
 #include "game/state/AudioManagerScript.h"
 #include "platform/anim/anim.h"
