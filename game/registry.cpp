@@ -20,6 +20,7 @@
 #include "game/menus/OwnerSelection.h"
 #include "game/menus/Splash.h"
 #include "game/play/AnimScript.h"
+#include "game/play/FollowCamera.h"
 #include "game/play/ThirdPersonCharacter.h"
 #include "game/play/ThirdPersonUserControl.h"
 #include "game/play/Uiscripts.h"
@@ -44,6 +45,7 @@ void registerGameClasses() {
     wh::registerClass<Linerendertest>("Linerendertest");
     wh::registerClass<ThirdPersonCharacter>("ThirdPersonCharacter");
     wh::registerClass<ThirdPersonUserControl>("ThirdPersonUserControl");
+    wh::registerClass<FollowCamera>("FollowCamera");
     wh::registerClass<FreeGamemanager>("FreeGamemanager");
     wh::registerClass<FreeItembreak>("FreeItembreak");
     wh::registerClass<FreeLinerenderer>("FreeLinerenderer");

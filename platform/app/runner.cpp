@@ -7,6 +7,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
+#include "platform/app/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/indicator/indicator.h"
@@ -29,6 +30,7 @@ void installServices(Engine& e) {
     installUi(e);
     installAds(e);
     installIndicator(e);
+    installSettings(e);
 }
 
 namespace {

@@ -15,6 +15,13 @@ class Input;
 
 namespace input {
 
+/// The camera's axes: the right stick as a turn rate (-1..1), and a drag on the free part of the screen
+/// as this frame's movement in shares of the screen's height (right and up positive).
+inline constexpr std::string_view kLookX = "LookHorizontal";
+inline constexpr std::string_view kLookY = "LookVertical";
+inline constexpr std::string_view kLookDragX = "LookDragHorizontal";
+inline constexpr std::string_view kLookDragY = "LookDragVertical";
+
 /// What a scripted event changes.
 enum class Control { Axis, Button, Key };
 

@@ -4,12 +4,15 @@
 
 #include <SDL.h>
 
+#include <glm/glm.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 
 namespace wh::input::detail {
 
@@ -38,6 +41,7 @@ struct Pad {
     SDL_JoystickID id = -1;
     SDL_GameController* handle = nullptr;  // null for a pad we only hear events from
     float x = 0.0f, y = 0.0f;              // left stick, SDL's sense (y down)
+    float rx = 0.0f, ry = 0.0f;            // right stick (the camera)
     Latch a;
     Latch dpad[DirCount];
 };
@@ -108,6 +112,8 @@ public:
                 const float v = std::clamp(ev.caxis.value / 32767.0f, -1.0f, 1.0f);
                 if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p.x = v;
                 if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p.y = v;
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) p.rx = v;
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) p.ry = v;
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
@@ -151,12 +157,12 @@ public:
         out.axis("Vertical", dirAxis(keyDir_[Up], keyDir_[Down]));
         bool jump = jumpKey_.take();
         for (Pad& p : pads_) {
-            float x = p.x, y = -p.y;  // the game's Vertical is up-positive
-            const float m = std::sqrt(x * x + y * y);
-            const float scale =
-                m <= kStickDeadZone ? 0.0f : std::min(1.0f, (m - kStickDeadZone) / (1.0f - kStickDeadZone)) / m;
-            out.axis("Horizontal", x * scale);
-            out.axis("Vertical", y * scale);
+            const glm::vec2 left = deadZoned(p.x, -p.y);  // the game's Vertical is up-positive
+            out.axis("Horizontal", left.x);
+            out.axis("Vertical", left.y);
+            const glm::vec2 right = deadZoned(p.rx, -p.ry);
+            out.axis(kLookX, right.x);
+            out.axis(kLookY, right.y);
             out.axis("Horizontal", dirAxis(p.dpad[Right], p.dpad[Left]));
             out.axis("Vertical", dirAxis(p.dpad[Up], p.dpad[Down]));
             jump = p.a.take() || jump;
@@ -174,6 +180,13 @@ public:
     }
 
 private:
+    static glm::vec2 deadZoned(float x, float y) {
+        const float m = std::sqrt(x * x + y * y);
+        const float scale =
+            m <= kStickDeadZone ? 0.0f : std::min(1.0f, (m - kStickDeadZone) / (1.0f - kStickDeadZone)) / m;
+        return {x * scale, y * scale};
+    }
+
     static float dirAxis(Latch& plus, Latch& minus) {
         const bool p = plus.take(), m = minus.take();
         return static_cast<float>(p) - static_cast<float>(m);

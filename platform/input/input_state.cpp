@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 
 namespace wh::input::detail {
 
@@ -91,6 +92,7 @@ Combined::Combined() {
     // The names the game reads are known before any source has spoken.
     axes_.push_back({"Horizontal"});
     axes_.push_back({"Vertical"});
+    for (std::string_view look : {kLookX, kLookY, kLookDragX, kLookDragY}) axes_.push_back({std::string(look)});
     buttons_.push_back({"Jump"});
 }
 

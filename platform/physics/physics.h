@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/core/core.h"
@@ -202,6 +203,10 @@ public:
     /// Sweeps a sphere of `radius` from origin along direction; closest non-trigger collider it meets.
     /// Colliders that the sphere already overlaps at the origin are not reported.
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance) const;
+    /// The same, passing over the colliders of the `ignore` objects and of their descendants (a camera
+    /// looking past the character it follows and what that character carries).
+    std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                         std::span<const ObjectRef> ignore) const;
 
     /// m/s², default (0, -9.81, 0).
     glm::vec3 gravity() const { return gravity_; }

@@ -559,6 +559,11 @@ std::optional<RaycastHit> PhysicsWorld::rayCast(glm::vec3 origin, glm::vec3 dire
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                                    float maxDistance) const {
+    return sphereCast(origin, radius, direction, maxDistance, {});
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                   float maxDistance, std::span<const ObjectRef> ignore) const {
     if (!std::isfinite(radius) || radius <= 0.0f) {
         Log::warning("physics: sphereCast refused: radius " + formatNum(radius));
         return std::nullopt;
@@ -570,12 +575,25 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radiu
     btSphereShape sphere(radius);
     // Overlaps at the start are not hits: the library reports some of them at distance 0 and not others.
     struct Sweep : SolidOnly<btCollisionWorld::ClosestConvexResultCallback> {
-        using SolidOnly::SolidOnly;
+        Sweep(const btVector3& from, const btVector3& to, std::span<const ObjectRef> skip)
+            : SolidOnly(from, to), ignore(skip) {}
+        std::span<const ObjectRef> ignore;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!SolidOnly::needsCollision(proxy)) return false;
+            if (ignore.empty()) return true;
+            const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const auto* part = static_cast<const PhysicsPart*>(co->getUserPointer());
+            if (!part) return true;
+            for (ObjectRef o = part->record->object; o; o = o->parent())
+                for (const ObjectRef& skipped : ignore)
+                    if (skipped && o == skipped) return false;
+            return true;
+        }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
             if (r.m_hitFraction <= 0) return m_closestHitFraction;
             return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
         }
-    } cb(from, to);
+    } cb(from, to, ignore);
     const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
     impl_->world.convexSweepTest(&sphere, a, b, cb);
     if (!cb.hasHit()) return std::nullopt;

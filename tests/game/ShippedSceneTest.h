@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "game/play/FollowCamera.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
 #include "tests/game/GameTest.h"
 
@@ -46,6 +48,8 @@ protected:
         cat()->setPosition(glm::vec3(at.x, 0.0f, at.z));
         cat()->setRotation(facing);
         cat()->getComponent<wh::Rigidbody>()->setVelocity(glm::vec3(0.0f));
+        // The follow camera swings behind the placed cat, so "ahead" on the stick is the cat's facing.
+        wh::mainCamera()->obj().getComponent<game::FollowCamera>()->snap();
         e->runFrames(2);
     }
     /// Walks the cat ahead until `done` holds; false after `seconds` of game time without it.
