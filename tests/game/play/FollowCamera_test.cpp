@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/play/movescript.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -28,6 +29,7 @@ const char* kScene = R"({ "objects": [
   { "name": "TableLeg", "position": [-11.4, 0.7, -1.4], "components": [ { "type": "BoxCollider", "size": [0.1, 1.4, 0.1] } ] },
   { "name": "Slope", "position": [0, 0, -14], "rotation": [-25, 0, 0],
     "components": [ { "type": "BoxCollider", "size": [10, 1, 14] } ] },
+  { "name": "Crate", "position": [20, 0.5, 20], "components": [ { "type": "BoxCollider", "size": [0.8, 0.8, 0.8] } ] },
   { "prefab": "catrig", "id": "rig", "position": [0, 0, 0] },
   { "name": "Main Camera", "tag": "MainCamera",
     "components": [ { "type": "Camera", "main": true, "near": 0.1 }, { "type": "FollowCamera", "target": "#rig" } ] }
@@ -136,6 +138,19 @@ TEST_F(FollowCameraTest, EasesBackOutOnceTheWayIsClear) {
     }
     EXPECT_NEAR(last, camera().distance, 0.05f);
     EXPECT_LT(biggestStep, 0.5f) << "the camera jumped back out";
+}
+
+TEST_F(FollowCameraTest, AnItemTheTongueDragsAlongDoesNotPushTheCameraIn) {
+    place({-20.0f, 0.0f, 20.0f}, 0.0f);
+    const wh::ObjectRef crate = wh::find("Crate");
+    // Right between the camera and the cat: on its own it pulls the camera in.
+    crate->setPosition(cat->position() + glm::vec3(0.0f, 1.2f, -2.0f));
+    e->runFrames(2);
+    EXPECT_LT(camera().currentDistance(), 3.0f);
+    // Dragged along, it trails the cat in the same place and the camera looks past it.
+    ASSERT_TRUE(game::movescript::attachTo(crate));
+    e->runFor(2.0);
+    EXPECT_NEAR(camera().currentDistance(), camera().distance, 0.05f);
 }
 
 TEST_F(FollowCameraTest, SidewaysOrBackwardsTheCatSettlesOnAHeadingAndTheCameraHoldsStill) {
