@@ -41,22 +41,6 @@ bool acceptable(std::string_view a) {
     return true;
 }
 
-// A refused address is shown with its control characters escaped, so it cannot forge log lines.
-std::string printable(std::string_view a) {
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (char c : a) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 }  // namespace
 
 void setHeadless(bool headless) { g_headless = headless; }
@@ -65,7 +49,7 @@ void setUrlOpener(std::string program) { g_opener = std::move(program); }
 
 bool openUrl(std::string_view address) {
     if (!acceptable(address)) {
-        Log::warning("open url refused (only http and https addresses): " + printable(address));
+        Log::warning("open url refused (only http and https addresses): " + printable(address, 200));
         return false;
     }
     Log::plain("open url: " + std::string(address));

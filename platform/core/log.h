@@ -13,6 +13,11 @@ struct LogLine {
     std::string text;
 };
 
+/// Text from outside (a file, a store, the command line) made fit for one log line: control characters
+/// and bytes that are not UTF-8 shown as escapes (\n, \x1b), and cut to about `maxChars` with "..."
+/// so one bad value can neither forge a second line nor flood the log.
+std::string printable(std::string_view text, std::size_t maxChars = 80);
+
 /// Engine-wide debug log. Main thread only.
 class Log {
 public:

@@ -18,23 +18,43 @@ namespace input {
 // Script builders -------------------------------------------------------------------------------------
 
 Script& Script::axis(When when, std::string name, float value) {
-    events.push_back({when, Control::Axis, std::move(name), value, false, false});
+    events.push_back({when, Control::Axis, std::move(name), value, false, false, {}});
     return *this;
 }
 Script& Script::button(When when, std::string name, bool down) {
-    events.push_back({when, Control::Button, std::move(name), 0.0f, down, false});
+    events.push_back({when, Control::Button, std::move(name), 0.0f, down, false, {}});
     return *this;
 }
 Script& Script::tapButton(When when, std::string name) {
-    events.push_back({when, Control::Button, std::move(name), 0.0f, false, true});
+    events.push_back({when, Control::Button, std::move(name), 0.0f, false, true, {}});
     return *this;
 }
 Script& Script::key(When when, std::string name, bool down) {
-    events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, down, false});
+    events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, down, false, {}});
     return *this;
 }
 Script& Script::tapKey(When when, std::string name) {
-    events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, false, true});
+    events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, false, true, {}});
+    return *this;
+}
+Script& Script::tap(When when, glm::vec2 at) {
+    ScriptEvent ev{when, Control::Pointer, {}, 0.0f, false, false, {}};
+    ev.pointer.at = at;
+    events.push_back(std::move(ev));
+    return *this;
+}
+Script& Script::tapOn(When when, std::string name) {
+    ScriptEvent ev{when, Control::Pointer, {}, 0.0f, false, false, {}};
+    ev.pointer.onName = std::move(name);
+    events.push_back(std::move(ev));
+    return *this;
+}
+Script& Script::touch(When when, int finger, PointerEvent::Phase phase, glm::vec2 at) {
+    ScriptEvent ev{when, Control::Pointer, {}, 0.0f, false, false, {}};
+    ev.pointer.phase = phase;
+    ev.pointer.finger = finger;
+    ev.pointer.at = at;
+    events.push_back(std::move(ev));
     return *this;
 }
 
@@ -107,6 +127,8 @@ struct Input::Impl {
     input::detail::ScriptSource script;
     input::OnScreenControls onScreen;
     std::unique_ptr<input::detail::SdlSource> sdl;
+    std::vector<input::PointerEvent> pointers;  // this frame's, kept to avoid allocating per frame
+    std::vector<input::PointerEvent> pushed;    // from outside sources, for the next frame
     double clockOffset = 0.0;  // virtual clock reading minus the engine's real time
     mutable std::vector<std::string> warnedAxes, warnedButtons, warnedKeys;
 
@@ -134,7 +156,10 @@ void Input::beginFrame(Engine& e) {
 
     Impl& m = *impl_;
     m.state.begin();
-    m.script.sample(e.time().frameCount, realtime, m.state);
+    m.pointers.clear();
+    m.script.sample(e.time().frameCount, realtime, m.state, m.pointers);
+    for (input::PointerEvent& p : m.pushed) m.pointers.push_back(std::move(p));
+    m.pushed.clear();
     m.onScreen.state_->sample(m.state);
     if (m.sdl) m.sdl->sample(m.state);
 }
@@ -175,6 +200,9 @@ bool Input::keyUp(std::string_view name) const {
 }
 
 input::OnScreenControls& Input::onScreen() { return impl_->onScreen; }
+
+const std::vector<input::PointerEvent>& Input::pointerEvents() const { return impl_->pointers; }
+void Input::pushPointer(const input::PointerEvent& event) { impl_->pushed.push_back(event); }
 
 std::string Input::loadScript(std::string_view json, const std::string& label) {
     input::Script parsed;

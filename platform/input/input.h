@@ -2,6 +2,7 @@
 // source combined: keyboard and gamepads (through SDL, when a window runs), the on-screen controls and a
 // scripted timeline (tests, the headless runner).
 #pragma once
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +23,20 @@ inline constexpr std::string_view kLookY = "LookVertical";
 inline constexpr std::string_view kLookDragX = "LookDragHorizontal";
 inline constexpr std::string_view kLookDragY = "LookDragVertical";
 
-/// What a scripted event changes.
-enum class Control { Axis, Button, Key };
+/// What a scripted event changes: a named control, or a finger on the screen.
+enum class Control { Axis, Button, Key, Pointer };
+
+/// A finger on the screen (a touch, a scripted tap, a mouse press), in pixels with the origin at the
+/// bottom left of the screen. The UI service takes each one through its hit test.
+struct PointerEvent {
+    enum class Phase { Down, Move, Up, Tap };
+    Phase phase = Phase::Tap;
+    int finger = 0;  ///< touch id; a tap uses no finger of its own
+    glm::vec2 at{0.0f};
+    /// A tap aimed at the centre of the element of this name as the screen shows it now (resolved by
+    /// the UI when the tap lands, then hit-tested like any other tap); empty for a tap at `at`.
+    std::string onName;
+};
 
 /// When a scripted event takes effect: at an engine frame number (Time::frameCount) or at the first
 /// frame whose real time (Time::realtime, seconds) has reached `time` (exact on the engine's virtual
@@ -44,6 +57,7 @@ struct ScriptEvent {
     float value = 0.0f;  ///< axis: the new value, clamped to -1..1 (NaN reads 0, with a warning)
     bool down = false;   ///< button, key: held from now on, or released
     bool tap = false;    ///< button, key: down for this one frame, then up
+    PointerEvent pointer;  ///< Control::Pointer: the finger
 };
 
 /// A scripted timeline built in code (tests). Events due in the same frame apply in the order given.
@@ -55,6 +69,12 @@ struct Script {
     Script& tapButton(When when, std::string name);
     Script& key(When when, std::string name, bool down);
     Script& tapKey(When when, std::string name);
+    /// A press and release at a screen point (pixels, origin bottom left).
+    Script& tap(When when, glm::vec2 at);
+    /// A tap at the centre of the named element's on-screen rectangle, through the same hit test.
+    Script& tapOn(When when, std::string name);
+    /// A held or dragged finger.
+    Script& touch(When when, int finger, PointerEvent::Phase phase, glm::vec2 at);
 };
 
 /// The state the on-screen controls (virtual joystick, buttons) write; drawn by the UI, usable headless.
@@ -114,12 +134,24 @@ public:
 
     input::OnScreenControls& onScreen();
 
+    /// The fingers that landed, moved or lifted this frame, in the order they happened (the scripted
+    /// timeline's first). The UI service takes them through its hit test at the start of the frame.
+    const std::vector<input::PointerEvent>& pointerEvents() const;
+    /// A source outside the kit (the window's touch and mouse events) adds a finger event; it is
+    /// delivered in the next frame.
+    void pushPointer(const input::PointerEvent& event);
+
     /// Replaces the scripted timeline with one parsed from JSON:
     ///   {"events": [{"frame": 10, "axis": "Vertical", "value": 1},
     ///               {"time": 2.5, "button": "Jump", "down": true},
-    ///               {"frame": 30, "key": "c", "tap": true}]}
+    ///               {"frame": 30, "key": "c", "tap": true},
+    ///               {"frame": 40, "tap": [640, 360]},
+    ///               {"frame": 50, "tapOn": "PlayButton"},
+    ///               {"frame": 60, "touch": {"id": 0, "phase": "down", "at": [200, 150]}}]}
     /// Each event has "frame" (engine frame number) or "time" (real seconds); "axis" with "value", or
-    /// "button" / "key" with "down" (true, false) or "tap" (true: down for one frame). Frames and times
+    /// "button" / "key" with "down" (true, false) or "tap" (true: down for one frame); or a finger:
+    /// "tap" [x, y] (pixels, origin bottom left), "tapOn" an element's name, "touch" with "id" (>= 0),
+    /// "phase" ("down", "move", "up") and "at" [x, y]. Frames and times
     /// are the engine's own, not counted from the load; events already past apply at the next frame.
     /// Returns "" on success, else "LABEL: POINTER: what was expected"; a rejected text leaves the
     /// current timeline as it was.

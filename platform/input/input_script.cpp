@@ -6,6 +6,9 @@
 //                        "time": T  (real seconds since the engine started, >= 0)
 //        exactly one of  "axis": NAME, "value": V   (V is clamped to -1..1)
 //                        "button": NAME or "key": NAME, with "down": true|false or "tap": true
+//                        "tap": [X, Y]       a press and release at a screen point (pixels, origin bottom left)
+//                        "tapOn": NAME       a tap at the centre of the named element as the screen shows it
+//                        "touch": {"id": N, "phase": "down"|"move"|"up", "at": [X, Y]}  a held finger
 // A value holds until a later event changes it; a tap is down for one frame. Events due in the same
 // frame apply in file order. Key names are lowercase as SDL gives them ("c", "space").
 #include "platform/input/input_script.h"
@@ -14,6 +17,8 @@
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
 
 namespace wh::input::detail {
 
@@ -26,14 +31,18 @@ struct Parser {
     std::string error;
 
     bool fail(const std::string& pointer, const std::string& message) {
-        error = label + ": " + (pointer.empty() ? "(document)" : pointer) + ": " + message;
+        error = printable(label, 200) + ": " + (pointer.empty() ? "(document)" : pointer) + ": " + message;
         return false;
     }
 
     static std::string shown(const json& j) {
-        std::string s = j.dump();
-        if (s.size() > 40) s = s.substr(0, 37) + "...";
-        return s;
+        return printable(j.dump(-1, ' ', false, json::error_handler_t::replace), 40);
+    }
+    // A key as a JSON pointer shows it: "~" and "/" escaped, control characters shown, long keys cut.
+    static std::string pointerPart(const std::string& key) {
+        std::string p;
+        for (char c : key) p += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        return printable(p, 40);
     }
 
     bool when(const json& ev, const std::string& at, When& out) {
@@ -66,15 +75,83 @@ struct Parser {
         return true;
     }
 
+    static bool isPoint(const json& j) {
+        return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number() &&
+               std::isfinite(j[0].get<double>()) && std::isfinite(j[1].get<double>());
+    }
+    static glm::vec2 point(const json& j) {
+        // Clamped in double first: a huge number would not fit a float.
+        auto c = [](double v) { return static_cast<float>(std::clamp(v, -1e7, 1e7)); };
+        return {c(j[0].get<double>()), c(j[1].get<double>())};
+    }
+
+    bool touch(const json& t, const std::string& at, PointerEvent& out) {
+        if (!t.is_object())
+            return fail(at,
+                        "expected {\"id\": N, \"phase\": \"down\"|\"move\"|\"up\", \"at\": [x, y]}, got " + shown(t));
+        for (const auto& [k, v] : t.items())
+            if (k != "id" && k != "phase" && k != "at")
+                return fail(at + "/" + pointerPart(k),
+                            "unknown field \"" + printable(k, 40) + "\" (expected id, phase, at)");
+        if (!t.contains("id") || !t["id"].is_number_integer() || t["id"].get<long long>() < 0 ||
+            t["id"].get<long long>() > INT_MAX)
+            return fail(at + "/id", "expected a finger id (a whole number >= 0)" +
+                                        (t.contains("id") ? ", got " + shown(t["id"]) : std::string()));
+        out.finger = static_cast<int>(t["id"].get<long long>());
+        const json* phase = t.contains("phase") ? &t["phase"] : nullptr;
+        const std::string ph = phase && phase->is_string() ? phase->get<std::string>() : "";
+        if (ph == "down")
+            out.phase = PointerEvent::Phase::Down;
+        else if (ph == "move")
+            out.phase = PointerEvent::Phase::Move;
+        else if (ph == "up")
+            out.phase = PointerEvent::Phase::Up;
+        else
+            return fail(at + "/phase",
+                        "expected \"down\", \"move\" or \"up\"" + (phase ? ", got " + shown(*phase) : std::string()));
+        if (!t.contains("at") || !isPoint(t["at"]))
+            return fail(at + "/at", "expected a screen point [x, y] in pixels" +
+                                        (t.contains("at") ? ", got " + shown(t["at"]) : std::string()));
+        out.at = point(t["at"]);
+        return true;
+    }
+
     bool event(const json& ev, const std::string& at, ScriptEvent& out) {
         if (!ev.is_object()) return fail(at, "expected an event object, got " + std::string(ev.type_name()));
-        static constexpr const char* kKnown[] = {"frame", "time", "axis", "button", "key", "value", "down", "tap"};
+        static constexpr const char* kKnown[] = {"frame", "time", "axis", "button", "key",
+                                                 "value", "down", "tap",  "tapOn",  "touch"};
         for (const auto& [k, v] : ev.items())
             if (std::find(std::begin(kKnown), std::end(kKnown), k) == std::end(kKnown))
-                return fail(at + "/" + k, "unknown field \"" + k +
-                                              "\" (expected frame or time; axis with value; button or key "
-                                              "with down or tap)");
+                return fail(at + "/" + pointerPart(k), "unknown field \"" + printable(k, 40) +
+                                                           "\" (expected frame or time; axis with value; button "
+                                                           "or key with down or tap; tap [x, y]; tapOn; touch)");
         if (!when(ev, at, out.when)) return false;
+
+        // A finger: "tap" with a point (not with a button or key), "tapOn", "touch".
+        const bool named = ev.contains("axis") || ev.contains("button") || ev.contains("key");
+        const bool pointTap = ev.contains("tap") && !named;
+        const int fingers = int(pointTap) + int(ev.contains("tapOn")) + int(ev.contains("touch"));
+        if (fingers > 0) {
+            if (fingers > 1 || named)
+                return fail(at, "expected one of \"axis\", \"button\", \"key\", \"tap\", \"tapOn\" or \"touch\"");
+            for (const char* f : {"value", "down"})
+                if (ev.contains(f)) return fail(at + "/" + f, "not used with a tap or touch");
+            out.control = Control::Pointer;
+            if (pointTap) {
+                if (!isPoint(ev["tap"]))
+                    return fail(at + "/tap", "expected a screen point [x, y] in pixels, got " + shown(ev["tap"]));
+                out.pointer.at = point(ev["tap"]);
+                return true;
+            }
+            if (ev.contains("tapOn")) {
+                const json& n = ev["tapOn"];
+                if (!n.is_string() || n.get<std::string>().empty())
+                    return fail(at + "/tapOn", "expected the name of an element, got " + shown(n));
+                out.pointer.onName = n.get<std::string>();
+                return true;
+            }
+            return touch(ev["touch"], at + "/touch", out.pointer);
+        }
 
         int kinds = 0;
         for (auto [field, control] :
@@ -87,7 +164,8 @@ struct Parser {
             out.control = control;
             out.name = n.get<std::string>();
         }
-        if (kinds != 1) return fail(at, "expected exactly one of \"axis\", \"button\" or \"key\"");
+        if (kinds != 1)
+            return fail(at, "expected exactly one of \"axis\", \"button\", \"key\", \"tap\", \"tapOn\" or \"touch\"");
 
         if (out.control == Control::Axis) {
             for (const char* f : {"down", "tap"})
@@ -128,7 +206,8 @@ struct Parser {
         if (!doc.is_object())
             return fail("", "expected an object {\"events\": [...]}, got " + std::string(doc.type_name()));
         for (const auto& [k, v] : doc.items())
-            if (k != "events") return fail("/" + k, "unknown field \"" + k + "\" (expected \"events\")");
+            if (k != "events")
+                return fail("/" + pointerPart(k), "unknown field \"" + printable(k, 40) + "\" (expected \"events\")");
         if (!doc.contains("events")) return fail("", "expected \"events\": [...]");
         const json& events = doc["events"];
         if (!events.is_array())
@@ -176,6 +255,8 @@ void ScriptSource::set(Script script) {
             case Control::Key:
                 keys_.set(ev.name, false);
                 break;
+            case Control::Pointer:
+                break;
         }
     }
     std::stable_sort(byFrame_.begin(), byFrame_.end(),
@@ -198,10 +279,12 @@ void ScriptSource::apply(const ScriptEvent& ev) {
         case Control::Key:
             ev.tap ? keys_.tap(ev.name) : keys_.set(ev.name, ev.down);
             break;
+        case Control::Pointer:
+            break;
     }
 }
 
-void ScriptSource::sample(long long frame, double realtime, Combined& out) {
+void ScriptSource::sample(long long frame, double realtime, Combined& out, std::vector<PointerEvent>& pointers) {
     constexpr double kTimeEpsilon = 1e-9;  // 1/60 s steps do not add up exactly
     due_.clear();
     while (nextFrame_ < byFrame_.size() && events_[byFrame_[nextFrame_]].when.frame <= frame)
@@ -209,7 +292,12 @@ void ScriptSource::sample(long long frame, double realtime, Combined& out) {
     while (nextTime_ < byTime_.size() && events_[byTime_[nextTime_]].when.time <= realtime + kTimeEpsilon)
         due_.push_back(byTime_[nextTime_++]);
     std::sort(due_.begin(), due_.end());
-    for (std::size_t i : due_) apply(events_[i]);
+    for (std::size_t i : due_) {
+        if (events_[i].control == Control::Pointer)
+            pointers.push_back(events_[i].pointer);
+        else
+            apply(events_[i]);
+    }
 
     axes_.each([&](std::string_view name, float v) { out.axis(name, v); });
     buttons_.drain([&](std::string_view name, bool down) { out.button(name, down); });

@@ -19,7 +19,7 @@ public:
     void clear() { set({}); }
     /// Applies the events due by `frame` / `realtime` (in the order given when several fall due
     /// together) and writes the held values into `out`.
-    void sample(long long frame, double realtime, Combined& out);
+    void sample(long long frame, double realtime, Combined& out, std::vector<PointerEvent>& pointers);
     bool done() const { return nextFrame_ == byFrame_.size() && nextTime_ == byTime_.size(); }
 
 private:

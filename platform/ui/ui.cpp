@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 
 namespace wh {
 namespace {
@@ -70,6 +72,8 @@ bool onShownCanvas(const SceneObject& object) {
 
 void installUi(Engine& e) {
     installRender(e);
+    // Fingers come from the input service, which samples them before this service takes them in.
+    installInput(e);
     registerClass<Canvas>("Canvas");
     registerClass<UiRect>("UiRect");
     registerClass<Text>("Text");
@@ -82,6 +86,8 @@ void installUi(Engine& e) {
         [&ui](glm::ivec2 before, glm::ivec2 after) { ui.screenChanged(before, after); });
     for (const Ref<Button>& b : e.findComponents<Button>())
         if (b->isActiveAndEnabled()) ui.track(*b, true);
+    for (const Ref<Image>& i : e.findComponents<Image>())
+        if (i->isActiveAndEnabled()) ui.track(*i, true);
 }
 
 // Layout ---------------------------------------------------------------------------------------------
@@ -332,24 +338,146 @@ void UiSystem::track(Button& b, bool live) {
     if (live) buttons_.push_back(ref);
 }
 
-Ref<Button> UiSystem::buttonAt(glm::vec2 p) const {
-    Ref<Button> best;
+void UiSystem::track(Image& i, bool live) {
+    const Ref<Image> ref(i.id());
+    std::erase(images_, ref);
+    if (live) images_.push_back(ref);
+}
+
+void Image::onLive(bool live) {
+    if (UiSystem* ui = uiSystem()) ui->track(*this, live);
+}
+
+namespace {
+// A candidate of the hit test (see UiSystem): the button that takes a tap on it, if any.
+bool takesTaps(const SceneObject& o, Ref<Button>& button) {
+    if (!o.activeInHierarchy() || !o.getComponent<UiRect>() || !onShownCanvas(o)) return false;
+    for (const Ref<Button>& b : o.getComponents<Button>())
+        if (b->interactable && b->isActiveAndEnabled()) {
+            button = b;
+            return true;
+        }
+    // A button that cannot be pressed lets the tap through, its own picture included.
+    if (o.getComponent<Button>()) return false;
+    for (const Ref<Image>& i : o.getComponents<Image>())
+        if (i->isActiveAndEnabled() && i->catchesTaps && i->color.a > 0.0f) return true;
+    return false;
+}
+
+std::string pixels(float v) {
+    char buf[32];
+    if (std::nearbyint(v) == v && std::fabs(v) < 1e9f)
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+    else
+        std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
+}
+std::string pointText(glm::vec2 p) { return pixels(p.x) + "," + pixels(p.y); }
+std::string reached(const UiHit& h) { return h.element ? h.element->name() : std::string("nothing"); }
+}  // namespace
+
+UiHit UiSystem::hitAt(glm::vec2 p) const {
+    UiHit best;
     int bestOrder = 0;
     std::vector<int> bestPath;
-    for (const Ref<Button>& ref : buttons_) {
-        const Button* b = ref.get();
-        if (!b || !b->interactable || !b->isActiveAndEnabled()) continue;
-        const SceneObject& o = b->obj();
-        const Ref<UiRect> r = o.getComponent<UiRect>();
+    const glm::vec2 screen(screenSize());
+    if (!(p.x >= 0.0f && p.y >= 0.0f && p.x <= screen.x && p.y <= screen.y)) return best;
+    auto consider = [&](const SceneObject& o) {
+        Ref<Button> button;
         int order = 0;
-        if (!r || !canvasOrder(o, order) || !r->rect().contains(p)) continue;
+        if (!takesTaps(o, button) || !canvasOrder(o, order) || !o.getComponent<UiRect>()->rect().contains(p)) return;
         std::vector<int> path = documentPath(o);
-        if (best && (order < bestOrder || (order == bestOrder && path < bestPath))) continue;
-        best = ref;
+        if (best.element && (order < bestOrder || (order == bestOrder && path <= bestPath))) return;
+        best = {o.self(), button};
         bestOrder = order;
         bestPath = std::move(path);
-    }
+    };
+    for (const Ref<Button>& ref : buttons_)
+        if (const Button* b = ref.get()) consider(b->obj());
+    for (const Ref<Image>& ref : images_)
+        if (const Image* i = ref.get()) consider(i->obj());
     return best;
+}
+
+ObjectRef UiSystem::elementNamed(std::string_view name) const {
+    ObjectRef best;
+    std::vector<int> bestPath;
+    auto consider = [&](const SceneObject& o) {
+        Ref<Button> button;
+        if (o.name() != name || !takesTaps(o, button)) return;
+        std::vector<int> path = documentPath(o);
+        if (best && path >= bestPath) return;
+        best = o.self();
+        bestPath = std::move(path);
+    };
+    for (const Ref<Button>& ref : buttons_)
+        if (const Button* b = ref.get()) consider(b->obj());
+    for (const Ref<Image>& ref : images_)
+        if (const Image* i = ref.get()) consider(i->obj());
+    return best;
+}
+
+UiHit UiSystem::tap(glm::vec2 at) {
+    const UiHit hit = hitAt(at);
+    Log::plain("tap " + pointText(at) + " -> " + reached(hit));
+    if (hit.button) hit.button->click();
+    return hit;
+}
+
+UiHit UiSystem::tapOn(std::string_view name) {
+    const ObjectRef target = elementNamed(name);
+    if (!target) {
+        Log::plain("tap on " + printable(name, 60) + ": not on the screen -> nothing");
+        return {};
+    }
+    const glm::vec2 at = target->getComponent<UiRect>()->rect().center();
+    const UiHit hit = hitAt(at);
+    Log::plain("tap " + pointText(at) + " on " + target->name() + " -> " + reached(hit));
+    if (hit.button) hit.button->click();
+    return hit;
+}
+
+void UiSystem::fingerDown(int finger, glm::vec2 at) {
+    const UiHit hit = hitAt(at);
+    Log::plain("touch " + std::to_string(finger) + " down " + pointText(at) + " -> " + reached(hit));
+    std::erase_if(fingers_, [&](const Finger& f) { return f.id == finger; });
+    fingers_.push_back({finger, hit.button, at});
+}
+
+void UiSystem::fingerMove(int finger, glm::vec2 at) {
+    for (Finger& f : fingers_)
+        if (f.id == finger) f.at = at;
+}
+
+void UiSystem::fingerUp(int finger, glm::vec2 at) {
+    const auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == finger; });
+    const Ref<Button> pressed = it != fingers_.end() ? it->pressed : Ref<Button>{};
+    if (it != fingers_.end()) fingers_.erase(it);
+    const UiHit hit = hitAt(at);
+    Log::plain("touch " + std::to_string(finger) + " up " + pointText(at) + " -> " + reached(hit));
+    // A press counts only when the finger lifts over the button it went down on.
+    if (pressed && hit.button == pressed) pressed->click();
+}
+
+void UiSystem::beginFrame(Engine& e) {
+    const Input* in = e.system<Input>();
+    if (!in || in->pointerEvents().empty()) return;
+    for (const input::PointerEvent& p : in->pointerEvents()) {
+        switch (p.phase) {
+            case input::PointerEvent::Phase::Tap:
+                p.onName.empty() ? tap(p.at) : tapOn(p.onName);
+                break;
+            case input::PointerEvent::Phase::Down:
+                fingerDown(p.finger, p.at);
+                break;
+            case input::PointerEvent::Phase::Move:
+                fingerMove(p.finger, p.at);
+                break;
+            case input::PointerEvent::Phase::Up:
+                fingerUp(p.finger, p.at);
+                break;
+        }
+    }
 }
 
 Ref<Button> UiSystem::buttonNamed(std::string_view name) const {
@@ -369,6 +497,11 @@ Ref<Button> UiSystem::buttonNamed(std::string_view name) const {
 Ref<Button> buttonAt(glm::vec2 screenPoint) {
     const UiSystem* ui = uiSystem();
     return ui ? ui->buttonAt(screenPoint) : Ref<Button>{};
+}
+
+UiHit hitAt(glm::vec2 screenPoint) {
+    const UiSystem* ui = uiSystem();
+    return ui ? ui->hitAt(screenPoint) : UiHit{};
 }
 
 bool clickAt(glm::vec2 screenPoint) {

@@ -110,12 +110,19 @@ public:
 };
 
 /// A picture element (registered "Image"): a picture of a named set, tinted by color. Shown while
-/// enabled. Scene fields: picture, color.
+/// enabled. A shown picture with some opacity covers what lies below it, so a tap on it reaches it and
+/// goes no further, unless catchesTaps is off (a hint drawn over buttons). Scene fields: picture, color,
+/// catchesTaps (default true).
 class Image : public Component {
 public:
-    static void describe(Describe<Image>& d) { d.field("picture", &Image::picture).field("color", &Image::color); }
+    static void describe(Describe<Image>& d) {
+        d.field("picture", &Image::picture).field("color", &Image::color).field("catchesTaps", &Image::catchesTaps);
+    }
     Picture picture;
     glm::vec4 color{1.0f};
+    bool catchesTaps = true;
+
+    void onLive(bool live) override;
 };
 
 /// What a click calls: operation `op` of the script `target` with `arg` (an operation without argument
@@ -180,25 +187,71 @@ private:
     float value_ = 0.0f;
 };
 
-/// The UI service: live buttons for hit testing, and the layout's answer to screen size changes.
+/// What a finger at a screen point reaches.
+struct UiHit {
+    /// The top-most element the player sees under the point: a shown picture (with some opacity and
+    /// catchesTaps), or a live interactable button. None when nothing is there.
+    ObjectRef element;
+    /// The button that takes the tap: the element's own. None when the element is only a picture.
+    Ref<Button> button;
+};
+
+/// The UI service: hit testing, the fingers of the input service taken through it at the start of each
+/// frame, and the layout's answer to screen size changes.
+///
+/// Hit testing, the rule: only what the player sees takes a tap. An element is a candidate while its
+/// object is active, every canvas above it is enabled, and it is either a shown picture (Image enabled,
+/// alpha above 0, catchesTaps) or a live button that is enabled and interactable; texts never take a
+/// tap (a label passes it to what lies below, its button). A button that is not interactable, or is
+/// disabled, is passed through as if it were not there. Of the candidates whose rectangle holds the
+/// point, the top-most is reached: the canvas with the highest sortOrder, then the latest in document
+/// order (drawn last). It takes the tap when it is a button; a picture on top covers what is below it.
 class UiSystem final : public EngineSystem {
 public:
-    /// The top-most live, interactable button under `screenPoint` (pixels): on the canvas with the
-    /// highest sortOrder, then the latest in document order. None when there is none.
-    Ref<Button> buttonAt(glm::vec2 screenPoint) const;
+    /// What a tap at `screenPoint` (pixels, origin bottom left) reaches.
+    UiHit hitAt(glm::vec2 screenPoint) const;
+    /// The button a tap at `screenPoint` presses (hitAt's button). None when there is none.
+    Ref<Button> buttonAt(glm::vec2 screenPoint) const { return hitAt(screenPoint).button; }
     /// The first live button (document order) on an object named `name` that is on no disabled canvas.
     Ref<Button> buttonNamed(std::string_view name) const;
+    /// The first element (document order) named `name` that could be reached: a candidate of the hit
+    /// test, covered or not. None when there is none.
+    ObjectRef elementNamed(std::string_view name) const;
 
-    // Called by Button.
+    /// A tap at a screen point: hit test, one log line "tap X,Y -> NAME" (or "-> nothing"), and a click
+    /// of the button reached. Returns what was reached.
+    UiHit tap(glm::vec2 screenPoint);
+    /// A tap at the centre of the named element as the screen shows it, through the same hit test (a
+    /// covered element is not reached). Logs "tap X,Y on NAME -> REACHED"; when no element of that name
+    /// is on the screen, "tap on NAME: not on the screen -> nothing".
+    UiHit tapOn(std::string_view name);
+    /// A finger held down, dragged and lifted: the button under the finger at the press is clicked when
+    /// the finger lifts over it again. Press and lift each write one line.
+    void fingerDown(int finger, glm::vec2 at);
+    void fingerMove(int finger, glm::vec2 at);
+    void fingerUp(int finger, glm::vec2 at);
+
+    void beginFrame(Engine& e) override;
+
+    // Called by Button and Image.
     void track(Button& b, bool live);
+    void track(Image& i, bool live);
     // Called by the render service.
     void screenChanged(glm::ivec2 before, glm::ivec2 after);
 
 private:
+    struct Finger {
+        int id = 0;
+        Ref<Button> pressed;
+        glm::vec2 at{0.0f};
+    };
     std::vector<Ref<Button>> buttons_;
+    std::vector<Ref<Image>> images_;
+    std::vector<Finger> fingers_;
 };
 
-/// Adds the UiSystem to the engine (once; it installs the render service for the screen) and
+/// Adds the UiSystem to the engine (once; it installs the render service for the screen and the input
+/// service for the fingers, before itself) and
 /// registers Canvas, UiRect, Text, Image, Button and Bar.
 void installUi(Engine& e);
 
@@ -208,8 +261,11 @@ UiSystem* uiSystem();
 /// True when `object` is below (or on) a canvas and no canvas above it is disabled.
 bool onShownCanvas(const SceneObject& object);
 
-/// The top-most live, interactable button at a screen point; none when there is none.
+/// The top-most live, interactable button at a screen point that the player can see; none when there is
+/// none or something shown covers it.
 Ref<Button> buttonAt(glm::vec2 screenPoint);
+/// What a tap at a screen point reaches (UiSystem::hitAt); nothing without a UI service.
+UiHit hitAt(glm::vec2 screenPoint);
 /// Clicks whatever buttonAt finds; false when nothing was there.
 bool clickAt(glm::vec2 screenPoint);
 /// Tests and automation: clicks the live button on the object named `name`. A warning and false when

@@ -148,3 +148,34 @@ TEST(Runner, APlayedLevelRunsTheSameWithTheSameSeedAndInput) {
     EXPECT_EQ(a.out.find("warning"), std::string::npos) << a.out;
     fs::remove_all(d);
 }
+
+// A timeline's taps go through the hit test of the running scene, one line each naming what the player
+// sees there; a bad tap event ends the run before it starts, naming the file, the pointer and what was
+// expected.
+TEST(Runner, TimelineTapsSayWhatTheyReachAndABadOneExitsTwo) {
+    const fs::path d = tempDir("taps");
+    std::ofstream(d / "taps.json") << R"({"events": [
+        {"frame": 30, "tap": [3, 4]},
+        {"frame": 40, "tapOn": "PauseButton"},
+        {"frame": 50, "touch": {"id": 2, "phase": "down", "at": [3, 4]}},
+        {"frame": 52, "touch": {"id": 2, "phase": "up", "at": [3, 4]}}
+    ]})";
+    const Result r = run("--headless --scene ENVIORMENT1 --frames 60 --prefs " + (d / "p.db").string() + " --input " +
+                         (d / "taps.json").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("tap 3,4 -> nothing\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" on PauseButton -> PauseButton\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("touch 2 down 3,4 -> nothing\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("touch 2 up 3,4 -> nothing\n"), std::string::npos) << r.out;
+
+    std::ofstream(d / "bad.json") << R"({"events": [{"frame": 1, "tap": [1, 2]}, {"frame": 2, "tap": ["x", 2]}]})";
+    const Result bad = run("--headless --scene 1 --frames 5 --prefs " + (d / "p.db").string() + " --input " +
+                           (d / "bad.json").string());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.out.find("\n" + (d / "bad.json").string() +
+                           ": /events/1/tap: expected a screen point [x, y] in pixels, got [\"x\",2]\n"),
+              std::string::npos)
+        << bad.out;
+    EXPECT_EQ(bad.out.find("tap 1,2"), std::string::npos) << "nothing ran";
+    fs::remove_all(d);
+}

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/core.h"
+#include "platform/input/input.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 
@@ -289,4 +290,101 @@ TEST_F(UiTest, CopiedButtonCallsTheCopyOfItsTargetAndStaysWhereItWasPut) {
     EXPECT_EQ(copy->getComponent<Counter>()->total, 3);
     EXPECT_EQ(coin->getComponent<Counter>()->total, 0);
     expectRect(copy->getComponent<UiRect>()->rect(), {450, 350}, {550, 450});
+}
+
+namespace {
+// A 100x100 picture centred at (x, y); `extra` adds fields to the Image.
+std::string picture(const std::string& name, int x, int y, const std::string& extra = "") {
+    return R"({ "name": ")" + name + R"(", "components": [
+        { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + R"(] },
+        { "type": "Image")" +
+           (extra.empty() ? "" : ", " + extra) + " } ] }";
+}
+std::string adds(int n) {
+    return R"("onClick": [ { "target": "#hud", "op": "Add", "arg": )" + std::to_string(n) + " } ]";
+}
+std::vector<std::string> tapLines() {
+    std::vector<std::string> out;
+    for (const LogLine& l : Log::lines())
+        if (l.text.rfind("tap", 0) == 0 || l.text.rfind("touch", 0) == 0) out.push_back(l.text);
+    return out;
+}
+}  // namespace
+
+TEST_F(UiTest, TapsInATimelineReachOnlyWhatThePlayerSees) {
+    // Each button adds its own amount, so the total tells which were pressed.
+    loadSceneText(e, R"({ "objects": [
+        { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestCounter" } ] },
+        { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                         button("Play", 100, 100, adds(1)) + ", " + button("Hidden", 300, 100, adds(10)) + ", " +
+                         picture("Cover", 300, 100) + ", " + button("UnderGlass", 500, 100, adds(100)) + ", " +
+                         picture("Glass", 500, 100, R"("color": [1, 1, 1, 0])") + ", " +
+                         button("UnderHint", 700, 100, adds(1000)) + ", " +
+                         picture("Hint", 700, 100, R"("catchesTaps": false)") + ", " +
+                         button("Beneath", 900, 100, adds(10000)) + ", " +
+                         button("Greyed", 900, 100, R"("interactable": false, )" + adds(100000)) + R"(,
+            { "name": "Labelled", "components": [
+                { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [100, 300] },
+                { "type": "Image" }, { "type": "Button", )" +
+                         adds(1000000) + R"( } ],
+              "children": [ { "name": "Label", "components": [ { "type": "UiRect" }, { "type": "Text", "text": "Go" } ] } ] }
+        ] } ] })");
+    ASSERT_EQ(input::loadScript(R"({"events": [
+        {"frame": 1, "tap": [100, 100]},
+        {"frame": 2, "tap": [300, 100]},
+        {"frame": 3, "tapOn": "Hidden"},
+        {"frame": 4, "tap": [500, 100]},
+        {"frame": 5, "tap": [700, 100]},
+        {"frame": 6, "tap": [900.5, 100]},
+        {"frame": 7, "tapOn": "Labelled"},
+        {"frame": 8, "tap": [1200, 600]},
+        {"frame": 9, "tap": [-5, 100]},
+        {"frame": 10, "tapOn": "Nobody"}]})"),
+              "");
+    Log::clear();
+    e.runFrames(12);
+    EXPECT_EQ(tapLines(), (std::vector<std::string>{
+                              "tap 100,100 -> Play",
+                              "tap 300,100 -> Cover",
+                              "tap 300,100 on Hidden -> Cover",
+                              "tap 500,100 -> UnderGlass",
+                              "tap 700,100 -> UnderHint",
+                              "tap 900.5,100 -> Beneath",
+                              "tap 100,300 on Labelled -> Labelled",
+                              "tap 1200,600 -> nothing",
+                              "tap -5,100 -> nothing",
+                              "tap on Nobody: not on the screen -> nothing",
+                          }));
+    EXPECT_EQ(hud().total, 1 + 100 + 1000 + 10000 + 1000000) << "the covered and the greyed buttons took nothing";
+
+    // What goes away stops taking taps: a hidden cover lets its button through, a hidden button is gone.
+    obj("Cover")->setActive(false);
+    obj("Play")->setActive(false);
+    Log::clear();
+    ASSERT_EQ(input::loadScript(R"({"events": [{"frame": 13, "tap": [300, 100]}, {"frame": 14, "tapOn": "Play"}]})"),
+              "");
+    e.runFrames(3);
+    EXPECT_EQ(tapLines(),
+              (std::vector<std::string>{"tap 300,100 -> Hidden", "tap on Play: not on the screen -> nothing"}));
+}
+
+TEST_F(UiTest, AHeldFingerPressesTheButtonItLiftsOverAndADraggedAwayOneDoesNot) {
+    loadSceneText(e, R"({ "objects": [
+        { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestCounter" } ] },
+        { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                         button("Jump", 100, 100, adds(1)) + ", " + button("Fire", 300, 100, adds(10)) + R"( ] } ] })");
+    ASSERT_EQ(input::loadScript(R"({"events": [
+        {"frame": 1, "touch": {"id": 0, "phase": "down", "at": [100, 100]}},
+        {"frame": 1, "touch": {"id": 1, "phase": "down", "at": [300, 100]}},
+        {"frame": 3, "touch": {"id": 0, "phase": "move", "at": [110, 90]}},
+        {"frame": 4, "touch": {"id": 1, "phase": "move", "at": [600, 400]}},
+        {"frame": 5, "touch": {"id": 0, "phase": "up", "at": [110, 90]}},
+        {"frame": 6, "touch": {"id": 1, "phase": "up", "at": [600, 400]}}]})"),
+              "");
+    Log::clear();
+    e.runFrames(8);
+    EXPECT_EQ(hud().total, 1) << "the finger dragged off Fire before lifting pressed nothing";
+    EXPECT_EQ(tapLines(), (std::vector<std::string>{"touch 0 down 100,100 -> Jump", "touch 1 down 300,100 -> Fire",
+                                                    "touch 0 up 110,90 -> Jump", "touch 1 up 600,400 -> nothing"}));
 }
