@@ -187,13 +187,13 @@ struct Level {
         wh::installInput(e);
         wh::installAds(e);
         wh::installIndicator(e);
-        e.prefs().setInt("Enviorment1", 1);
+        wh::prefs().setInt("Enviorment1", 1);
         wh::installSceneFiles(
             e, wh::SceneSource::memory({{"Splash", R"({"objects": []})"}, {"ENVIORMENT1", levelScene(items)}},
                                        {{"coin", R"({"name": "Coin", "tag": "Coin"})"}}));
         e.scenes().loadNow("ENVIORMENT1");
         // Objective panel confirmed: hunger drains. Then let the items settle and fall asleep.
-        e.prefs().setInt("START", 1);
+        wh::prefs().setInt("START", 1);
         for (int i = 0; i < 300; ++i) frame();
     }
     ~Level() {

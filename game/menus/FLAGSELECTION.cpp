@@ -34,7 +34,7 @@ void FLAGSELECTION::showStored(int flag, bool shown) {
 void FLAGSELECTION::onFirstFrame() {
     const wh::ObjectRef first = wh::at(FlagList, Flagcounter).Flag;
     setInt(first->name(), 1);
-    wh::Engine::current().setTimeScale(1.0f);
+    wh::engine().setTimeScale(1.0f);
     const int flag = getInt(keys::Flag);
     wh::Log::plain(std::to_string(flag) + std::string(names.screenLine));
     LastListelement = static_cast<int>(FlagList.size());

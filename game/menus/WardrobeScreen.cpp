@@ -22,7 +22,7 @@ void WardrobeLayout::onFrame() { CoinText->text = std::to_string(getInt(keys::Co
 void WardrobeLayout::ok(wh::ObjectRef dialogue) { dialogue->setActive(false); }
 
 void WardrobeLayout::BackBtn() {
-    wh::SceneManager& scenes = wh::Engine::current().scenes();
+    wh::SceneManager& scenes = wh::scenes();
     scenes.load(scenes.activeBuildIndex() - 1);
 }
 
@@ -51,7 +51,7 @@ void WardrobeScreen<Self>::onCreate() {
 template <class Self>
 void WardrobeScreen<Self>::onFirstFrame() {
     const auto& n = Self::names;
-    wh::Engine::current().setTimeScale(1.0f);
+    wh::engine().setTimeScale(1.0f);
     const std::string pos = std::to_string(position());
     if (n.logsPosition) wh::Log::plain(pos);
     wh::Log::plain(pos + std::string(n.screenLine));

@@ -31,7 +31,7 @@ inline constexpr std::string_view Attack = "Attack";  // string: "break", "eat" 
 inline constexpr std::string_view Zuban = "Zuban";    // string: "haan" or "nai"
 }  // namespace keys
 
-inline wh::Prefs& prefs() { return wh::Engine::current().prefs(); }
+inline wh::Prefs& prefs() { return wh::prefs(); }
 inline int getInt(std::string_view key) { return prefs().getInt(key); }
 inline void setInt(std::string_view key, int value) { prefs().setInt(key, value); }
 inline const std::string& getString(std::string_view key) { return prefs().getString(key); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/anim.h"
+#include "platform/core/engine_internal.h"
 #include "platform/core/log.h"
 
 namespace wh {
@@ -24,7 +25,7 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             const Id id = live_[i];
             if (id.isNone()) continue;
-            if (auto* a = static_cast<Animator*>(e.componentAt(id))) a->step(e, dt);
+            if (auto* a = static_cast<Animator*>(EngineInternal::componentAt(e, id))) a->step(e, dt);
         }
         if (dirty_) {
             std::erase_if(live_, [](Id id) { return id.isNone(); });
@@ -431,7 +432,7 @@ void Animator::step(Engine& e, float dt) {
     for (std::size_t i = 0;; ++i) {
         const SceneObject* owner = self.get();
         if (!owner || i >= owner->componentIds().size()) break;
-        Component* c = e.componentAt(owner->componentIds()[i]);
+        Component* c = EngineInternal::componentAt(e, owner->componentIds()[i]);
         if (!c || c == this || !c->created() || !c->isActiveAndEnabled()) continue;
         e.invoke(*c, "onRootMotion", [&] { c->onRootMotion(displacement, turnBy); });
     }

@@ -79,7 +79,7 @@ TweenId Tweens::move(ObjectRef object, glm::vec3 target, float duration, Ease ea
     }
     // Started inside a frame: it first advances in the next one. Between frames, the next frame
     // already has the current frame number.
-    const long long frame = Engine::current().frameNumber();
+    const long long frame = Engine::current().time().frameCount;
     t.startFrame = inFrame_ ? frame : frame - 1;
     t.id = TweenId{nextSerial_++};
     tweens_.push_back(std::move(t));
@@ -88,7 +88,7 @@ TweenId Tweens::move(ObjectRef object, glm::vec3 target, float duration, Ease ea
 
 void Tweens::afterRoutines(Engine& e) {
     const float dt = e.time().deltaTime;
-    const long long frame = e.frameNumber();
+    const long long frame = e.time().frameCount;
     const std::size_t n = tweens_.size();  // tweens started by completions begin next frame
     for (std::size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];

@@ -20,8 +20,10 @@
 
 namespace wh {
 
-void installServices(Engine& e) {
-    // Input first: its system samples the sources at the start of each frame, before anything reads it.
+void installServices(Engine& e, const std::string& prefsPath) {
+    // The store first: its end-of-frame write comes before the other services' end of frame.
+    installPrefs(e, prefsPath);
+    // Input before the others: its system samples the sources at the start of each frame, before anything reads it.
     installInput(e);
     installPhysics(e);
     installAnim(e);
@@ -96,10 +98,9 @@ int checkScenes(const std::string& assetsDir) {
 int runHeadless(const RunOptions& options) {
     EngineConfig config;
     config.seed = options.seed;
-    config.prefsPath = options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath;
     config.assetsDir = options.assetsDir;
     Engine e(config);
-    installServices(e);
+    installServices(e, options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
     SceneSource src = SceneSource::folder(e.assetsDir());
     std::vector<std::string> build;
     try {

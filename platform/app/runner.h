@@ -18,8 +18,9 @@ struct RunOptions {
     bool digest = false;    ///< print a digest of the final state (for comparing runs)
 };
 
-/// Adds every engine service to `e` (physics, animation, audio, input, ...).
-void installServices(Engine& e);
+/// Adds every engine service to `e` (preferences, input, physics, animation, audio, ...), in the order
+/// the program uses. `prefsPath` empty keeps the preferences in memory.
+void installServices(Engine& e, const std::string& prefsPath = {});
 
 /// Runs the scene headless. Returns the process exit status: 0 on success, 2 when the scene or the
 /// input file is bad (the message names file, JSON pointer and what was expected), 1 otherwise.

@@ -18,7 +18,7 @@ Settings Settings::clamped() const {
 }
 
 void SettingsService::load(Engine& e) {
-    Prefs& p = e.prefs();
+    Prefs& p = prefs(e);
     if (p.getInt(settings::kSaved) != 1) {
         apply(e, Settings{});
         return;
@@ -36,7 +36,7 @@ void SettingsService::load(Engine& e) {
 
 void SettingsService::apply(Engine& e, const Settings& wanted) {
     current_ = wanted.clamped();
-    Prefs& p = e.prefs();
+    Prefs& p = prefs(e);
     p.setInt(settings::kMusicVolume, current_.musicVolume);
     p.setInt(settings::kSoundVolume, current_.soundVolume);
     p.setInt(settings::kFrameCap, current_.frameCap);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"

@@ -1,6 +1,7 @@
 // The engine core's public header: objects, components, handles, lifecycle, time, routines, random
 // numbers, the debug log and scenes. Game scripts include this (and the service headers they need).
 #pragma once
+#include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/handle.h"

@@ -4,8 +4,8 @@
 #include <cxxabi.h>
 #include <cmath>
 
+#include "platform/core/engine_internal.h"
 #include "platform/core/reflect.h"
-#include "platform/prefs/prefs.h"
 
 namespace wh {
 namespace {
@@ -26,11 +26,15 @@ std::string demangle(const char* name) {
 
 // Handles --------------------------------------------------------------------------------------------
 
-SceneObject* detail::resolveObject(Id id) { return g_current && id.index ? g_current->objectAt(id) : nullptr; }
-Component* detail::resolveComponent(Id id) { return g_current && id.index ? g_current->componentAt(id) : nullptr; }
+SceneObject* detail::resolveObject(Id id) {
+    return g_current && id.index ? EngineInternal::objectAt(*g_current, id) : nullptr;
+}
+Component* detail::resolveComponent(Id id) {
+    return g_current && id.index ? EngineInternal::componentAt(*g_current, id) : nullptr;
+}
 void detail::throwMissing(const char* what) { throw MissingReference(std::string("the ") + what + " is none"); }
-double detail::gameClockNow() { return g_current ? g_current->gameClock() : 0.0; }
-double detail::realClockNow() { return g_current ? g_current->realClock() : 0.0; }
+double detail::gameClockNow() { return g_current ? g_current->time().time : 0.0; }
+double detail::realClockNow() { return g_current ? g_current->time().realtime : 0.0; }
 
 ObjectRef ComponentRef::object() const {
     Component* c = get();
@@ -75,7 +79,6 @@ Engine::Engine(EngineConfig config) : random_(config.seed), scenes_(*this) {
     }
     startReal_ = lastReal_ = clock_->now();
     assetsDir_ = config.assetsDir.empty() ? std::string(WH_SOURCE_DIR) + "/assets" : config.assetsDir;
-    prefs_ = std::make_unique<Prefs>(config.prefsPath);
     objects_.reserve(256);
     components_.reserve(512);
     persistentScene_ = createScene("KeepAcrossLoads", -1);
@@ -88,7 +91,6 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (r.h) r.h.destroy();
     routines_.clear();
-    prefs_->flush();
     systems_.clear();
     g_current = previous_;
 }
@@ -528,10 +530,13 @@ void Engine::frame() {
 
     runRemovals();
     scenes_.endOfFrame();
-    prefs_->tick(time_.realtime);
     for (auto& [type, sys] : systems_) sys->endFrame(*this);
     ++time_.frameCount;
     inFrame_ = false;
+}
+
+void Engine::sceneLoading() {
+    for (auto& [type, sys] : systems_) sys->sceneLoading(*this);
 }
 
 void Engine::runFrames(int n) {

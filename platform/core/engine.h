@@ -1,5 +1,6 @@
-// The engine: object pool, scenes, the frame loop in its fixed order, time, random numbers and the
-// preferences store. One engine runs at a time; Engine::current() reaches it.
+// The engine as scripts and services see it: objects, scenes, the frame loop in its fixed order, time
+// and random numbers. One engine runs at a time; Engine::current() reaches it. What only the engine's
+// own loaders and services may touch (the pool, scene building) is in engine_internal.h.
 #pragma once
 #include <functional>
 #include <memory>
@@ -18,8 +19,8 @@
 
 namespace wh {
 
-class Prefs;
 class Engine;
+struct EngineInternal;
 
 /// A service hooked into the frame loop (physics, input, tweens, audio, drawing). Every hook is optional.
 class EngineSystem {
@@ -37,10 +38,11 @@ public:
     virtual void endFrame(Engine&) {}
     /// A scene was unloaded; its objects are already gone.
     virtual void sceneUnloaded(Engine&, SceneId) {}
+    /// A scene is about to load, before the old one goes (the preferences store writes through here).
+    virtual void sceneLoading(Engine&) {}
 };
 
 struct EngineConfig {
-    std::string prefsPath;         ///< empty: the store lives in memory only
     std::uint64_t seed = 1;        ///< the run's random seed
     const Clock* clock = nullptr;  ///< null: the engine's own virtual clock (headless)
     std::string assetsDir;         ///< folder with scenes/ and prefabs/; empty: the source tree's assets/
@@ -141,7 +143,6 @@ public:
     /// NaN, infinite or negative scales are refused with a warning.
     void setTimeScale(float scale);
     Random& random() { return random_; }
-    Prefs& prefs() { return *prefs_; }
     SceneManager& scenes() { return scenes_; }
     const std::string& assetsDir() const { return assetsDir_; }
     void requestQuit() { quit_ = true; }
@@ -171,23 +172,29 @@ public:
             reportFailure(c, callback, e);
         }
     }
-    void reportFailure(const Component& c, const char* callback, const std::exception& e);
 
-    // Scenes, for the loader ----------------------------------------------------------------------
-    SceneId createScene(std::string name, int buildIndex);
+    // Scenes --------------------------------------------------------------------------------------
+    /// The loaded scene with this id, or null.
     const SceneInfo* scene(SceneId id) const;
     SceneId activeSceneId() const { return activeScene_; }
+    /// The scene of objects that outlive every load.
     SceneId persistentSceneId() const { return persistentScene_; }
-    /// While building, new objects and components are not created; finishBuild creates the scene's
-    /// active objects in document order, parents before children.
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Behaviour;
+    friend class SceneManager;
+    friend struct EngineInternal;
+
+    // Reached through EngineInternal (engine_internal.h) by loaders and services.
+    void reportFailure(const Component& c, const char* callback, const std::exception& e);
+    SceneId createScene(std::string name, int buildIndex);
     void beginBuild() { ++building_; }
     void finishBuild(SceneId id);
-    /// Removes every object of the scene now (its routines end) and forgets the scene.
     void unloadScene(SceneId id);
-    /// Makes `id` the active scene.
     void setActiveScene(SceneId id) { activeScene_ = id; }
-
-    // Internal (SceneObject, handles) ---------------------------------------------------------------
+    void sceneLoading();
     SceneObject* objectAt(Id id) const;
     Component* componentAt(Id id) const;
     ComponentRef attach(SceneObject& o, std::unique_ptr<Component> c);
@@ -197,11 +204,6 @@ public:
     void leaveRoots(SceneObject& o);
     void startRoutine(Component& owner, Routine r);
     void stopRoutines(const Component& owner);
-    double gameClock() const { return time_.time; }
-    double realClock() const { return time_.realtime; }
-    long long frameNumber() const { return time_.frameCount; }
-
-private:
     struct ObjSlot {
         std::unique_ptr<SceneObject> obj;
         std::uint32_t gen = 0;
@@ -241,7 +243,6 @@ private:
     double accumulator_ = 0.0;
     Time time_;
     Random random_;
-    std::unique_ptr<Prefs> prefs_;
     SceneManager scenes_;
     std::string assetsDir_;
     bool quit_ = false;

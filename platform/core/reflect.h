@@ -11,23 +11,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
 namespace wh {
-
-/// A picture of a named set, by name ("coin", "lock"). Drawn by the renderer; here only a name.
-struct Picture {
-    std::string name;
-    bool operator==(const Picture&) const = default;
-};
-
-/// A sound clip, by name, with its length in seconds (filled from the asset table when known).
-struct AudioClip {
-    std::string name;
-    float length = 0.0f;
-    bool operator==(const AudioClip&) const = default;
-};
 
 enum class FieldKind {
     Bool,

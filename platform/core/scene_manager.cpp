@@ -1,6 +1,5 @@
 // The build list and scene loads: ordinary loads at the end of the frame, background loads a frame later.
 #include "platform/core/engine.h"
-#include "platform/prefs/prefs.h"
 
 namespace wh {
 
@@ -35,7 +34,7 @@ const SceneInfo& SceneManager::active() const {
 
 bool SceneManager::loadNow(std::string_view name) {
     Engine& e = engine_;
-    e.prefs().flush();
+    e.sceneLoading();
     const std::string n(name);
     const int index = buildIndexOf(n);
     // The old scene goes first: its scripts' singletons read as none from here on.

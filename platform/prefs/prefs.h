@@ -7,6 +7,8 @@
 
 namespace wh {
 
+class Engine;
+
 /// The game's only persisted state. Reads and writes touch an in-memory table; dirty keys reach the
 /// file in one transaction at most once a second (tick), and on flush(). Main thread only.
 class Prefs {
@@ -47,5 +49,14 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+/// Opens the store at `path` (empty: in memory only) as the engine's preferences service. It writes
+/// through once a frame when due, before every scene load, and when the engine ends. Install it first,
+/// so its writes come before the other services' end-of-frame work. A second call keeps the first store.
+void installPrefs(Engine& e, std::string path = {});
+
+/// The engine's store (by default the running engine's); throws MissingReference when none is installed.
+Prefs& prefs(Engine& e);
+Prefs& prefs();
 
 }  // namespace wh

@@ -1,4 +1,5 @@
 // The model -> engine objects and components, with creation deferred; then references are written.
+#include "platform/core/engine_internal.h"
 #include "platform/scene_io/scene_model.h"
 
 namespace wh::sceneio {
@@ -10,8 +11,8 @@ void buildModel(Engine& e, SceneId id, Model& m) {
     std::vector<ObjectRef> made(m.objects.size());
     std::vector<ObjectRef> roots;
     const SceneId wasActive = e.activeSceneId();
-    e.setActiveScene(id);  // parentless objects go to the active scene
-    e.beginBuild();
+    EngineInternal::setActiveScene(e, id);  // parentless objects go to the active scene
+    EngineInternal::beginBuild(e);
 
     auto build = [&](auto& self, int index, ObjectRef parent) -> void {
         ModelObject& mo = m.objects[static_cast<std::size_t>(index)];
@@ -56,12 +57,12 @@ void buildModel(Engine& e, SceneId id, Model& m) {
                 o->setActive(false);
                 e.destroy(r);
             }
-        e.setActiveScene(wasActive);
-        e.finishBuild(kNoScene);
+        EngineInternal::setActiveScene(e, wasActive);
+        EngineInternal::finishBuild(e, kNoScene);
         throw;
     }
-    e.setActiveScene(wasActive);
-    e.finishBuild(kNoScene);
+    EngineInternal::setActiveScene(e, wasActive);
+    EngineInternal::finishBuild(e, kNoScene);
 }
 
 }  // namespace wh::sceneio

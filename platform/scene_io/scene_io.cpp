@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/core/engine_internal.h"
 #include "platform/scene_io/scene_json.h"
 #include "platform/scene_io/scene_model.h"
 
@@ -134,17 +135,17 @@ void installSceneFiles(Engine& e, SceneSource src) {
 
 void loadSceneText(Engine& e, std::string_view json, const std::string& name, const SceneSource& src) {
     const SceneId old = e.activeSceneId();
-    if (old != e.persistentSceneId()) e.unloadScene(old);
-    const SceneId id = e.createScene(name, e.scenes().buildIndexOf(name));
-    e.setActiveScene(id);
-    e.beginBuild();
+    if (old != e.persistentSceneId()) EngineInternal::unloadScene(e, old);
+    const SceneId id = EngineInternal::createScene(e, name, e.scenes().buildIndexOf(name));
+    EngineInternal::setActiveScene(e, id);
+    EngineInternal::beginBuild(e);
     try {
         buildScene(e, id, json, name, src);
     } catch (...) {
-        e.finishBuild(id);  // the scene is empty: this only leaves building mode
+        EngineInternal::finishBuild(e, id);  // the scene is empty: this only leaves building mode
         throw;
     }
-    e.finishBuild(id);
+    EngineInternal::finishBuild(e, id);
 }
 
 }  // namespace wh

@@ -72,7 +72,7 @@ private:
 };
 
 /// Builds the objects of one scene text into scene `id` (creation is left to the caller's
-/// finishBuild: call it between e.beginBuild() and e.finishBuild(id)). Every check runs before the
+/// finishBuild: call it between EngineInternal::beginBuild and finishBuild). Every check runs before the
 /// first object is made. Throws SceneFileError; on error nothing of the file stays in the scene.
 void buildScene(Engine& e, SceneId id, std::string_view text, const std::string& label, const SceneSource& src);
 

@@ -87,7 +87,7 @@ protected:
     // A fresh engine with `extra` loaded; `stored` integers are in its store before the load.
     void load(const std::string& extra, const std::map<std::string, int>& stored = {}) {
         freshEngine();
-        for (const auto& [key, value] : stored) e->prefs().setInt(key, value);
+        for (const auto& [key, value] : stored) wh::prefs().setInt(key, value);
         loadFree(freeScene(extra), wh::SceneSource::memory({}, {{"coin", R"({"name": "Coin", "tag": "Coin"})"}}));
     }
     // Loads and runs two frames: a fixed step has placed the world for the casts.
@@ -98,7 +98,7 @@ protected:
 
     FreeGamemanager& gm() { return *FreeGamemanager::Instance; }
     Uiscripts& ui() { return *Uiscripts::instance; }
-    wh::Prefs& prefs() { return e->prefs(); }
+    wh::Prefs& prefs() { return wh::prefs(); }
     wh::ObjectRef named(const std::string& name) { return wh::find(name); }
     bool playing(const std::string& name) { return named(name)->getComponent<wh::AudioSource>()->isPlaying(); }
     wh::Button& fire() { return *named("Fire")->getComponent<wh::Button>(); }

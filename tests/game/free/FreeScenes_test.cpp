@@ -38,10 +38,10 @@ protected:
 }  // namespace
 
 TEST_F(FreeScenesTest, TheCatIsDressedLeftInPlaceAndNeverGoesHungry) {
-    e->prefs().setInt("Cat", 2);
-    e->prefs().setInt("Coller", 1);
-    e->prefs().setInt("Glasses", 2);
-    e->prefs().setInt("START", 1);
+    wh::prefs().setInt("Cat", 2);
+    wh::prefs().setInt("Coller", 1);
+    wh::prefs().setInt("Glasses", 2);
+    wh::prefs().setInt("START", 1);
     for (const char* scene : kScenes) {
         SCOPED_TRACE(scene);
         load(scene);
@@ -76,7 +76,7 @@ TEST_F(FreeScenesTest, APushableItemAnswersItsFirstTwoBumpsOnly) {
         audio().touchsound->stop();
         standBefore(bench, 1.2f);
         EXPECT_FALSE(walkUntil([&] { return audio().touchsound->isPlaying(); }, 1.5)) << "silent from the third on";
-        EXPECT_EQ(e->prefs().getInt("Coin"), 0);
+        EXPECT_EQ(wh::prefs().getInt("Coin"), 0);
         EXPECT_EQ(warnings(), std::vector<std::string>{});
     }
 }
@@ -84,12 +84,12 @@ TEST_F(FreeScenesTest, APushableItemAnswersItsFirstTwoBumpsOnly) {
 TEST_F(FreeScenesTest, FireEatsTheSameBoneAgainAndBreaksABarrelIntoACoin) {
     for (const char* scene : kScenes) {
         SCOPED_TRACE(scene);
-        e->prefs().setInt("Coin", 0);
+        wh::prefs().setInt("Coin", 0);
         load(scene);
         const wh::ObjectRef bone = wh::find("Bone_A");
         ui().hungerslider->setValue(50.0f);
         standBefore(bone, 1.4f);
-        EXPECT_EQ(e->prefs().getString("Attack"), "eat");
+        EXPECT_EQ(wh::prefs().getString("Attack"), "eat");
         ASSERT_TRUE(wh::clickButton("Fire"));
         e->runFor(1.05);  // the button's cool-down
         ASSERT_TRUE(wh::clickButton("Fire"));
@@ -110,7 +110,7 @@ TEST_F(FreeScenesTest, FireEatsTheSameBoneAgainAndBreaksABarrelIntoACoin) {
         e->runFor(2.1);
         EXPECT_FALSE(barrel->activeSelf()) << "hidden 2 seconds after the break";
         EXPECT_TRUE(walkUntil([&] { return !coin; }, 2.0)) << "the cat walks through where the barrel stood";
-        EXPECT_EQ(e->prefs().getInt("Coin"), 1);
+        EXPECT_EQ(wh::prefs().getInt("Coin"), 1);
         EXPECT_EQ(warnings(), std::vector<std::string>{});
     }
 }

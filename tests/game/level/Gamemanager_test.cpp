@@ -203,6 +203,7 @@ protected:
         wh::EngineConfig cfg;
         cfg.seed = seed;
         e = std::make_unique<wh::Engine>(cfg);
+        wh::installPrefs(*e);
         wh::installPhysics(*e);
         wh::installAnim(*e);
         wh::installAudio(*e);
@@ -231,7 +232,7 @@ protected:
         e->runFrames(2);
     }
 
-    wh::Prefs& prefs() { return e->prefs(); }
+    wh::Prefs& prefs() { return wh::prefs(); }
     Gamemanager& gm() { return *Gamemanager::Instance; }
     Uiscripts& ui() { return *Uiscripts::instance; }
     ItemsBreak& items() { return *ItemsBreak::instance; }

@@ -124,7 +124,7 @@ class LevelScenesTest : public gametest::ShippedSceneTest {
 protected:
     // Loads the level scene of `env` with `level` stored, as the level selection leaves it.
     void load(int env, int level) {
-        e->prefs().setInt(levelKey(env), level);
+        wh::prefs().setInt(levelKey(env), level);
         wh::Log::clear();
         ASSERT_TRUE(e->scenes().loadNow(sceneName(env)));
     }
@@ -146,7 +146,7 @@ protected:
     // The look-ahead finds the item 1.6 m ahead, and the attack button breaks it.
     bool smash(wh::ObjectRef item) {
         standBefore(item, 1.6f);
-        if (gm().Temp != item || e->prefs().getString("Attack") != "break") return false;
+        if (gm().Temp != item || wh::prefs().getString("Attack") != "break") return false;
         if (!wh::clickButton("Fire")) return false;
         e->runFor(1.05);  // the button's cool-down
         return item->compareTag("break");
@@ -226,9 +226,9 @@ TEST_F(LevelScenesTest, EachStoredLevelShowsItsOwnStageLabelsAndBarsWithoutAWarn
 }
 
 TEST_F(LevelScenesTest, TheCatStandsOnTheFloorAtItsStartPointDressedAsChosen) {
-    e->prefs().setInt("Cat", 3);
-    e->prefs().setInt("Coller", 2);
-    e->prefs().setInt("Glasses", 1);
+    wh::prefs().setInt("Cat", 3);
+    wh::prefs().setInt("Coller", 2);
+    wh::prefs().setInt("Glasses", 1);
     for (const int env : {1, 2}) {
         SCOPED_TRACE(sceneName(env));
         load(env, 1);
@@ -326,7 +326,7 @@ TEST_F(LevelScenesTest, FireBreaksTheBarrelAheadAndTheCatPicksUpItsCoin) {
     EXPECT_FALSE(barrel->activeSelf()) << "hidden 2 seconds after the break";
     EXPECT_TRUE(wh::find("Fire")->getComponent<wh::Button>()->interactable);
     EXPECT_TRUE(walkUntil([&] { return !coin; }, 2.0)) << "the cat walks through where the barrel stood";
-    EXPECT_EQ(e->prefs().getInt("Coin"), 1);
+    EXPECT_EQ(wh::prefs().getInt("Coin"), 1);
     EXPECT_EQ(ui().Coincounter, 1);
     EXPECT_EQ(warnings(), std::vector<std::string>{});
 }
@@ -356,8 +356,8 @@ TEST_F(LevelScenesTest, TheLastItemOfALevelShowsTheCompletionPanelAndNextStartsT
 
     ASSERT_TRUE(wh::clickButton("NextButton"));
     e->runFrames(1);
-    EXPECT_EQ(e->prefs().getInt("Enviorment2"), 2);
-    EXPECT_EQ(e->prefs().getInt("UnlockEnviorment2"), 2);
+    EXPECT_EQ(wh::prefs().getInt("Enviorment2"), 2);
+    EXPECT_EQ(wh::prefs().getInt("UnlockEnviorment2"), 2);
     EXPECT_EQ(e->scenes().activeName(), "ENVIORMENT2");
     EXPECT_TRUE(stage(2)->activeSelf());
     EXPECT_FALSE(stage(1)->activeSelf());
@@ -464,12 +464,12 @@ TEST_F(LevelScenesTest, FireEatsTheBoneAheadAndFeedsTheCat) {
         ASSERT_TRUE(bone);
         ui().hungerslider->setValue(50.0f);
         standBefore(bone, 1.4f);
-        EXPECT_EQ(e->prefs().getString("Attack"), "eat");
+        EXPECT_EQ(wh::prefs().getString("Attack"), "eat");
         ASSERT_TRUE(wh::clickButton("Fire"));
         EXPECT_FLOAT_EQ(ui().hungerslider->value(), 70.0f);
         EXPECT_FALSE(bone->activeSelf());
         EXPECT_EQ(ui().Bonecounter, 1);
-        EXPECT_EQ(e->prefs().getInt("Bone"), 1);
+        EXPECT_EQ(wh::prefs().getInt("Bone"), 1);
         EXPECT_EQ(warnings(), std::vector<std::string>{});
     }
 }
@@ -478,7 +478,7 @@ TEST_F(LevelScenesTest, FireEatsTheBoneAheadAndFeedsTheCat) {
 TEST_F(LevelScenesTest, TheHudButtonsCallTheirOperations) {
     load(1, 2);
     e->runFrames(1);
-    wh::Prefs& prefs = e->prefs();
+    wh::Prefs& prefs = wh::prefs();
     auto click = [&](const char* button) {
         EXPECT_TRUE(wh::clickButton(button)) << button;
         e->runFrames(1);

@@ -188,7 +188,7 @@ struct MenuFixture : ::testing::Test {
         e.runFrames(1);
     }
     bool shown(const std::string& name) { return objects.at(name)->activeSelf(); }
-    int coins() { return e.prefs().getInt("Coin"); }
+    int coins() { return wh::prefs().getInt("Coin"); }
     const std::string& text(const std::string& name) { return objects.at(name)->getComponent<wh::Text>()->text; }
     static Lines plainLines() {
         Lines out;
@@ -210,7 +210,7 @@ struct WardrobeScreens : MenuFixture, ::testing::WithParamInterface<Screen> {
     const Screen& s = GetParam();
     std::string item(int i) const { return s.prefix + std::to_string(i); }
     void open(int coinsInWallet = 0) {
-        e.prefs().setInt("Coin", coinsInWallet);
+        wh::prefs().setInt("Coin", coinsInWallet);
         load(menuScene(s.type, s.list, s.model, s.left, s.right, s.buy, s.prefix));
         e.setTimeScale(0.0f);  // a paused game, as the level panels leave it
         switchOn();
@@ -237,7 +237,7 @@ TEST_P(WardrobeScreens, AFreshInstallShowsTheFirstItemOnlyRunsTheGameAndShowsThe
     EXPECT_EQ(e.time().timeScale, 1.0f);
     EXPECT_EQ(plainLines(), s.firstFrame);
     EXPECT_EQ(text("Coins"), "7");
-    e.prefs().setInt("Coin", 12);
+    wh::prefs().setInt("Coin", 12);
     e.runFrames(1);
     EXPECT_EQ(text("Coins"), "12") << "the wallet is shown every frame";
     // The scene's own display for the first item is left as it is.
@@ -285,7 +285,7 @@ TEST_P(WardrobeScreens, BrowsingBackOntoTheFirstItemOnAFreshInstallShowsItOwned)
     EXPECT_FALSE(shown("BuySprite"));
     EXPECT_FALSE(wh::clickButton("Buy")) << "no purchase is offered";
     EXPECT_EQ(coins(), 1000);
-    EXPECT_EQ(e.prefs().getInt(item(0)), 0) << "the stored ownership is left as it was";
+    EXPECT_EQ(wh::prefs().getInt(item(0)), 0) << "the stored ownership is left as it was";
     click("Right");
     EXPECT_EQ(lockDisplay(), "lock buy ") << "the other items are still locked";
 }
@@ -295,11 +295,11 @@ TEST_P(WardrobeScreens, AWalletEqualToThePriceBuysTheItemWithoutChoosingIt) {
     click("Right");
     click("Buy");
     EXPECT_EQ(coins(), 0);
-    EXPECT_EQ(e.prefs().getInt(item(1)), 1);
+    EXPECT_EQ(wh::prefs().getInt(item(1)), 1);
     EXPECT_TRUE(shown("Purchased"));
     EXPECT_FALSE(shown("Cash"));
     EXPECT_EQ(lockDisplay(), "next");
-    EXPECT_EQ(e.prefs().getInt(s.choiceKey), 0) << "buying does not choose";
+    EXPECT_EQ(wh::prefs().getInt(s.choiceKey), 0) << "buying does not choose";
     click("OkPurchased");
     EXPECT_FALSE(shown("Purchased"));
     // Owned from now on: browsing away and back shows it so.
@@ -316,7 +316,7 @@ TEST_P(WardrobeScreens, OneCoinShortShowsOnlyTheInsufficientCashDialogue) {
     EXPECT_TRUE(shown("Cash"));
     EXPECT_FALSE(shown("Purchased"));
     EXPECT_EQ(coins(), kPrice[1] - 1);
-    EXPECT_EQ(e.prefs().getInt(item(1)), 0);
+    EXPECT_EQ(wh::prefs().getInt(item(1)), 0);
     EXPECT_EQ(lockDisplay(), before);
     click("OkCash");
     EXPECT_FALSE(shown("Cash"));
@@ -330,7 +330,7 @@ TEST_P(WardrobeScreens, SelectWritesTheDisplayedPositionToTheChoiceKey) {
     click("Buy");
     wh::Log::clear();
     click("Next");
-    EXPECT_EQ(e.prefs().getInt(s.choiceKey), 2);
+    EXPECT_EQ(wh::prefs().getInt(s.choiceKey), 2);
     EXPECT_EQ(plainLines(), Lines{"2"});
 }
 
@@ -367,7 +367,7 @@ TEST_P(WardrobeScreens, BackLoadsTheSceneOneBuildPositionBeforeTheMenu) {
 struct WardrobeFlag : MenuFixture {
     game::FLAGSELECTION& flags() { return *game::FLAGSELECTION::instance; }
     void open(int storedFlag, bool leftUp = false) {
-        e.prefs().setInt("Flag", storedFlag);
+        wh::prefs().setInt("Flag", storedFlag);
         load(menuScene("FLAGSELECTION", "FlagList", "Flag", "FlagLeftButton", "FlagRightButton", "", "Flag", leftUp));
         switchOn();
     }
@@ -380,7 +380,7 @@ struct WardrobeFlag : MenuFixture {
 
 TEST_F(WardrobeFlag, TheFirstFrameOwnsTheFirstFlagAndShowsTheStoredOneWithoutHidingTheOthers) {
     open(1);
-    EXPECT_EQ(e.prefs().getInt("Flag0"), 1);
+    EXPECT_EQ(wh::prefs().getInt("Flag0"), 1);
     EXPECT_EQ(plainLines(), (Lines{"1      Flag Level    ", "3  flags ki tadad", "1"}));
     EXPECT_EQ(flags().LastListelement, 3);
     EXPECT_EQ(flagsShown(), "111");
@@ -396,7 +396,7 @@ TEST_F(WardrobeFlag, StoredOnTheLastFlagTheRightButtonHidesAndTheLeftComesUp) {
         EXPECT_FALSE(shown("Right"));
         EXPECT_TRUE(shown("Left"));
         ASSERT_TRUE(wh::clickButton("Left"));
-        EXPECT_EQ(e.prefs().getInt("Flag"), 1);
+        EXPECT_EQ(wh::prefs().getInt("Flag"), 1);
     }
 }
 
@@ -405,7 +405,7 @@ TEST_F(WardrobeFlag, BrowsingStoresTheFlagAtOnceAndAlwaysShowsItOwned) {
     EXPECT_FALSE(shown("Left"));
     wh::Log::clear();
     ASSERT_TRUE(wh::clickButton("Right"));
-    EXPECT_EQ(e.prefs().getInt("Flag"), 1) << "no select press needed";
+    EXPECT_EQ(wh::prefs().getInt("Flag"), 1) << "no select press needed";
     EXPECT_FALSE(shown("Flag0"));
     EXPECT_TRUE(shown("Flag1"));
     EXPECT_EQ(lockDisplay(), "next");
@@ -413,13 +413,13 @@ TEST_F(WardrobeFlag, BrowsingStoresTheFlagAtOnceAndAlwaysShowsItOwned) {
     EXPECT_EQ(plainLines(), Lines{"1"});
 
     ASSERT_TRUE(wh::clickButton("Right"));
-    EXPECT_EQ(e.prefs().getInt("Flag"), 2);
+    EXPECT_EQ(wh::prefs().getInt("Flag"), 2);
     EXPECT_FALSE(shown("Right"));
     EXPECT_EQ(lockDisplay(), "next");
 
     wh::Log::clear();
     ASSERT_TRUE(wh::clickButton("Left"));
-    EXPECT_EQ(e.prefs().getInt("Flag"), 1);
+    EXPECT_EQ(wh::prefs().getInt("Flag"), 1);
     EXPECT_EQ(text("LockInfo"), "50") << "left shows the price at the new flag";
     EXPECT_EQ(plainLines(), (Lines{"0", "1"}));
     ASSERT_TRUE(wh::clickButton("Left"));
@@ -430,7 +430,7 @@ TEST_F(WardrobeFlag, BrowsingStoresTheFlagAtOnceAndAlwaysShowsItOwned) {
     wh::Log::clear();
     ASSERT_TRUE(wh::clickButton("Next"));
     EXPECT_EQ(plainLines(), (Lines{"Select Btn", "0"}));
-    EXPECT_EQ(e.prefs().getInt("Flag"), 0);
+    EXPECT_EQ(wh::prefs().getInt("Flag"), 0);
     EXPECT_EQ(warnings(), 0);
 }
 
@@ -454,7 +454,7 @@ TEST_F(WardrobeFlag, BrowsingRightFromANegativeFlagComesBackOnTheFirstWithOneWar
     wh::Log::clear();
     ASSERT_TRUE(wh::clickButton("Right"));
     EXPECT_EQ(warnings(), 1) << "only the hiding of the missing flag";
-    EXPECT_EQ(e.prefs().getInt("Flag"), 0);
+    EXPECT_EQ(wh::prefs().getInt("Flag"), 0);
     EXPECT_TRUE(shown("Flag0"));
     EXPECT_EQ(lockDisplay(), "next");
 }

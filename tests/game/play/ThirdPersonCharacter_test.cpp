@@ -164,7 +164,7 @@ TEST_F(ThirdPersonTest, RunModeCoversTheGroundOneNinetyNineTimesAsFast) {
         load();
         character().m_AnimSpeedMultiplier = c.animSpeedMultiplier;
         c.gait == 1 ? character().speedup() : character().speeddown();
-        EXPECT_EQ(e->prefs().getInt("speed"), c.gait);
+        EXPECT_EQ(wh::prefs().getInt("speed"), c.gait);
         wh::input::Script s;
         s.axis(in(1), "Vertical", 1.0f).axis(in(241), "Vertical", 0.0f);
         drive(s);
@@ -185,14 +185,14 @@ TEST_F(ThirdPersonTest, AnUnknownGaitKeepsTheLastPlaybackSpeed) {
     for (const int before : {0, 1}) {
         SCOPED_TRACE("speed " + std::to_string(before) + " before");
         load();
-        e->prefs().setInt("speed", before);
+        wh::prefs().setInt("speed", before);
         wh::input::Script s;
         s.axis(in(1), "Vertical", 1.0f);
         drive(s);
         e->runFor(1.0);
         const float last = rigAnim().speed();
         EXPECT_FLOAT_EQ(last, before == 1 ? 1.99f : 1.0f);
-        e->prefs().setInt("speed", 2);
+        wh::prefs().setInt("speed", 2);
         wh::Log::clear();
         const float speed = groundSpeed(1.0);
         EXPECT_FLOAT_EQ(rigAnim().speed(), last);

@@ -2,6 +2,7 @@
 // unwritable files, and the once-a-second batching of writes.
 #include "platform/prefs/prefs.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +395,28 @@ TEST_F(PrefsTest, WritesBetweenTicksReachTheFileInOneTransactionAtMostEverySecon
     w.tick(51.0);
     EXPECT_EQ(w.flushCount(), 5u);
     EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(PrefsTest, TheEnginesStoreWritesOnceASecondOfFramesAtSceneLoadsAndWhenTheEngineEnds) {
+    const auto onDisk = [&] { return Prefs(db_).getInt("Coin"); };
+    {
+        Engine e;
+        installPrefs(e, db_);
+        prefs().setInt("Coin", 5);
+        e.runFrames(1);
+        EXPECT_EQ(onDisk(), 5);
+        prefs().setInt("Coin", 6);
+        e.runFrames(30);
+        EXPECT_EQ(onDisk(), 5) << "less than a second after the last write";
+        e.runFrames(31);
+        EXPECT_EQ(onDisk(), 6);
+        prefs().setInt("Coin", 7);
+        e.scenes().loadNow("Next");
+        EXPECT_EQ(onDisk(), 7);
+        prefs().setInt("Coin", 8);
+    }
+    EXPECT_EQ(onDisk(), 8);
+    EXPECT_THROW(prefs(), MissingReference) << "no engine, no store";
 }
 
 TEST(PrefsDefaultPath, FollowsXdgDataHomeThenHome) {
