@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/level/ItemsBreak.h"
+#include "game/level/Objectives.h"
 #include "game/level/TasksScript.h"
 #include "game/play/Uiscripts.h"
 #include "game/play/break_pieces.h"
@@ -18,69 +19,22 @@
 namespace game {
 namespace {
 
-// One objective slot of a level: the label, where its target lives and which counter it shows.
-struct Task {
-    const char* label;
-    int TasksScript::*target;
-    int ItemsBreak::*counter;
-};
-
-struct Level {
-    Task tasks[3];
-    const char* separator;
-};
-
-constexpr Task touchBarrel(const char* l) { return {l, &TasksScript::touchbarrel, &ItemsBreak::touchbarrelcounter}; }
-constexpr Task touchBench(const char* l) { return {l, &TasksScript::touchbench, &ItemsBreak::touchbenchcounter}; }
-constexpr Task touchBall(const char* l) { return {l, &TasksScript::touchball, &ItemsBreak::touchballcounter}; }
-constexpr Task touchPumpkin(const char* l) { return {l, &TasksScript::touchpumpkin, &ItemsBreak::touchpumpkincounter}; }
-constexpr Task touchBox(const char* l) { return {l, &TasksScript::touchbox, &ItemsBreak::touchboxcounter}; }
-constexpr Task destroyBarrel(const char* l) {
-    return {l, &TasksScript::destroybarrel, &ItemsBreak::destroybarrelcounter};
-}
-constexpr Task destroyBench(const char* l) { return {l, &TasksScript::destroybench, &ItemsBreak::destroybenchcounter}; }
-constexpr Task destroyBall(const char* l) { return {l, &TasksScript::destroyball, &ItemsBreak::destroyballcounter}; }
-constexpr Task destroyPumpkin(const char* l) {
-    return {l, &TasksScript::destroypumpkin, &ItemsBreak::destroypumpkincounter};
-}
-constexpr Task destroyBox(const char* l) { return {l, &TasksScript::destroybox, &ItemsBreak::destroyboxcounter}; }
-
-// The labels keep their trailing spaces exactly as the HUD shows them.
-const Level kFirst[5] = {
-    {{touchBench("TouchBench  "), touchPumpkin("TouchPumpkin "), destroyBarrel("DestroyBarrel ")}, " / "},
-    {{touchBarrel("TouchBarrel "), touchBall("TouchBall "), destroyBox("DestroyBox ")}, " / "},
-    {{destroyBarrel("DestroyBarrel "), destroyBall("DestroyBall "), destroyBox("DestroyBox ")}, " /   "},
-    {{destroyBench("DestroyBench "), destroyBall("DestroyBall "), destroyBox("DestroyBox ")}, " / "},
-    {{touchPumpkin("TouchPumpkin "), destroyBarrel("DestroyBarrel "), destroyBench("DestroyBench ")}, " / "},
-};
-const Level kSecond[5] = {
-    {{touchPumpkin("TouchPumpkin  "), destroyBench("DestroyBench "), destroyBox("DestroyBox ")}, " / "},
-    {{touchBall("TouchBall  "), touchBox("TouchBox "), destroyPumpkin("DestroyPumpkin ")}, " / "},
-    {{touchBench("TouchBench  "), destroyBarrel("DestroyBarrel "), destroyBall("DestroyBall ")}, " / "},
-    {{touchBarrel("TouchBarrel  "), touchBall("TouchBall "), touchBox("TouchBox ")}, " / "},
-    {{destroyBarrel("DestroyBarrel  "), destroyBench("DestroyBench "), destroyBox("DestroyBox ")}, " / "},
-};
-
-std::string_view levelKeyOf(int scene) { return scene == 1 ? keys::Enviorment1 : keys::Enviorment2; }
-
 // The level of a level scene, or null in any other scene or for a level number outside 1..5.
-const Level* currentLevel(int scene) {
-    if (scene != 1 && scene != 2) return nullptr;
-    const int n = getInt(levelKeyOf(scene));
-    if (n < 1 || n > 5) return nullptr;
-    return &(scene == 1 ? kFirst : kSecond)[n - 1];
+const objectives::Level* currentLevel(int scene) {
+    if (scene != kFirstEnvironment && scene != kSecondEnvironment) return nullptr;
+    return objectives::levelOf(scene, getInt(levelKeyOf(scene)));
 }
 
-struct Slot {
+struct HudSlot {
     wh::Ref<wh::Text> Uiscripts::*text;
     wh::Ref<wh::Bar> Uiscripts::*bar;
 };
-constexpr Slot kLabels[3] = {{&Uiscripts::Task1text, &Uiscripts::Task1Slider},
-                             {&Uiscripts::Task2text, &Uiscripts::Task2Slider},
-                             {&Uiscripts::Task3text, &Uiscripts::Task3Slider}};
-constexpr Slot kCounts[3] = {{&Uiscripts::task1counter, &Uiscripts::Task1Slider},
-                             {&Uiscripts::task2counter, &Uiscripts::Task2Slider},
-                             {&Uiscripts::task3counter, &Uiscripts::Task3Slider}};
+constexpr HudSlot kLabels[3] = {{&Uiscripts::Task1text, &Uiscripts::Task1Slider},
+                                {&Uiscripts::Task2text, &Uiscripts::Task2Slider},
+                                {&Uiscripts::Task3text, &Uiscripts::Task3Slider}};
+constexpr HudSlot kCounts[3] = {{&Uiscripts::task1counter, &Uiscripts::Task1Slider},
+                                {&Uiscripts::task2counter, &Uiscripts::Task2Slider},
+                                {&Uiscripts::task3counter, &Uiscripts::Task3Slider}};
 
 constexpr float kDrainPerSecond = 0.3f;
 constexpr float kGlowBelow = 20.0f;
@@ -114,7 +68,7 @@ void Gamemanager::onCreate() {
     Instance = wh::Ref<Gamemanager>(id());
     SCENE = wh::scenes().activeBuildIndex();
 
-    if (SCENE == 1 || SCENE == 2) {
+    if (SCENE == kFirstEnvironment || SCENE == kSecondEnvironment) {
         const std::string_view levelKey = levelKeyOf(SCENE);
         const int n = getInt(levelKey);
         wh::Log::plain(std::string(levelKey) + " level " + std::to_string(n));
@@ -123,14 +77,16 @@ void Gamemanager::onCreate() {
         Uiscripts& ui = *Uiscripts::instance;   // after the draw: a missing HUD stops the set-up here
         Player->setPosition(wh::at(ui.Startpoint, startpoint)->position());
 
-        if (n >= 1 && n <= 5) {
+        if (n >= 1 && n <= kLevelsPerEnvironment) {
             // The stage's own TasksScript is created (and takes over the targets) as the stage comes on.
             wh::at(levelList, n - 1).STAGE->setActive(true);
-            const Level& level = (SCENE == 1 ? kFirst : kSecond)[n - 1];
+            const objectives::Level& level = *objectives::levelOf(SCENE, n);
             const TasksScript& targets = *TasksScript::instance;
-            for (int i = 0; i < 3; ++i) {
-                const int target = targets.*level.tasks[i].target;
-                (ui.*kLabels[i].text)->text = level.tasks[i].label + std::to_string(target) + level.separator;
+            for (std::size_t i = 0; i < level.slots.size(); ++i) {
+                const objectives::Slot& slot = level.slots[i];
+                const int target = targets.*objectives::target(slot.kind);
+                (ui.*kLabels[i].text)->text =
+                    std::string(slot.label) + std::to_string(target) + std::string(level.separator);
                 (ui.*kLabels[i].bar)->setMaxValue(static_cast<float>(target));
             }
         }
@@ -151,15 +107,15 @@ void Gamemanager::NextEnviorment1() { advance(keys::Enviorment1, keys::UnlockEnv
 void Gamemanager::NextEnviorment2() { advance(keys::Enviorment2, keys::UnlockEnviorment2); }
 
 void Gamemanager::advance(std::string_view levelKey, std::string_view unlockKey) {
-    if (getInt(levelKey) == 5) {
+    if (getInt(levelKey) == kLevelsPerEnvironment) {
         setInt(levelKey, 0);
-        setInt(unlockKey, 6);
+        setInt(unlockKey, kAllUnlocked);
     }
     setInt(levelKey, getInt(levelKey) + 1);
     // The marker only moves up: replaying an earlier level must not lock the levels already reached.
     const int reached = getInt(levelKey);
     const int marker = getInt(unlockKey);
-    if (marker != 6 && reached > marker) setInt(unlockKey, reached);
+    if (marker != kAllUnlocked && reached > marker) setInt(unlockKey, reached);
     wh::scenes().load(wh::scenes().activeBuildIndex());
     wh::engine().setTimeScale(1.0f);
 }
@@ -173,12 +129,12 @@ void Gamemanager::onFrame() {
 }
 
 void Gamemanager::showCounts() {
-    const Level* level = currentLevel(SCENE);
+    const objectives::Level* level = currentLevel(SCENE);
     if (!level) return;
     Uiscripts& ui = *Uiscripts::instance;
     const ItemsBreak& items = *ItemsBreak::instance;
-    for (int i = 0; i < 3; ++i) {
-        const int count = items.*level->tasks[i].counter;
+    for (std::size_t i = 0; i < level->slots.size(); ++i) {
+        const int count = items.*objectives::counter(level->slots[i].kind);
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
         (ui.*kCounts[i].text)->text.assign(digits, end);  // no allocation once the text has room

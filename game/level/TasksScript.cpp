@@ -8,6 +8,7 @@
 
 #include "game/level/Gamemanager.h"
 #include "game/level/ItemsBreak.h"
+#include "game/level/Objectives.h"
 #include "game/play/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
@@ -19,91 +20,31 @@ namespace game {
 
 namespace {
 
-enum Kind {
-    TouchBarrel,
-    TouchPot,
-    TouchBench,
-    TouchBall,
-    TouchPumpkin,
-    TouchBox,
-    DestroyBarrel,
-    DestroyPot,
-    DestroyBench,
-    DestroyBall,
-    DestroyPumpkin,
-    DestroyBox,
-};
-
-struct KindInfo {
-    int TasksScript::*target;
-    int ItemsBreak::*counter;
-    std::string_view indicatorPart;  // "" for pots: they have no indicator search
-};
-
-// Indexed by Kind. The indicator name parts differ in case between kinds on purpose: they must match
-// the names the scenes give their items.
-constexpr std::array<KindInfo, 12> kKinds{{
-    {&TasksScript::touchbarrel, &ItemsBreak::touchbarrelcounter, "barrel"},
-    {&TasksScript::touchpot, &ItemsBreak::touchpotcounter, ""},
-    {&TasksScript::touchbench, &ItemsBreak::touchbenchcounter, "bench"},
-    {&TasksScript::touchball, &ItemsBreak::touchballcounter, "ball"},
-    {&TasksScript::touchpumpkin, &ItemsBreak::touchpumpkincounter, "Pumpkin"},
-    {&TasksScript::touchbox, &ItemsBreak::touchboxcounter, "Wood"},
-    {&TasksScript::destroybarrel, &ItemsBreak::destroybarrelcounter, "barrel"},
-    {&TasksScript::destroypot, &ItemsBreak::destroypotcounter, ""},
-    {&TasksScript::destroybench, &ItemsBreak::destroybenchcounter, "bench"},
-    {&TasksScript::destroyball, &ItemsBreak::destroyballcounter, "ball"},
-    {&TasksScript::destroypumpkin, &ItemsBreak::destroypumpkincounter, "Pumpkin"},
-    {&TasksScript::destroybox, &ItemsBreak::destroyboxcounter, "wood"},
-}};
+using objectives::Kind;
 
 constexpr std::array<Kind, 12> kCheckOrder{
-    DestroyBarrel, DestroyBall, DestroyBench, DestroyBox, DestroyPot, DestroyPumpkin,
-    TouchBall,     TouchBarrel, TouchBench,   TouchBox,   TouchPot,   TouchPumpkin,
+    Kind::DestroyBarrel, Kind::DestroyBall,    Kind::DestroyBench, Kind::DestroyBox,
+    Kind::DestroyPot,    Kind::DestroyPumpkin, Kind::TouchBall,    Kind::TouchBarrel,
+    Kind::TouchBench,    Kind::TouchBox,       Kind::TouchPot,     Kind::TouchPumpkin,
 };
 
 constexpr std::array<Kind, 10> kIndicatorOrder{
-    TouchBox,    TouchBarrel,   TouchBall,    TouchBench, TouchPumpkin,
-    DestroyBall, DestroyBarrel, DestroyBench, DestroyBox, DestroyPumpkin,
+    Kind::TouchBox,    Kind::TouchBarrel,   Kind::TouchBall,    Kind::TouchBench, Kind::TouchPumpkin,
+    Kind::DestroyBall, Kind::DestroyBarrel, Kind::DestroyBench, Kind::DestroyBox, Kind::DestroyPumpkin,
 };
 
-using Objectives = std::array<Kind, 3>;  // slot 1, 2, 3
-
-// Per environment (build index 1, 2), per level 1..5; the same assignment the labels use.
-constexpr std::array<std::array<Objectives, 5>, 2> kObjectives{{
-    {{
-        {TouchBench, TouchPumpkin, DestroyBarrel},
-        {TouchBarrel, TouchBall, DestroyBox},
-        {DestroyBarrel, DestroyBall, DestroyBox},
-        {DestroyBench, DestroyBall, DestroyBox},
-        {TouchPumpkin, DestroyBarrel, DestroyBench},
-    }},
-    {{
-        {TouchPumpkin, DestroyBench, DestroyBox},
-        {TouchBall, TouchBox, DestroyPumpkin},
-        {TouchBench, DestroyBarrel, DestroyBall},
-        {TouchBarrel, TouchBall, TouchBox},
-        {DestroyBarrel, DestroyBench, DestroyBox},
-    }},
-}};
-
-bool validLevel(int level) { return level >= 1 && level <= 5; }
-
-// The level of scene 1 or 2 as saved now; 0 for any other scene.
-int currentLevel(int scene) {
-    if (scene == 1) return getInt(keys::Enviorment1);
-    if (scene == 2) return getInt(keys::Enviorment2);
-    return 0;
+// The current level of a level scene as saved now; null in any other scene or outside 1..5.
+const objectives::Level* currentLevel(int scene) {
+    if (scene != kFirstEnvironment && scene != kSecondEnvironment) return nullptr;
+    return objectives::levelOf(scene, getInt(levelKeyOf(scene)));
 }
 
 // Slot 0..2 that the current level gives the kind, or -1.
 int slotOf(Kind kind) {
-    const int scene = Gamemanager::Instance->SCENE;
-    const int level = currentLevel(scene);
-    if (!validLevel(level)) return -1;  // also every scene but 1 and 2
-    const Objectives& slots = kObjectives[static_cast<std::size_t>(scene - 1)][static_cast<std::size_t>(level - 1)];
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (slots[i] == kind) return static_cast<int>(i);
+    const objectives::Level* level = currentLevel(Gamemanager::Instance->SCENE);
+    if (!level) return -1;
+    for (std::size_t i = 0; i < level->slots.size(); ++i)
+        if (level->slots[i].kind == kind) return static_cast<int>(i);
     return -1;
 }
 
@@ -144,10 +85,9 @@ void TasksScript::CheckFinish() {
     // Each kind fires once: on the check where its counter equals its target, after which the counter
     // sits one past the target and can no longer be equal.
     for (const Kind kind : kCheckOrder) {
-        const KindInfo& info = kKinds[kind];
-        int& counter = items.*info.counter;
-        if (counter != this->*info.target) continue;
-        if (kind == DestroyBarrel || kind == DestroyPot || kind == TouchPot)
+        int& counter = items.*objectives::counter(kind);
+        if (counter != this->*objectives::target(kind)) continue;
+        if (kind == Kind::DestroyBarrel || kind == Kind::DestroyPot || kind == Kind::TouchPot)
             wh::Log::plain("pARTICLE CHALNE HAI + TASK COMPLETE SOUND CHALANA HAI ");
         if (const int slot = slotOf(kind); slot >= 0) markSlotDone(slot);
         counter += 1;
@@ -157,31 +97,29 @@ void TasksScript::CheckFinish() {
     const int scene = Gamemanager::Instance->SCENE;
     wh::Log::plain(std::to_string(scene));
     int level = 0;
-    if (scene == 1) {
+    if (scene == kFirstEnvironment) {
         level = getInt(keys::Enviorment1);
-    } else if (scene == 2) {
+    } else if (scene == kSecondEnvironment) {
         level = getInt(keys::Enviorment2);
         wh::Log::plain(std::to_string(level) + "  LEVEL NO OF Enviorment2");
     } else if (scene == 3) {
         // A third environment has no objectives of its own: it only reports, it never completes.
         const int third = getInt(keys::Enviorment3);
         wh::Log::plain(std::to_string(third) + "  LEVEL NO OF Enviorment3");
-        if (validLevel(third)) wh::Log::plain("Complete panel");
+        if (third >= 1 && third <= kLevelsPerEnvironment) wh::Log::plain("Complete panel");
         return;
     } else {
         return;
     }
-    if (!validLevel(level)) return;
+    const objectives::Level* slots = objectives::levelOf(scene, level);
+    if (!slots) return;
 
-    if (scene == 1 && level == 2) wh::Log::plain("abi nai owi complete");
+    if (scene == kFirstEnvironment && level == 2) wh::Log::plain("abi nai owi complete");
     IndicatorOff();
 
     // "At least": counts past a target (which every met kind has) do not block completion.
-    const Objectives& slots = kObjectives[static_cast<std::size_t>(scene - 1)][static_cast<std::size_t>(level - 1)];
-    for (const Kind kind : slots) {
-        const KindInfo& info = kKinds[kind];
-        if (items.*info.counter < this->*info.target) return;
-    }
+    for (const objectives::Slot& slot : slots->slots)
+        if (items.*objectives::counter(slot.kind) < this->*objectives::target(slot.kind)) return;
     wh::Log::plain("Complete panel");
     startRoutine(Completepanel());
 }
@@ -202,10 +140,10 @@ void TasksScript::IndicatorOff() {
     target = wh::findAllWithTag("PushObjects");
     const ItemsBreak& items = *ItemsBreak::instance;
     for (const Kind kind : kIndicatorOrder) {
-        const KindInfo& info = kKinds[kind];
-        if (items.*info.counter <= this->*info.target) continue;  // not fired yet
+        if (items.*objectives::counter(kind) <= this->*objectives::target(kind)) continue;  // not fired yet
+        const std::string_view part = objectives::indicatorPart(kind);
         for (const wh::ObjectRef& item : target)
-            if (item->name().find(info.indicatorPart) != std::string::npos) wh::switchOffIndicator(item);
+            if (item->name().find(part) != std::string::npos) wh::switchOffIndicator(item);
     }
 }
 

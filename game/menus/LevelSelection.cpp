@@ -24,9 +24,9 @@ void LevelSelection::onCreate() {
 }
 
 void LevelSelection::liftLocks(int marker, const std::vector<wh::ObjectRef>& locks) {
-    if (marker == 6) {
+    if (marker == kAllUnlocked) {
         for (const wh::ObjectRef& lock : locks) lock->setActive(false);
-    } else if (marker >= 1 && marker <= 5) {
+    } else if (marker >= 1 && marker <= kLevelsPerEnvironment) {
         for (int i = 0; i < marker; ++i) wh::at(locks, i)->setActive(false);
     }
 }

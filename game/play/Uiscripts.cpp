@@ -123,7 +123,7 @@ wh::Routine Uiscripts::delay_to_text_function() {
     for (std::size_t i = 0;; ++i) {
         // Level and text afresh at every step. A level number without an entry (free roam before any
         // level was chosen) is an ordinary case, not a fault: the reveal just ends, quietly.
-        const int level = getInt(scene == 2 ? keys::Enviorment2 : keys::Enviorment1);
+        const int level = getInt(levelKeyOf(scene));
         if (level < 1 || static_cast<std::size_t>(level) > ObjectiveMissions.size()) co_return;
         const std::string& text = ObjectiveMissions[static_cast<std::size_t>(level - 1)];
         if (i > characterCount(text)) co_return;

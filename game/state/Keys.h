@@ -31,6 +31,17 @@ inline constexpr std::string_view Attack = "Attack";  // string: "break", "eat" 
 inline constexpr std::string_view Zuban = "Zuban";    // string: "haan" or "nai"
 }  // namespace keys
 
+// Numbers the keys carry.
+inline constexpr int kFirstEnvironment = 1;      // build index of the first environment's level scene
+inline constexpr int kSecondEnvironment = 2;     // build index of the second environment's level scene
+inline constexpr int kLevelsPerEnvironment = 5;  // levels 1..5 under "Enviorment1" and "Enviorment2"
+inline constexpr int kAllUnlocked = 6;           // the lock marker once an environment's last level is won
+
+/// The level key of an environment's level scene: "Enviorment2" for the second, "Enviorment1" otherwise.
+inline std::string_view levelKeyOf(int scene) {
+    return scene == kSecondEnvironment ? keys::Enviorment2 : keys::Enviorment1;
+}
+
 inline wh::Prefs& prefs() { return wh::prefs(); }
 inline int getInt(std::string_view key) { return prefs().getInt(key); }
 inline void setInt(std::string_view key, int value) { prefs().setInt(key, value); }
