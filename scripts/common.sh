@@ -6,6 +6,7 @@ WH_PACKAGES=(
   libbullet-dev libsdl2-dev libglm-dev libtweeny-dev libsqlite3-dev nlohmann-json3-dev
   libstb-dev libcli11-dev libegl-dev libgles-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 wh_install_missing() {

@@ -80,7 +80,7 @@ public:
     bool isSleeping() const;
 
     /// Nullopt when the settings are usable, else what is wrong (for the scene loader).
-    std::optional<std::string> validate() const;
+    std::optional<std::string> validate() const override;
 
     static void describe(Describe<Rigidbody>& d);
     void onLive(bool live) override;
@@ -117,7 +117,7 @@ public:
 
     /// Nullopt when the shape is usable, else a message naming what is wrong ("BoxCollider size must be
     /// positive and finite, got (0, 1, 1)"). The scene loader calls this after filling the fields.
-    virtual std::optional<std::string> validate() const = 0;
+    std::optional<std::string> validate() const override = 0;
 
     void onLive(bool live) override;
     void onRemoved() override;

@@ -243,6 +243,8 @@ struct Prefs::Impl {
                 reason = "unknown store version " + std::to_string(version);
                 return Probe::NotAStore;
             }
+            const Probe layout = layoutCheck(reason);
+            if (layout != Probe::Ok) return layout;
             const Probe checked = quickCheck(reason);
             if (checked != Probe::Ok) return checked;
             const Probe loaded = loadRows(reason);
@@ -312,6 +314,31 @@ struct Prefs::Impl {
             return false;
         }
         return true;
+    }
+
+    // Our one table exactly as we made it, and nothing else: a changed check or an added trigger would
+    // refuse (or change) every later write while reads still work, and the progress would be lost.
+    Probe layoutCheck(std::string& reason) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, reason);
+        int rows = 0;
+        bool ours = true;
+        const auto is = [&](int column, const char* want) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            return text != nullptr && std::strcmp(text, want) == 0;
+        };
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++rows;
+            ours = ours && is(0, "table") && is(1, "prefs") && is(2, kCreateSchema);
+        }
+        const int finRc = sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return fail(finRc != SQLITE_OK ? finRc : rc, reason);
+        if (rows != 1 || !ours) {
+            reason = "unexpected layout";
+            return Probe::NotAStore;
+        }
+        return Probe::Ok;
     }
 
     Probe quickCheck(std::string& reason) {
@@ -410,11 +437,14 @@ struct Prefs::Impl {
 
     // --- writing -------------------------------------------------------------------------------
 
-    static int step(sqlite3_stmt* st) {
+    // Keeps the failure's message: resetting the statement clears it from the connection.
+    int step(sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) stepError = sqlite3_errmsg(db);
         sqlite3_reset(st);
         return rc;
     }
+    std::string stepError;
 
     void writeDirty() {
         if (db == nullptr || dirty.empty()) return;
@@ -437,8 +467,7 @@ struct Prefs::Impl {
         }
         if (rc != SQLITE_DONE) {
             // Keys stay dirty and go out with the next flush.
-            if (!writeFailing)
-                Log::warning("prefs: could not write " + path + " (" + sqlite3_errmsg(db) + "); will retry");
+            if (!writeFailing) Log::warning("prefs: could not write " + path + " (" + stepError + "); will retry");
             writeFailing = true;
             return;
         }

@@ -197,6 +197,19 @@ void writeTruncatedStore(const std::string& path, const std::function<std::uintm
     fs::resize_file(path, size);
 }
 
+// A valid store holding Coin = 7 whose layout `sql` then changes behind the game's back.
+void writeAlteredStore(const std::string& path, const char* sql) {
+    {
+        Prefs p(path);
+        ASSERT_TRUE(p.persistent());
+        p.setInt("Coin", 7);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 struct BrokenFile {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -235,6 +248,17 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaul
                                   "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); "
                                   "INSERT INTO prefs VALUES ('Coin', 7);",
                                   true);
+         }},
+        // Found by the store fuzz target: it opened cleanly and then refused every write.
+        {"our store with a changed check on its table",
+         [](const std::string& p) {
+             writeAlteredStore(p,
+                               "PRAGMA writable_schema=ON; "
+                               "UPDATE sqlite_schema SET sql = replace(sql, 'IN (0, 1)', 'IN (1, 1)');");
+         }},
+        {"our store with a trigger added",
+         [](const std::string& p) {
+             writeAlteredStore(p, "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
          }},
     };
     for (const auto& c : cases) {
