@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
         "  whiskers --headless --scene NAME|INDEX --frames N [--seed S] [--prefs PATH] [--input FILE]\n"
         "                                 run a scene of the build list with no window, on a virtual clock\n"
         "  whiskers check [--assets DIR]  check every scene of the build list against the game's scripts\n"
+        "  whiskers screenshot --scene NAME|INDEX [--frames N] [--size WxH] [--input FILE] [--prefs PATH] --out "
+        "FILE.png\n"
+        "                                 run a scene headless, then draw its last frame offscreen into a PNG\n"
         "  whiskers --help                this text");
     wh::RunOptions opts;
     bool headless = false;
@@ -26,10 +29,36 @@ int main(int argc, char** argv) {
     app.add_flag("--digest", opts.digest, "print a digest of the final state");
     CLI::App* check = app.add_subcommand("check", "check every scene of the build list, run nothing");
     check->add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
+    CLI::App* shot = app.add_subcommand("screenshot", "run a scene headless and draw its last frame into a PNG");
+    wh::RunOptions shotOpts;
+    shotOpts.frames = 60;
+    std::string shotOut, shotSize;
+    shot->add_option("--scene", shotOpts.scene, "scene name or build index (default: build index 0)");
+    shot->add_option("--frames", shotOpts.frames, "frames to run first, 1/60 s each")->check(CLI::NonNegativeNumber);
+    shot->add_option("--size", shotSize, "picture size WxH in pixels (default 1280x720)");
+    shot->add_option("--seed", shotOpts.seed, "random seed");
+    shot->add_option("--prefs", shotOpts.prefsPath, "preferences file (default: the user's data folder)");
+    shot->add_option("--input", shotOpts.inputPath, "scripted input timeline (JSON)");
+    shot->add_option("--assets", shotOpts.assetsDir, "assets folder (default: the one beside the sources)");
+    shot->add_option("--out", shotOut, "the PNG file to write")->required();
     CLI11_PARSE(app, argc, argv);
 
     game::registerGameClasses();
     if (*check) return wh::checkScenes(opts.assetsDir);
+    if (*shot) {
+        if (!shotSize.empty()) {
+            int w = 0, h = 0;
+            char extra = 0;
+            if (std::sscanf(shotSize.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 || w > 8192 ||
+                h > 8192) {
+                std::fprintf(stderr, "--size wants WxH with sides from 1 to 8192, not \"%s\"\n", shotSize.c_str());
+                return 2;
+            }
+            shotOpts.width = w;
+            shotOpts.height = h;
+        }
+        return wh::runScreenshot(shotOpts, shotOut);
+    }
     if (!headless) {
         std::printf("No window yet: running build index 0 headless for %d frames.\n", opts.frames);
         opts.scene = "0";

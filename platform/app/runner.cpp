@@ -139,6 +139,8 @@ int runHeadless(const RunOptions& options) {
             return 2;
         }
     }
+    if (options.width > 0 && options.height > 0)
+        e.system<RenderSystem>()->setScreenSize({options.width, options.height});
     installSceneFiles(e, src);
     // A run that starts past the splash skips the "MyAds" scene; set the offline advertising service
     // up as that scene would, so the scene runs as it does in play.
@@ -148,7 +150,7 @@ int runHeadless(const RunOptions& options) {
     std::printf("ran %d frames of %s (seed %llu)\n", options.frames, e.scenes().activeName().c_str(),
                 static_cast<unsigned long long>(options.seed));
     if (options.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));
-    return 0;
+    return options.atEnd ? options.atEnd(e) : 0;
 }
 
 }  // namespace wh

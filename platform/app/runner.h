@@ -2,6 +2,7 @@
 // with the same seed and input is the same run.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace wh {
@@ -16,7 +17,14 @@ struct RunOptions {
     std::string inputPath;  ///< a scripted input timeline (JSON), optional
     std::string assetsDir;  ///< empty: the assets folder beside the program's sources
     bool digest = false;    ///< print a digest of the final state (for comparing runs)
+    int width = 0, height = 0;  ///< screen size in pixels before the scene loads; 0 keeps the default
+    /// Called after the frames ran; its result is the exit status.
+    std::function<int(Engine&)> atEnd;
 };
+
+/// Runs the scene headless as runHeadless does, then draws its last frame offscreen (OpenGL ES 3 on
+/// EGL, no display) into a PNG at `outPath`. Exit status 0, 2 for bad input, 1 when nothing could be drawn.
+int runScreenshot(RunOptions options, const std::string& outPath);
 
 /// Adds every engine service to `e` (preferences, input, physics, animation, audio, ...), in the order
 /// the program uses. `prefsPath` empty keeps the preferences in memory.

@@ -1,0 +1,49 @@
+// `whiskers screenshot`: a headless run whose last frame is drawn offscreen into a PNG file.
+#include <cstdio>
+
+#include "platform/app/runner.h"
+#include "platform/core/engine.h"
+#include "platform/render/frame.h"
+#include "platform/render/render.h"
+
+namespace wh {
+
+int runScreenshot(RunOptions options, const std::string& outPath) {
+    if (outPath.empty()) {
+        std::fprintf(stderr, "screenshot: --out FILE.png is needed\n");
+        return 2;
+    }
+    const int w = options.width > 0 ? options.width : kDefaultScreenSize.x;
+    const int h = options.height > 0 ? options.height : kDefaultScreenSize.y;
+    options.width = w;
+    options.height = h;
+    options.atEnd = [&](Engine& e) {
+        std::string error;
+        std::unique_ptr<OffscreenTarget> target = openOffscreen({w, h}, error);
+        if (!target) {
+            std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+            return 1;
+        }
+        std::unique_ptr<Renderer> renderer = makeGles3Renderer(error);
+        if (!renderer) {
+            std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+            return 1;
+        }
+        DrawFrame frame;
+        collectFrame(e, frame);
+        renderer->draw(frame);
+        std::vector<std::uint8_t> pixels;
+        target->readPixels(pixels);
+        if (!writePng(outPath, target->size(), pixels)) {
+            std::fprintf(stderr, "screenshot: cannot write %s\n", outPath.c_str());
+            return 1;
+        }
+        const RenderStats s = renderer->stats();
+        std::printf("wrote %s (%dx%d, %d draw calls, %lld triangles)\n", outPath.c_str(), w, h, s.drawCalls,
+                    s.triangles);
+        return 0;
+    };
+    return runHeadless(options);
+}
+
+}  // namespace wh

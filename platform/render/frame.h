@@ -1,0 +1,159 @@
+// What one frame draws, as plain data: the camera, the light and sky, shape instances, lines,
+// particles and UI quads and text runs in sort order. Collected each frame from the render and UI
+// services into buffers that are reused, so a steady frame allocates nothing; renderers read it.
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wh {
+
+class Engine;
+
+/// The unit meshes a renderer builds once. New kinds go before Count; every renderer draws an unknown
+/// one as a box.
+enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Count };
+
+/// The camera the world is drawn through. The projection already turns the engine's convention
+/// (looking along +Z, +X right, +Y up) into the renderer's clip space.
+struct DrawCamera {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 position{0.0f};
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    bool valid = false;  ///< false: no main camera, only the sky and the UI are drawn
+};
+
+/// Sun, sky and fog: one set a frame.
+struct DrawLight {
+    glm::vec3 sunDirection = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.3f));  ///< towards which the light travels
+    glm::vec3 sunColor{0.62f, 0.60f, 0.55f};
+    glm::vec3 ambient{0.42f, 0.44f, 0.50f};
+    glm::vec3 skyTop{0.30f, 0.55f, 0.90f};
+    glm::vec3 skyHorizon{0.78f, 0.87f, 0.96f};
+    glm::vec3 groundColor{0.45f, 0.55f, 0.40f};  ///< below the horizon, where no ground was drawn
+    float fogStart = 40.0f;                      ///< metres from the camera
+    float fogEnd = 160.0f;
+};
+
+/// One shape: its unit mesh placed by `model` (the object's local-to-world matrix), in a flat colour.
+struct ShapeInstance {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    MeshKind mesh = MeshKind::Box;
+};
+
+/// A point of a line strip in world space, with the strip's width there (metres).
+struct LinePoint {
+    glm::vec3 position{0.0f};
+    float width = 0.1f;
+};
+
+/// A polyline: `count` points of DrawFrame::linePoints from `first`.
+struct LineStrip {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    glm::vec4 color{1.0f};
+};
+
+/// A camera-facing coloured square in world space.
+struct ParticleQuad {
+    glm::vec3 center{0.0f};
+    float size = 0.1f;  ///< side in metres
+    glm::vec4 color{1.0f};
+};
+
+/// A textured or plain quad of the UI. Screen-space quads give `corners` in pixels (origin bottom
+/// left); world-space quads give them in metres and are drawn through the camera.
+struct UiQuad {
+    glm::vec3 corners[4]{};  ///< bottom left, bottom right, top right, top left
+    glm::vec4 color{1.0f};
+    glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  ///< u0, v0, u1, v1 of the picture or the font atlas
+    float radius = 0.0f;                   ///< corner rounding in pixels of the quad's own size
+    glm::vec2 size{0.0f};                  ///< the quad's size in its own pixels (for rounding)
+    std::int32_t picture = -1;             ///< a picture index, -1 for a plain colour
+    bool text = false;                     ///< the picture is the font atlas (coverage in alpha)
+    bool world = false;
+};
+
+/// A text run of the UI, for renderers that lay text out themselves and for tests: the characters
+/// are DrawFrame::chars from `first`, `count` of them.
+struct TextRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    glm::vec2 origin{0.0f};  ///< baseline start, pixels
+    float size = 24.0f;      ///< pixels
+    glm::vec4 color{1.0f};
+};
+
+struct DrawFrame {
+    glm::ivec2 screen{1280, 720};
+    DrawCamera camera;
+    DrawLight light;
+    std::vector<ShapeInstance> shapes;
+    std::vector<LinePoint> linePoints;
+    std::vector<LineStrip> lines;
+    std::vector<ParticleQuad> particles;
+    std::vector<UiQuad> ui;  ///< back to front
+    std::vector<TextRun> texts;
+    std::string chars;
+
+    /// Empties every list and keeps its storage.
+    void clear();
+};
+
+/// What a renderer did in its last frame.
+struct RenderStats {
+    int drawCalls = 0;
+    long long triangles = 0;
+    int shapes = 0;
+    int uiQuads = 0;
+};
+
+/// Draws frames. One renderer per graphics context; made after the context exists, used on its thread.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    /// Draws `frame` into the current target (the window or an offscreen buffer) of `frame.screen` size.
+    virtual void draw(const DrawFrame& frame) = 0;
+    virtual RenderStats stats() const = 0;
+    /// Waits until the GPU has finished the frame (benchmarks).
+    virtual void finish() {}
+};
+
+/// Draws nothing and counts what it was given: headless runs and tests.
+std::unique_ptr<Renderer> makeNullRenderer();
+
+/// The OpenGL ES 3 renderer, for the context current on this thread. Null (with `error` set) when the
+/// context cannot run it.
+std::unique_ptr<Renderer> makeGles3Renderer(std::string& error);
+
+/// Fills `out` with what the running engine's render service shows this frame: the main camera, the
+/// shapes, lines and particles. Keeps the UI lists as they are (the UI service adds those).
+void collectScene(const Engine& e, DrawFrame& out);
+
+/// collectScene, then the UI of the engine's UI service: `out.clear()` first, everything after.
+void collectFrame(const Engine& e, DrawFrame& out);
+
+/// An offscreen drawing target with no display: an OpenGL ES 3 context on the system's EGL (Mesa's
+/// software renderer where there is no GPU) rendering into a framebuffer of a fixed size.
+class OffscreenTarget {
+public:
+    virtual ~OffscreenTarget() = default;
+    virtual glm::ivec2 size() const = 0;
+    /// Reads the picture back as RGBA rows from the top.
+    virtual void readPixels(std::vector<std::uint8_t>& rgba) = 0;
+    /// Makes the target's context current and binds its framebuffer (done by openOffscreen).
+    virtual void bind() = 0;
+};
+
+/// Opens an offscreen target of `size` pixels; null with `error` set when no context could be made.
+std::unique_ptr<OffscreenTarget> openOffscreen(glm::ivec2 size, std::string& error);
+
+/// Writes RGBA rows (from the top) as a PNG file; false when it could not be written.
+bool writePng(const std::string& path, glm::ivec2 size, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace wh

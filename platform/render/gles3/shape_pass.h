@@ -1,0 +1,41 @@
+// Shapes drawn instanced: one draw call per mesh kind and blend mode, with per-instance matrix and
+// colour, a sun and ambient light and distance fog worked out per vertex.
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/render/frame.h"
+
+namespace wh::gl {
+
+class ShapePass {
+public:
+    bool init(std::string& error);
+    ~ShapePass();
+    /// Draws every shape of the frame; adds to `stats`.
+    void draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& stats);
+
+private:
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Instance {
+        glm::vec4 model[4];
+        glm::vec4 color;
+    };
+    void drawRange(const Mesh& mesh, std::size_t first, std::size_t count, RenderStats& stats);
+
+    GLuint program_ = 0;
+    GLint uViewProj_ = -1, uEye_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFog_ = -1;
+    std::array<Mesh, static_cast<std::size_t>(MeshKind::Count)> meshes_{};
+    GLuint instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::vector<Instance> staging_;  // reused: sorted by kind, opaque before transparent
+    std::array<std::size_t, 2 * static_cast<std::size_t>(MeshKind::Count) + 1> starts_{};
+};
+
+}  // namespace wh::gl

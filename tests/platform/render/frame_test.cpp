@@ -1,0 +1,97 @@
+// The frame's draw data: what the render service shows is collected into reused lists, and the unit
+// meshes are closed, inside their unit box and face outwards (a wrong winding would vanish under culling).
+#include <gtest/gtest.h>
+
+#include "platform/core/core.h"
+#include "platform/render/frame.h"
+#include "platform/render/gles3/meshes.h"
+#include "platform/render/render.h"
+#include "platform/scene_io/scene_io.h"
+
+using namespace wh;
+
+namespace {
+struct FrameTest : ::testing::Test {
+    FrameTest() { installRender(e); }
+    Engine e;
+};
+}  // namespace
+
+TEST_F(FrameTest, CollectsTheMainCameraAndEveryShownShapeWithItsMeshAndColour) {
+    loadSceneText(e, R"({ "objects": [
+        { "name": "Cam", "tag": "MainCamera", "position": [0, 1, -5],
+          "components": [ { "type": "Camera", "fieldOfView": 50 } ] },
+        { "name": "Ball", "position": [0, 1, 0],
+          "components": [ { "type": "ShapeRenderer", "shape": "sphere", "color": [1, 0, 0, 1] } ] },
+        { "name": "Hidden", "active": false,
+          "components": [ { "type": "ShapeRenderer", "shape": "box" } ] },
+        { "name": "Ground", "scale": [20, 1, 20],
+          "components": [ { "type": "ShapeRenderer", "shape": "plane", "color": [0, 1, 0, 1] } ] } ] })");
+    DrawFrame f;
+    collectFrame(e, f);
+    ASSERT_TRUE(f.camera.valid);
+    ASSERT_EQ(f.shapes.size(), 2u);
+    EXPECT_EQ(f.shapes[0].mesh, MeshKind::Sphere);
+    EXPECT_EQ(f.shapes[0].color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(f.shapes[1].mesh, MeshKind::Plane);
+    EXPECT_FLOAT_EQ(f.shapes[1].model[0][0], 20.0f);
+
+    // The ball 5 m ahead of the camera lands in the middle of the clip space, in front of it; a point
+    // to the world's +X lands right of the middle, as Camera::worldToScreen puts it.
+    const glm::mat4 vp = f.camera.projection * f.camera.view;
+    const glm::vec4 ball = vp * glm::vec4(0, 1, 0, 1);
+    EXPECT_NEAR(ball.x / ball.w, 0.0f, 1e-4f);
+    EXPECT_NEAR(ball.y / ball.w, 0.0f, 1e-4f);
+    EXPECT_GT(ball.w, 0.0f);
+    const glm::vec4 right = vp * glm::vec4(1, 1, 0, 1);
+    EXPECT_GT(right.x / right.w, 0.1f);
+    const Ref<Camera> cam = mainCamera();
+    const glm::vec3 screen = cam->worldToScreen({1, 1, 0});
+    EXPECT_NEAR((right.x / right.w + 1.0f) * 0.5f * 1280.0f, screen.x, 0.5f);
+}
+
+TEST_F(FrameTest, ASteadyFrameReusesItsListsAndWithoutACameraDrawsOnlySky) {
+    loadSceneText(e, R"({ "objects": [
+        { "name": "A", "components": [ { "type": "ShapeRenderer", "shape": "box" } ] },
+        { "name": "B", "components": [ { "type": "ShapeRenderer", "shape": "capsule" } ] } ] })");
+    DrawFrame f;
+    collectFrame(e, f);
+    EXPECT_FALSE(f.camera.valid);
+    const ShapeInstance* storage = f.shapes.data();
+    e.runFrames(1);
+    collectFrame(e, f);
+    EXPECT_EQ(f.shapes.data(), storage);
+    EXPECT_EQ(f.shapes.size(), 2u);
+    auto null = makeNullRenderer();
+    null->draw(f);
+    EXPECT_EQ(null->stats().shapes, 2);
+}
+
+TEST(UnitMeshes, AreInsideTheUnitBoxWithOutwardNormalsAndOutwardWinding) {
+    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+        const auto kind = static_cast<MeshKind>(k);
+        SCOPED_TRACE(k);
+        const gl::MeshData m = gl::buildMesh(kind);
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        for (const gl::MeshVertex& v : m.vertices) {
+            for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(v.position[i]), 0.5f + 1e-5f);
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+            // Every shape is convex around its centre (the plane faces up).
+            if (kind == MeshKind::Plane)
+                EXPECT_GT(v.normal.y, 0.99f);
+            else
+                EXPECT_GE(glm::dot(v.normal, v.position), -1e-5f);
+        }
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            const glm::vec3 a = m.vertices.at(m.indices[t]).position;
+            const glm::vec3 b = m.vertices.at(m.indices[t + 1]).position;
+            const glm::vec3 c = m.vertices.at(m.indices[t + 2]).position;
+            const glm::vec3 face = glm::cross(b - a, c - a);
+            if (glm::length(face) < 1e-7f) continue;  // a sliver at a pole
+            const glm::vec3 n = m.vertices[m.indices[t]].normal + m.vertices[m.indices[t + 1]].normal +
+                                m.vertices[m.indices[t + 2]].normal;
+            EXPECT_GT(glm::dot(face, n), 0.0f) << "triangle " << t / 3 << " faces inwards";
+        }
+    }
+}
