@@ -23,7 +23,11 @@ void LevelSelection::onCreate() {
     liftLocks(getInt(keys::UnlockEnviorment2), env2locks);
 }
 
+// Entry i covers level i + 1. Level 1 is always open: the markers move only when a level is won, so
+// with its lock up a fresh install could never enter level mode. The markers keep their meaning for the
+// rest (N lifts the first N locks, 6 all), and nothing is written here.
 void LevelSelection::liftLocks(int marker, const std::vector<wh::ObjectRef>& locks) {
+    if (!locks.empty()) locks.front()->setActive(false);
     if (marker == kAllUnlocked) {
         for (const wh::ObjectRef& lock : locks) lock->setActive(false);
     } else if (marker >= 1 && marker <= kLevelsPerEnvironment) {

@@ -58,7 +58,80 @@ int depthOf(const SceneObject& o) {
     for (const SceneObject* p = o.parent().get(); p; p = p->parent().get()) ++d;
     return d;
 }
+
+// The world canvas an element is laid out on: the nearest canvas strictly above it, when that one is a
+// world canvas.
+const Canvas* worldCanvasAbove(const SceneObject& o) {
+    for (const SceneObject* p = o.parent().get(); p; p = p->parent().get())
+        if (const Canvas* c = p->getComponent<Canvas>().get()) return c->worldSpace ? c : nullptr;
+    return nullptr;
+}
+
+glm::vec3 canvasToWorld(const Canvas& c, const glm::mat4& m, glm::vec2 p) {
+    return glm::vec3(m * glm::vec4(p - c.size * 0.5f, 0.0f, 1.0f));
+}
+
+// A world canvas the camera sees: its camera rule met and every corner in front of the near plane.
+bool worldCanvasSeen(const Canvas& c, const Camera& cam) {
+    if (c.shownWithin > 0.0f && glm::distance(cam.obj().position(), c.shownFrom) > c.shownWithin) return false;
+    const glm::mat4 m = c.obj().localToWorld();
+    for (glm::vec2 corner : {glm::vec2(0.0f), glm::vec2(c.size.x, 0.0f), c.size, glm::vec2(0.0f, c.size.y)})
+        if (!(cam.worldToScreen(canvasToWorld(c, m, corner)).z > cam.nearClip())) return false;
+    return true;
+}
 }  // namespace
+
+Ref<Canvas> canvasOf(const SceneObject& object) {
+    for (const SceneObject* cur = &object; cur; cur = cur->parent().get())
+        if (Ref<Canvas> c = cur->getComponent<Canvas>()) return c;
+    return {};
+}
+
+bool Canvas::inView() const {
+    if (!isActiveAndEnabled() || !onShownCanvas(obj())) return false;
+    if (!worldSpace) return true;
+    const Ref<Camera> cam = mainCamera();
+    return cam && worldCanvasSeen(*this, *cam);
+}
+
+bool ScreenQuad::contains(glm::vec2 p) const {
+    // Inside a convex quad: on the same side of every edge (either winding; a mirrored view flips it).
+    bool anyPos = false, anyNeg = false;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 a = corners[i], b = corners[(i + 1) % 4];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        anyPos |= cross > 0.0f;
+        anyNeg |= cross < 0.0f;
+    }
+    return !(anyPos && anyNeg);
+}
+
+bool screenQuad(const SceneObject& object, ScreenQuad& out) {
+    const Ref<UiRect> r = object.getComponent<UiRect>();
+    int order = 0;
+    if (!r || !canvasOrder(object, order)) return false;
+    const Ref<Canvas> c = canvasOf(object);
+    const ScreenRect rect = r->rect();
+    const std::array<glm::vec2, 4> flat{rect.min, glm::vec2(rect.max.x, rect.min.y), rect.max,
+                                        glm::vec2(rect.min.x, rect.max.y)};
+    out.sortOrder = c->sortOrder;
+    if (!c->worldSpace) {
+        out.corners = flat;
+        out.world = false;
+        out.depth = 0.0f;
+        out.pixelsPerUnit = 1.0f;
+        return true;
+    }
+    const Ref<Camera> cam = mainCamera();
+    if (!cam || !worldCanvasSeen(*c, *cam)) return false;
+    const glm::mat4 m = c->obj().localToWorld();
+    for (int i = 0; i < 4; ++i) out.corners[i] = glm::vec2(cam->worldToScreen(canvasToWorld(*c, m, flat[i])));
+    out.world = true;
+    out.depth = cam->worldToScreen(canvasToWorld(*c, m, c->size * 0.5f)).z;
+    const float width = rect.max.x - rect.min.x;
+    out.pixelsPerUnit = width > 0.0f ? glm::distance(out.corners[0], out.corners[1]) / width : 0.0f;
+    return true;
+}
 
 UiSystem* uiSystem() {
     Engine* e = Engine::currentOrNull();
@@ -113,10 +186,36 @@ bool UiRect::isCanvasRoot() const { return static_cast<bool>(obj().getComponent<
 
 ScreenRect UiRect::parentRect(glm::vec2 screen) const {
     for (const SceneObject* p = obj().parent().get(); p; p = p->parent().get()) {
-        if (p->getComponent<Canvas>()) break;
+        if (const Canvas* c = p->getComponent<Canvas>().get())
+            return {glm::vec2(0.0f), c->worldSpace ? c->size : screen};
         if (Ref<UiRect> r = p->getComponent<UiRect>()) return r->rectOn(screen);
     }
     return {glm::vec2(0.0f), screen};
+}
+
+glm::vec2 UiRect::layoutPoint() const {
+    const SceneObject& o = obj();
+    if (const Canvas* c = worldCanvasAbove(o)) {
+        const glm::vec4 local = glm::inverse(c->obj().localToWorld()) * glm::vec4(o.position(), 1.0f);
+        return glm::vec2(local) + c->size * 0.5f;
+    }
+    return glm::vec2(o.position());
+}
+
+void UiRect::setLayoutPoint(glm::vec2 at) {
+    SceneObject& o = obj();
+    if (const Canvas* c = worldCanvasAbove(o)) {
+        const glm::mat4 m = c->obj().localToWorld();
+        glm::vec4 local = glm::inverse(m) * glm::vec4(o.position(), 1.0f);
+        local.x = at.x - c->size.x * 0.5f;
+        local.y = at.y - c->size.y * 0.5f;
+        o.setPosition(glm::vec3(m * local));
+        return;
+    }
+    glm::vec3 p = o.position();
+    p.x = at.x;
+    p.y = at.y;
+    o.setPosition(p);
 }
 
 glm::vec2 UiRect::anchorPoint(const ScreenRect& parent) const {
@@ -124,10 +223,11 @@ glm::vec2 UiRect::anchorPoint(const ScreenRect& parent) const {
 }
 
 ScreenRect UiRect::rectOn(glm::vec2 screen) const {
-    if (isCanvasRoot()) return {glm::vec2(0.0f), screen};
+    if (const Canvas* c = obj().getComponent<Canvas>().get())
+        return {glm::vec2(0.0f), c->worldSpace ? c->size : screen};
     const ScreenRect parent = parentRect(screen);
     const glm::vec2 size = (anchorMax_ - anchorMin_) * parent.size() + sizeDelta_;
-    const glm::vec2 pivotAt = created() ? glm::vec2(obj().position()) : anchorPoint(parent) + anchored_;
+    const glm::vec2 pivotAt = created() ? layoutPoint() : anchorPoint(parent) + anchored_;
     const glm::vec2 min = pivotAt - pivot_ * size;
     return {min, min + size};
 }
@@ -136,7 +236,7 @@ ScreenRect UiRect::rect() const { return rectOn(glm::vec2(screenSize())); }
 
 glm::vec2 UiRect::anchoredOn(glm::vec2 screen) const {
     if (!created() || isCanvasRoot()) return anchored_;
-    return glm::vec2(obj().position()) - anchorPoint(parentRect(screen));
+    return layoutPoint() - anchorPoint(parentRect(screen));
 }
 
 glm::vec2 UiRect::anchoredPosition() const { return anchoredOn(glm::vec2(screenSize())); }
@@ -144,12 +244,7 @@ glm::vec2 UiRect::anchoredPosition() const { return anchoredOn(glm::vec2(screenS
 void UiRect::placeOn(glm::vec2 screen, glm::vec2 anchored) {
     anchored_ = anchored;
     if (!created() || isCanvasRoot()) return;
-    SceneObject& o = obj();
-    glm::vec3 p = o.position();
-    const glm::vec2 at = anchorPoint(parentRect(screen)) + anchored;
-    p.x = at.x;
-    p.y = at.y;
-    o.setPosition(p);
+    setLayoutPoint(anchorPoint(parentRect(screen)) + anchored);
 }
 
 void UiRect::keepLayout(const std::vector<Ref<UiRect>>& rects, glm::vec2 before, glm::vec2 after,
@@ -376,21 +471,37 @@ std::string pointText(glm::vec2 p) { return pixels(p.x) + "," + pixels(p.y); }
 std::string reached(const UiHit& h) { return h.element ? h.element->name() : std::string("nothing"); }
 }  // namespace
 
+namespace {
+// True when `a` lies on top of `b` (see UiSystem): screen canvases above world ones, the nearer world
+// canvas, the later sortOrder, then the later in document order.
+struct Stacking {
+    bool world = false;
+    float depth = 0.0f;
+    int sortOrder = 0;
+    std::vector<int> path;
+};
+bool above(const Stacking& a, const Stacking& b) {
+    if (a.world != b.world) return !a.world;
+    constexpr float kSameDepth = 1e-4f;  // metres: elements of one canvas share its depth
+    if (a.world && std::fabs(a.depth - b.depth) > kSameDepth) return a.depth < b.depth;
+    if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
+    return a.path > b.path;
+}
+}  // namespace
+
 UiHit UiSystem::hitAt(glm::vec2 p) const {
     UiHit best;
-    int bestOrder = 0;
-    std::vector<int> bestPath;
+    Stacking bestAt;
     const glm::vec2 screen(screenSize());
     if (!(p.x >= 0.0f && p.y >= 0.0f && p.x <= screen.x && p.y <= screen.y)) return best;
     auto consider = [&](const SceneObject& o) {
         Ref<Button> button;
-        int order = 0;
-        if (!takesTaps(o, button) || !canvasOrder(o, order) || !o.getComponent<UiRect>()->rect().contains(p)) return;
-        std::vector<int> path = documentPath(o);
-        if (best.element && (order < bestOrder || (order == bestOrder && path <= bestPath))) return;
+        ScreenQuad q;
+        if (!takesTaps(o, button) || !screenQuad(o, q) || !q.contains(p)) return;
+        Stacking at{q.world, q.depth, q.sortOrder, documentPath(o)};
+        if (best.element && !above(at, bestAt)) return;
         best = {o.self(), button};
-        bestOrder = order;
-        bestPath = std::move(path);
+        bestAt = std::move(at);
     };
     for (const Ref<Button>& ref : buttons_)
         if (const Button* b = ref.get()) consider(b->obj());
@@ -404,7 +515,8 @@ ObjectRef UiSystem::elementNamed(std::string_view name) const {
     std::vector<int> bestPath;
     auto consider = [&](const SceneObject& o) {
         Ref<Button> button;
-        if (o.name() != name || !takesTaps(o, button)) return;
+        ScreenQuad q;
+        if (o.name() != name || !takesTaps(o, button) || !screenQuad(o, q)) return;
         std::vector<int> path = documentPath(o);
         if (best && path >= bestPath) return;
         best = o.self();
@@ -430,7 +542,9 @@ UiHit UiSystem::tapOn(std::string_view name) {
         Log::plain("tap on " + printable(name, 60) + ": not on the screen -> nothing");
         return {};
     }
-    const glm::vec2 at = target->getComponent<UiRect>()->rect().center();
+    ScreenQuad q;
+    screenQuad(*target, q);
+    const glm::vec2 at = q.center();
     const UiHit hit = hitAt(at);
     Log::plain("tap " + pointText(at) + " on " + target->name() + " -> " + reached(hit));
     if (hit.button) hit.button->click();

@@ -1,12 +1,23 @@
-// The user interface: canvases, rectangles anchored to the screen, texts, images, buttons and bars,
-// hit testing from a screen point and clicks. State only; drawing plugs in later.
+// The user interface: canvases, rectangles anchored to their canvas, texts, images, buttons and bars,
+// hit testing from a screen point and clicks. State only; the renderer draws from screenQuad.
 //
 // Screen space is pixels with the origin at the bottom left; the size is the render service's
-// (platform/render), so there is one screen size for cameras and UI alike. A UI element's world
-// position is the screen position of its pivot: scripts move elements (and tween them) like any
-// other object, and the anchors only place an element when it is created, when its layout settings
-// change and when the screen size changes.
+// (platform/render), so there is one screen size for cameras and UI alike. On a screen canvas a UI
+// element's world position is the screen position of its pivot: scripts move elements (and tween them)
+// like any other object, and the anchors only place an element when it is created, when its layout
+// settings change and when the screen size changes.
+//
+// A world canvas (worldSpace) is a flat panel in the scene: its object's transform places it, its own
+// size (canvas units) replaces the screen as the outermost rectangle, and one canvas unit is one metre
+// times the object's scale. Its elements are laid out on that rectangle; an element's position,
+// relative to the canvas object, is its pivot less the canvas's centre. It is seen, drawn and
+// hit-tested through the main camera, only while it lies wholly in front of the camera's near plane and,
+// with shownWithin above 0, while the main camera stands within shownWithin metres of shownFrom.
+//
+// screenQuad is the one answer to "where is this element on the screen": the hit test uses it and the
+// renderer draws with it, so what a finger can press is what the player sees.
 #pragma once
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -31,12 +42,45 @@ struct ScreenRect {
     bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
 };
 
-/// The root of a UI tree (registered "Canvas"): it covers the whole screen. Its elements are shown
-/// and hit-tested only while it is enabled; a later sortOrder lies on top. Scene field: sortOrder.
+/// The root of a UI tree (registered "Canvas"). A screen canvas covers the whole screen; a world canvas
+/// is a panel in the scene (see the top of this file). Its elements are shown and hit-tested only while
+/// it is enabled. Screen canvases lie above world canvases; among screen canvases a later sortOrder lies
+/// on top, among world canvases the nearer to the camera, then the later sortOrder.
+/// Scene fields: sortOrder, worldSpace, size (canvas units, default 1280 x 720), shownFrom (a world
+/// point), shownWithin (metres; 0: seen from anywhere).
 class Canvas : public Component {
 public:
-    static void describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }
+    static void describe(Describe<Canvas>& d) {
+        d.field("sortOrder", &Canvas::sortOrder)
+            .field("worldSpace", &Canvas::worldSpace)
+            .field("size", &Canvas::size)
+            .field("shownFrom", &Canvas::shownFrom)
+            .field("shownWithin", &Canvas::shownWithin);
+    }
     int sortOrder = 0;
+    bool worldSpace = false;
+    glm::vec2 size{1280.0f, 720.0f};
+    glm::vec3 shownFrom{0.0f};
+    float shownWithin = 0.0f;
+
+    /// A world canvas that the main camera sees now: enabled, the camera rule met, in front of the near
+    /// plane. A screen canvas: enabled.
+    bool inView() const;
+};
+
+/// Where an element shows on the screen through the main camera.
+struct ScreenQuad {
+    /// Pixels, origin bottom left: the bottom-left, bottom-right, top-right and top-left corners of the
+    /// element's rectangle (a parallelogram or any convex quad on a world canvas seen at an angle).
+    std::array<glm::vec2, 4> corners{};
+    bool world = false;          ///< on a world canvas
+    float depth = 0.0f;          ///< metres from the camera to the canvas's centre along its view (world only)
+    int sortOrder = 0;           ///< the canvas's
+    float pixelsPerUnit = 1.0f;  ///< screen pixels per canvas unit along the bottom edge (text size)
+
+    glm::vec2 center() const { return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f; }
+    /// Edges included.
+    bool contains(glm::vec2 p) const;
 };
 
 /// The layout of a UI element (registered "UiRect"). Its parent rectangle is that of the nearest
@@ -72,7 +116,8 @@ public:
     /// Moves the element (its object's world position) when it exists.
     void setAnchoredPosition(glm::vec2 p);
 
-    /// The element's rectangle on the screen. An element on a canvas object covers the screen.
+    /// The element's rectangle in its canvas's units: on a screen canvas the screen's pixels; on a world
+    /// canvas the canvas's own (see screenQuad for the screen). An element on a canvas object covers it.
     ScreenRect rect() const;
 
     void onCreate() override;
@@ -80,6 +125,9 @@ public:
 private:
     friend class UiSystem;
     ScreenRect parentRect(glm::vec2 screen) const;
+    /// The pivot in canvas units (world canvas) or screen pixels; and the way back, keeping local z.
+    glm::vec2 layoutPoint() const;
+    void setLayoutPoint(glm::vec2 at);
     ScreenRect rectOn(glm::vec2 screen) const;
     glm::vec2 anchorPoint(const ScreenRect& parent) const;
     glm::vec2 anchoredOn(glm::vec2 screen) const;
@@ -201,12 +249,14 @@ struct UiHit {
 /// frame, and the layout's answer to screen size changes.
 ///
 /// Hit testing, the rule: only what the player sees takes a tap. An element is a candidate while its
-/// object is active, every canvas above it is enabled, and it is either a shown picture (Image enabled,
-/// alpha above 0, catchesTaps) or a live button that is enabled and interactable; texts never take a
-/// tap (a label passes it to what lies below, its button). A button that is not interactable, or is
-/// disabled, is passed through as if it were not there. Of the candidates whose rectangle holds the
-/// point, the top-most is reached: the canvas with the highest sortOrder, then the latest in document
-/// order (drawn last). It takes the tap when it is a button; a picture on top covers what is below it.
+/// object is active, every canvas above it is enabled, its canvas is in view (screenQuad), and it is
+/// either a shown picture (Image enabled, alpha above 0, catchesTaps) or a live button that is enabled
+/// and interactable; texts never take a tap (a label passes it to what lies below, its button). A button
+/// that is not interactable, or is disabled, is passed through as if it were not there. Of the
+/// candidates whose on-screen quad holds the point, the top-most is reached: screen canvases above world
+/// canvases; the higher sortOrder among screen canvases; the nearer canvas, then the higher sortOrder,
+/// among world canvases; then the latest in document order (drawn last). It takes the tap when it is a
+/// button; a picture on top covers what is below it.
 class UiSystem final : public EngineSystem {
 public:
     /// What a tap at `screenPoint` (pixels, origin bottom left) reaches.
@@ -261,6 +311,15 @@ UiSystem* uiSystem();
 
 /// True when `object` is below (or on) a canvas and no canvas above it is disabled.
 bool onShownCanvas(const SceneObject& object);
+
+/// The nearest canvas above (or on) `object`; none when there is none.
+Ref<Canvas> canvasOf(const SceneObject& object);
+
+/// Where the element on `object` (a UiRect) shows on the screen through the main camera. False when it
+/// is not shown there: no UiRect, a disabled canvas above it, or a world canvas out of view (its camera
+/// rule, partly behind the near plane, no main camera). Whether the object is active, and what lies on
+/// top of it, are the caller's questions.
+bool screenQuad(const SceneObject& object, ScreenQuad& out);
 
 /// The top-most live, interactable button at a screen point that the player can see; none when there is
 /// none or something shown covers it.

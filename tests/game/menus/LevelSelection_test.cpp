@@ -79,10 +79,10 @@ TEST_F(LevelSelectionTest, LockDisplayFollowsEachEnvironmentsOwnMarker) {
         const char* locks2;
     };
     const Row rows[] = {
-        {0, 0, "######", "#####"},  // fresh installation
-        {3, 0, "...###", "#####"},  // the first three lifted; the second environment by its own marker
+        {0, 0, ".#####", ".####"},  // fresh installation: level 1 of each environment is always open
+        {3, 0, "...###", ".####"},  // the first three lifted; the second environment by its own marker
         {6, 1, "......", ".####"},  // 6 lifts every entry, the sixth too
-        {7, 5, "######", "....."}, {-1, 6, "######", "....."}, {1, 3, ".#####", "...##"},
+        {7, 5, ".#####", "....."}, {-1, 6, ".#####", "....."}, {1, 3, ".#####", "...##"},
     };
     for (const Row& r : rows) {
         setInt(keys::UnlockEnviorment1, r.marker1);

@@ -102,8 +102,8 @@ TEST_F(SceneFlowTest, LaunchWaitsFiveRealSecondsEvenPausedThenFreshInstallShowsT
 
     EXPECT_EQ(wardrobe(), "#.. #.... #... #.. #..");
     EXPECT_TRUE(hintOn());
-    EXPECT_EQ(locks(1), "#####");
-    EXPECT_EQ(locks(2), "#####");
+    EXPECT_EQ(locks(1), ".####") << "level 1 is open from a fresh install";
+    EXPECT_EQ(locks(2), ".####");
     EXPECT_TRUE(wh::ads()->bannerShown());
     for (const wh::LogLine& l : wh::Log::lines()) EXPECT_NE(l.level, wh::LogLevel::Warning) << l.text;
 }

@@ -2,6 +2,7 @@
 // top-most usable button, and clicks reach the bound operations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "platform/core/core.h"
@@ -387,4 +388,59 @@ TEST_F(UiTest, AHeldFingerPressesTheButtonItLiftsOverAndADraggedAwayOneDoesNot) 
     EXPECT_EQ(hud().total, 1) << "the finger dragged off Fire before lifting pressed nothing";
     EXPECT_EQ(tapLines(), (std::vector<std::string>{"touch 0 down 100,100 -> Jump", "touch 1 down 300,100 -> Fire",
                                                     "touch 0 up 110,90 -> Jump", "touch 1 up 600,400 -> nothing"}));
+}
+
+// Panels in the scene, seen through the main camera: a world canvas shows its elements where the camera
+// projects them, the nearer panel covers the farther, a screen canvas lies over both, and a panel out of
+// view (behind the camera, or its camera rule unmet) takes no tap.
+TEST_F(UiTest, WorldCanvasesAreHitWhereTheMainCameraSeesThem) {
+    // The camera at the origin looking along +Z. A 1280 x 720 panel 1 m ahead, scaled to fill the
+    // view, lays out exactly as the screen would; a second one 2 m ahead is half as large on screen.
+    const float fill = 2.0f * std::tan(glm::radians(30.0f)) / 720.0f;
+    auto panel = [&](const std::string& name, float z, const std::string& extra, const std::string& kids) {
+        const float s = fill * z;
+        return R"({ "name": ")" + name + R"(", "position": [0, 0, )" + std::to_string(z) + R"(], "scale": [)" +
+               std::to_string(s) + ", " + std::to_string(s) + ", " + std::to_string(s) + R"(],
+            "components": [ { "type": "Canvas", "worldSpace": true)" +
+               extra + R"( } ], "children": [ )" + kids + " ] }";
+    };
+    loadSceneText(e,
+                  R"({ "objects": [
+        { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestCounter" } ] },
+        { "name": "Eye", "components": [ { "type": "Camera", "main": true, "fieldOfView": 60 } ] },
+        )" + panel("Near", 1.0f, "", button("NearButton", 640, 360, adds(1))) +
+                      ",\n" +
+                      panel("Far", 2.0f, "",
+                            button("FarButton", 640, 360, adds(10)) + ", " + button("FarEdge", 1180, 360, adds(100))) +
+                      ",\n" + panel("Behind", -1.0f, "", button("BehindButton", 640, 360, adds(1000))) + ",\n" +
+                      panel("Elsewhere", 1.5f, R"(, "shownFrom": [5, 0, 0], "shownWithin": 0.1)",
+                            button("ElsewhereButton", 100, 100, adds(10000))) +
+                      R"(,
+        { "name": "Overlay", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                      button("OverlayButton", 1200, 650, adds(100000)) + R"( ] } ] })");
+    ScreenQuad q;
+    ASSERT_TRUE(screenQuad(*obj("NearButton"), q));
+    EXPECT_NEAR(q.corners[0].x, 590.0f, 0.1f);
+    EXPECT_NEAR(q.corners[0].y, 310.0f, 0.1f);
+    EXPECT_NEAR(q.corners[2].x, 690.0f, 0.1f);
+    EXPECT_NEAR(q.depth, 1.0f, 1e-4f);
+    ASSERT_TRUE(screenQuad(*obj("FarEdge"), q));
+    EXPECT_NEAR(q.center().x, 1180.0f, 0.1f) << "a panel scaled with its distance looks the same";
+    EXPECT_FALSE(screenQuad(*obj("BehindButton"), q));
+    EXPECT_FALSE(screenQuad(*obj("ElsewhereButton"), q));
+
+    EXPECT_EQ(hitAt({640, 360}).element, obj("NearButton")) << "the nearer panel covers the farther";
+    EXPECT_EQ(hitAt({1180, 360}).element, obj("FarEdge"));
+    EXPECT_EQ(hitAt({100, 100}).element, ObjectRef{}) << "a panel out of view takes no tap";
+    EXPECT_EQ(hitAt({1200, 650}).element, obj("OverlayButton"));
+
+    // Standing where the panel is meant to be seen from makes it take taps; the near panel, once
+    // switched off, lets the far one through.
+    obj("Eye")->setPosition({5, 0, 0});
+    EXPECT_EQ(hitAt({100, 100}).element, ObjectRef{}) << "seen from there it lies off to the left";
+    obj("Elsewhere")->setPosition({5, 0, 1.5f});
+    EXPECT_EQ(hitAt({100, 100}).element, obj("ElsewhereButton"));
+    obj("Eye")->setPosition({0, 0, 0});
+    obj("Near")->getComponent<Canvas>()->setEnabled(false);
+    EXPECT_EQ(hitAt({640, 360}).element, obj("FarButton"));
 }
