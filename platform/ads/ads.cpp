@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 
 namespace wh {
@@ -39,14 +40,13 @@ Ref<AdsService> ads() { return g_service; }
 AdsService::AdsService(AdsSettings settings) : settings_(std::move(settings)) {
     const AdsSettings defaults;
     if (!parseResult(settings_.rewardedResult, result_)) {
-        Log::warning("ads: rewarded result \"" + settings_.rewardedResult +
-                     "\" refused (finished, skipped or failed); using " + defaults.rewardedResult);
+        refuse("ads", "rewarded result", "\"" + settings_.rewardedResult + "\" (finished, skipped or failed)",
+               defaults.rewardedResult);
         settings_.rewardedResult = defaults.rewardedResult;
         parseResult(settings_.rewardedResult, result_);
     }
-    if (!std::isfinite(settings_.resultDelay) || settings_.resultDelay < 0.0f) {
-        Log::warning("ads: result delay " + std::to_string(settings_.resultDelay) + " refused; using " +
-                     std::to_string(defaults.resultDelay));
+    if (!finite(settings_.resultDelay) || settings_.resultDelay < 0.0f) {
+        refuse("ads", "result delay", shown(settings_.resultDelay), shown(defaults.resultDelay));
         settings_.resultDelay = defaults.resultDelay;
     }
 }
@@ -61,8 +61,8 @@ void AdsService::setRewardedResult(AdResult r) {
 }
 
 void AdsService::setResultDelay(float seconds) {
-    if (!std::isfinite(seconds) || seconds < 0.0f) {
-        Log::warning("ads: result delay " + std::to_string(seconds) + " refused");
+    if (!finite(seconds) || seconds < 0.0f) {
+        refuse("ads", "result delay", shown(seconds), shown(settings_.resultDelay));
         return;
     }
     settings_.resultDelay = seconds;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/anim.h"
+#include "platform/core/checks.h"
 #include "platform/core/engine_internal.h"
 #include "platform/core/log.h"
 
@@ -111,7 +112,7 @@ void Animator::onLive(bool live) {
     }
     if (live) {
         if (!std::isfinite(speed_) || speed_ < 0.0f) {  // a scene's setting; the setter guards the rest
-            warn("playback speed " + std::to_string(speed_) + " refused; 1 is used");
+            refuse(refuser(*this), "playback speed", shown(speed_), "1");
             speed_ = 1.0f;
         }
         build();
@@ -257,7 +258,9 @@ void Animator::setFloat(std::string_view name, float value) {
     build();
     const int i = floatIndex(name);
     if (i < 0) return warn("no float parameter " + quoted(name));
-    if (!std::isfinite(value)) return warn("setFloat " + quoted(name) + " refused a value that is not finite");
+    if (!finite(value))
+        return refuse(refuser(*this), "setFloat " + quoted(name), shown(value),
+                      shown(run_.floats[static_cast<std::size_t>(i)]));
     run_.floats[static_cast<std::size_t>(i)] = value;
     run_.velocity[static_cast<std::size_t>(i)] = 0.0f;
 }
@@ -266,8 +269,10 @@ void Animator::setFloat(std::string_view name, float target, float dampTime, flo
     build();
     const int i = floatIndex(name);
     if (i < 0) return warn("no float parameter " + quoted(name));
-    if (!std::isfinite(target) || !std::isfinite(dampTime) || !std::isfinite(deltaTime))
-        return warn("setFloat " + quoted(name) + " refused a value that is not finite");
+    if (!finite(target) || !finite(dampTime) || !finite(deltaTime))
+        return refuse(refuser(*this), "setFloat " + quoted(name),
+                      "target " + shown(target) + ", damp time " + shown(dampTime) + ", delta time " + shown(deltaTime),
+                      shown(run_.floats[static_cast<std::size_t>(i)]));
     if (dampTime <= 0.0f) return setFloat(name, target);
     if (deltaTime <= 0.0f) return;
     float& value = run_.floats[static_cast<std::size_t>(i)];
@@ -321,7 +326,7 @@ bool Animator::hasParameter(std::string_view name) const {
 }
 
 void Animator::setSpeed(float speed) {
-    if (!std::isfinite(speed) || speed < 0.0f) return warn("playback speed refused: " + std::to_string(speed));
+    if (!finite(speed) || speed < 0.0f) return refuse(refuser(*this), "playback speed", shown(speed), shown(speed_));
     speed_ = speed;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>  // tweeny's headers use the fixed-width types without including this
 
 #include "platform/anim/anim.h"
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 
 namespace wh {
@@ -24,8 +25,6 @@ float easeValue(Ease ease, float t) {
 
 namespace {
 constexpr float kSlack = 1e-5f;  // seconds
-
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Tweens* tweens() {
     Tweens* t = Engine::current().system<Tweens>();
@@ -60,8 +59,9 @@ void Tweens::complete(std::function<void()>& onComplete) {
 TweenId Tweens::move(ObjectRef object, glm::vec3 target, float duration, Ease ease, bool local,
                      std::function<void()> onComplete) {
     SceneObject& o = *object;  // none: MissingReference, the caller's step stops here
-    if (!finite(target) || !std::isfinite(duration)) {
-        Log::warning("tween of " + o.name() + " refused: the target or duration is not finite");
+    if (!finite(target) || !finite(duration)) {
+        refuse("tweens", "move of '" + o.name() + "'", "target " + shown(target) + ", duration " + shown(duration),
+               "its position");
         return {};
     }
     Tween t;

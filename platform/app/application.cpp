@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/core/checks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -49,7 +50,7 @@ void setUrlOpener(std::string program) { g_opener = std::move(program); }
 
 bool openUrl(std::string_view address) {
     if (!acceptable(address)) {
-        Log::warning("open url refused (only http and https addresses): " + printable(address, 200));
+        refuse("openUrl", "address", printable(address, 200) + " (only http and https addresses)");
         return false;
     }
     Log::plain("open url: " + std::string(address));

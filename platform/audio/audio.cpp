@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 
 namespace wh {
@@ -94,7 +95,7 @@ float AudioSource::volume() const { return std::fmax(0.0f, std::fmin(1.0f, volum
 
 void AudioSource::setVolume(float v) {
     if (std::isnan(v)) {
-        Log::warning("AudioSource on " + ownerName(*this) + ": volume NaN refused");
+        refuse(refuser(*this), "volume", shown(v), shown(volume()));
         return;
     }
     volume_ = std::clamp(v, 0.0f, 1.0f);

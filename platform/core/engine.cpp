@@ -1,5 +1,6 @@
 // The engine's pool, lifecycle and frame loop.
 #include "platform/core/engine.h"
+#include "platform/core/checks.h"
 
 #include <cxxabi.h>
 #include <cmath>
@@ -466,8 +467,8 @@ void Engine::forEachRunning(const std::vector<Id>& list, const char* callback, F
 }
 
 void Engine::setTimeScale(float scale) {
-    if (!std::isfinite(scale) || scale < 0.0f) {
-        Log::warning("time scale refused: " + std::to_string(scale));
+    if (!finite(scale) || scale < 0.0f) {
+        refuse("engine", "time scale", shown(scale), shown(time_.timeScale));
         return;
     }
     time_.timeScale = scale;

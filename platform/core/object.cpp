@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/checks.h"
 #include "platform/core/engine.h"
 
 namespace wh {
@@ -54,7 +55,12 @@ bool SceneObject::isUnder(ObjectRef other) const {
 
 void SceneObject::setParent(ObjectRef parent, bool keepWorld) {
     SceneObject* p = parent.get();
-    if (p && p->isUnder(self())) return;  // would make a cycle
+    if (p && p->isUnder(self())) {  // would make a cycle
+        const SceneObject* kept = parent_.get();
+        refuse("'" + name_ + "'", "parent", "'" + p->name() + "', itself or one of its children",
+               kept ? "'" + kept->name() + "'" : "no parent");
+        return;
+    }
     const glm::vec3 wp = position();
     const glm::quat wr = rotation();
     Engine& e = Engine::current();

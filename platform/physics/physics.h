@@ -125,8 +125,6 @@ public:
 protected:
     /// Rebuilds the object's body after a shape change (no-op while out of the world).
     void shapeChanged();
-    /// Logs a refused value of this collider.
-    void refuse(const char* what, const std::string& value) const;
     glm::vec3 center_{0.0f};
     bool isTrigger_ = false;
 

@@ -70,9 +70,9 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
 }
 
 std::optional<std::string> Rigidbody::validate() const {
-    if (!positive(mass_)) return "Rigidbody mass must be positive and finite, got " + formatNum(mass_);
-    if (!nonNegative(drag_)) return "Rigidbody drag must be zero or more, got " + formatNum(drag_);
-    if (!nonNegative(angularDrag_)) return "Rigidbody angularDrag must be zero or more, got " + formatNum(angularDrag_);
+    if (!positive(mass_)) return "Rigidbody mass must be positive and finite, got " + shown(mass_);
+    if (!nonNegative(drag_)) return "Rigidbody drag must be zero or more, got " + shown(drag_);
+    if (!nonNegative(angularDrag_)) return "Rigidbody angularDrag must be zero or more, got " + shown(angularDrag_);
     return std::nullopt;
 }
 
@@ -127,8 +127,7 @@ bool Rigidbody::isSleeping() const {
 
 void Rigidbody::setVelocity(glm::vec3 v) {
     if (!finite(v)) {
-        Log::warning("Rigidbody on '" + objectName(*this) + "': velocity " + formatVec(v) + " refused, kept " +
-                     formatVec(velocity()));
+        refuse(refuser(*this), "velocity", shown(v), shown(velocity()));
         return;
     }
     velocity_ = v;
@@ -141,8 +140,7 @@ void Rigidbody::setVelocity(glm::vec3 v) {
 
 void Rigidbody::setAngularVelocity(glm::vec3 v) {
     if (!finite(v)) {
-        Log::warning("Rigidbody on '" + objectName(*this) + "': angular velocity " + formatVec(v) + " refused, kept " +
-                     formatVec(angularVelocity()));
+        refuse(refuser(*this), "angular velocity", shown(v), shown(angularVelocity()));
         return;
     }
     // The library's angular factor only filters forces and contacts, not a velocity set directly.
@@ -159,7 +157,7 @@ void Rigidbody::setAngularVelocity(glm::vec3 v) {
 
 void Rigidbody::addForce(glm::vec3 f, ForceMode mode) {
     if (!finite(f)) {
-        Log::warning("Rigidbody on '" + objectName(*this) + "': force " + formatVec(f) + " refused");
+        refuse(refuser(*this), "force", shown(f));
         return;
     }
     if (!inWorld()) return;
@@ -184,8 +182,7 @@ void Rigidbody::addForce(glm::vec3 f, ForceMode mode) {
 
 void Rigidbody::setMass(float kg) {
     if (!positive(kg)) {
-        Log::warning("Rigidbody on '" + objectName(*this) + "': mass " + formatNum(kg) + " refused, kept " +
-                     formatNum(mass_));
+        refuse(refuser(*this), "mass", shown(kg), shown(mass_));
         return;
     }
     mass_ = kg;
@@ -224,8 +221,7 @@ void Rigidbody::setFreezeRotation(bool x, bool y, bool z) {
 
 void Rigidbody::setDrag(float d) {
     if (!nonNegative(d)) {
-        Log::warning("Rigidbody on '" + objectName(*this) + "': drag " + formatNum(d) + " refused, kept " +
-                     formatNum(drag_));
+        refuse(refuser(*this), "drag", shown(d), shown(drag_));
         return;
     }
     drag_ = d;
@@ -236,8 +232,7 @@ void Rigidbody::setDrag(float d) {
 
 void Rigidbody::setAngularDrag(float d) {
     if (!nonNegative(d)) {
-        Log::warning("Rigidbody on '" + objectName(*this) + "': angular drag " + formatNum(d) + " refused, kept " +
-                     formatNum(angularDrag_));
+        refuse(refuser(*this), "angular drag", shown(d), shown(angularDrag_));
         return;
     }
     angularDrag_ = d;
@@ -270,15 +265,9 @@ void Collider::shapeChanged() {
     if (live_ && world_) world_->refresh(object());
 }
 
-void Collider::refuse(const char* what, const std::string& value) const {
-    Log::warning(typeName() + " on '" + objectName(*this) + "': " + what + " " + value +
-                 " refused (must be positive and finite), kept the old value");
-}
-
 void Collider::setCenter(glm::vec3 c) {
     if (!finite(c)) {
-        Log::warning(typeName() + " on '" + objectName(*this) + "': center " + formatVec(c) + " refused, kept " +
-                     formatVec(center_));
+        refuse(refuser(*this), "center", shown(c), shown(center_));
         return;
     }
     center_ = c;
@@ -294,20 +283,20 @@ void Collider::setTrigger(bool on) {
 namespace {
 std::optional<std::string> centerProblem(const char* cls, glm::vec3 c) {
     if (finite(c)) return std::nullopt;
-    return std::string(cls) + " center must be finite, got " + formatVec(c);
+    return std::string(cls) + " center must be finite, got " + shown(c);
 }
 }  // namespace
 
 BoxCollider::BoxCollider(glm::vec3 size, glm::vec3 center) : size_(size) { center_ = center; }
 
 void BoxCollider::setSize(glm::vec3 s) {
-    if (!positive(s)) return refuse("size", formatVec(s));
+    if (!positive(s)) return refuse(refuser(*this), "size", shown(s), shown(size_));
     size_ = s;
     shapeChanged();
 }
 
 std::optional<std::string> BoxCollider::validate() const {
-    if (!positive(size_)) return "BoxCollider size must be positive and finite, got " + formatVec(size_);
+    if (!positive(size_)) return "BoxCollider size must be positive and finite, got " + shown(size_);
     return centerProblem("BoxCollider", center_);
 }
 
@@ -320,13 +309,13 @@ void BoxCollider::describe(Describe<BoxCollider>& d) {
 SphereCollider::SphereCollider(float radius, glm::vec3 center) : radius_(radius) { center_ = center; }
 
 void SphereCollider::setRadius(float r) {
-    if (!positive(r)) return refuse("radius", formatNum(r));
+    if (!positive(r)) return refuse(refuser(*this), "radius", shown(r), shown(radius_));
     radius_ = r;
     shapeChanged();
 }
 
 std::optional<std::string> SphereCollider::validate() const {
-    if (!positive(radius_)) return "SphereCollider radius must be positive and finite, got " + formatNum(radius_);
+    if (!positive(radius_)) return "SphereCollider radius must be positive and finite, got " + shown(radius_);
     return centerProblem("SphereCollider", center_);
 }
 
@@ -341,20 +330,20 @@ CapsuleCollider::CapsuleCollider(float radius, float height, glm::vec3 center) :
 }
 
 void CapsuleCollider::setRadius(float r) {
-    if (!positive(r)) return refuse("radius", formatNum(r));
+    if (!positive(r)) return refuse(refuser(*this), "radius", shown(r), shown(radius_));
     radius_ = r;
     shapeChanged();
 }
 
 void CapsuleCollider::setHeight(float h) {
-    if (!positive(h)) return refuse("height", formatNum(h));
+    if (!positive(h)) return refuse(refuser(*this), "height", shown(h), shown(height_));
     height_ = h;
     shapeChanged();
 }
 
 std::optional<std::string> CapsuleCollider::validate() const {
-    if (!positive(radius_)) return "CapsuleCollider radius must be positive and finite, got " + formatNum(radius_);
-    if (!positive(height_)) return "CapsuleCollider height must be positive and finite, got " + formatNum(height_);
+    if (!positive(radius_)) return "CapsuleCollider radius must be positive and finite, got " + shown(radius_);
+    if (!positive(height_)) return "CapsuleCollider height must be positive and finite, got " + shown(height_);
     return centerProblem("CapsuleCollider", center_);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/checks.h"
 #include "platform/physics/physics.h"
 
 namespace wh {
@@ -91,10 +92,6 @@ struct PhysicsWorld::Impl {
     std::vector<BeginEvent> events, delivering;
 };
 
-/// Text for warnings: "(1, 2, nan)".
-std::string formatVec(glm::vec3 v);
-std::string formatNum(float f);
-bool finite(glm::vec3 v);
 inline btVector3 toBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
 inline glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 

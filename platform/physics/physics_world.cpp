@@ -39,17 +39,13 @@ bool sameScale(glm::vec3 a, glm::vec3 b) {
            d.z <= 1e-6f * std::max(1.0f, std::abs(a.z));
 }
 
-bool finiteQuat(glm::quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 // The object's world pose, or nullopt (with a warning) when it is not finite.
 std::optional<btTransform> poseOf(const SceneObject& o) {
     const glm::vec3 p = o.position();
     const glm::quat q = o.rotation();
-    if (!finite(p) || !finiteQuat(q)) {
-        Log::warning("physics: object '" + o.name() + "': non-finite position " + formatVec(p) +
-                     " or rotation refused, it keeps its body's pose");
+    if (!finite(p) || !finite(q)) {
+        refuse("physics", "pose of '" + o.name() + "'", "position " + shown(p) + ", rotation " + shown(q),
+               "its body's pose");
         return std::nullopt;
     }
     return btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(p));
@@ -101,29 +97,15 @@ std::optional<std::pair<glm::vec3, float>> castInputs(const char* what, glm::vec
                                                       float maxDistance) {
     const float len = glm::length(direction);
     if (!finite(origin) || !finite(direction) || !(len > 1e-12f) || std::isnan(maxDistance) || maxDistance < 0.0f) {
-        Log::warning(std::string("physics: ") + what + " refused: origin " + formatVec(origin) + ", direction " +
-                     formatVec(direction) + ", distance " + formatNum(maxDistance));
+        refuse("physics", what,
+               "origin " + shown(origin) + ", direction " + shown(direction) + ", distance " + shown(maxDistance),
+               "no hit");
         return std::nullopt;
     }
     return std::make_pair(direction / len, std::min(maxDistance, kLongestCast));
 }
 
 }  // namespace
-
-std::string formatVec(glm::vec3 v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    return buf;
-}
-
-std::string formatNum(float f) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
-    return buf;
-}
-
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Impl ---------------------------------------------------------------------------------------------------
 
@@ -361,7 +343,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::setGravity(glm::vec3 g) {
     if (!finite(g)) {
-        Log::warning("physics: gravity " + formatVec(g) + " refused, kept " + formatVec(gravity_));
+        refuse("physics", "gravity", shown(g), shown(gravity_));
         return;
     }
     gravity_ = g;
@@ -564,8 +546,8 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radiu
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                                    float maxDistance, std::span<const ObjectRef> ignore) const {
-    if (!std::isfinite(radius) || radius <= 0.0f) {
-        Log::warning("physics: sphereCast refused: radius " + formatNum(radius));
+    if (!finite(radius) || radius <= 0.0f) {
+        refuse("physics", "sphereCast", "radius " + shown(radius), "no hit");
         return std::nullopt;
     }
     const auto in = castInputs("sphereCast", origin, direction, maxDistance);

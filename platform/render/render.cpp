@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 
 namespace wh {
@@ -26,7 +27,8 @@ Ref<Camera> mainCamera() {
 
 bool RenderSystem::setScreenSize(glm::ivec2 size) {
     if (size.x < 1 || size.y < 1) {
-        Log::warning("screen size refused: " + std::to_string(size.x) + "x" + std::to_string(size.y));
+        refuse("render", "screen size", std::to_string(size.x) + "x" + std::to_string(size.y),
+               std::to_string(screen_.x) + "x" + std::to_string(screen_.y));
         return false;
     }
     const glm::ivec2 before = screen_;
@@ -64,8 +66,6 @@ RenderSystem* serviceFor(const Component& c) {
     return r;
 }
 
-bool isFinite3(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 template <class T>
 void pickUpLive(Engine& e, RenderSystem& r) {
     for (const Ref<T>& c : e.findComponents<T>())
@@ -96,17 +96,16 @@ void Camera::describe(Describe<Camera>& d) {
 }
 
 void Camera::setFieldOfView(float degrees) {
-    if (!std::isfinite(degrees) || degrees <= 0.0f || degrees >= 180.0f) {
-        Log::warning("Camera on " + obj().name() + ": field of view refused: " + std::to_string(degrees));
+    if (!finite(degrees) || degrees <= 0.0f || degrees >= 180.0f) {
+        refuse(refuser(*this), "field of view", shown(degrees), shown(fov_));
         return;
     }
     fov_ = degrees;
 }
 
 void Camera::setClipPlanes(float n, float f) {
-    if (!std::isfinite(n) || !std::isfinite(f) || n <= 0.0f || f <= n) {
-        Log::warning("Camera on " + obj().name() + ": clip planes refused: " + std::to_string(n) + ", " +
-                     std::to_string(f));
+    if (!finite(n) || !finite(f) || n <= 0.0f || f <= n) {
+        refuse(refuser(*this), "clip planes", shown(n) + ", " + shown(f), shown(near_) + ", " + shown(far_));
         return;
     }
     near_ = n;
@@ -219,16 +218,16 @@ bool ParticleEffect::isPlaying() const {
 }
 
 void ParticleEffect::setDuration(float s) {
-    if (!std::isfinite(s) || s < 0.0f) {
-        Log::warning("ParticleEffect on " + obj().name() + ": duration refused: " + std::to_string(s));
+    if (!finite(s) || s < 0.0f) {
+        refuse(refuser(*this), "duration", shown(s), shown(duration_));
         return;
     }
     duration_ = s;
 }
 
 void ParticleEffect::setDestroyAfter(float s) {
-    if (!std::isfinite(s) || s < 0.0f) {
-        Log::warning("ParticleEffect on " + obj().name() + ": destroyAfter refused: " + std::to_string(s));
+    if (!finite(s) || s < 0.0f) {
+        refuse(refuser(*this), "destroyAfter", shown(s), shown(destroyAfter_));
         return;
     }
     destroyAfter_ = s;
@@ -264,7 +263,7 @@ void LineRenderer::describe(Describe<LineRenderer>& d) {
 
 void LineRenderer::setPositionCount(int n) {
     if (n < 0) {
-        Log::warning("LineRenderer on " + obj().name() + ": position count refused: " + std::to_string(n));
+        refuse(refuser(*this), "position count", std::to_string(n), std::to_string(positionCount()));
         return;
     }
     points_.resize(static_cast<std::size_t>(n), glm::vec3(0.0f));
@@ -272,12 +271,12 @@ void LineRenderer::setPositionCount(int n) {
 
 void LineRenderer::setPosition(int i, glm::vec3 p) {
     if (i < 0 || i >= positionCount()) {
-        Log::warning("LineRenderer on " + obj().name() + ": position " + std::to_string(i) + " is outside a line of " +
-                     std::to_string(positionCount()));
+        refuse(refuser(*this), "position " + std::to_string(i), "outside a line of " + std::to_string(positionCount()),
+               "the line");
         return;
     }
-    if (!isFinite3(p)) {
-        Log::warning("LineRenderer on " + obj().name() + ": non-finite position " + std::to_string(i) + " refused");
+    if (!finite(p)) {
+        refuse(refuser(*this), "position " + std::to_string(i), shown(p), shown(points_[static_cast<std::size_t>(i)]));
         return;
     }
     points_[static_cast<std::size_t>(i)] = p;
@@ -285,8 +284,8 @@ void LineRenderer::setPosition(int i, glm::vec3 p) {
 
 glm::vec3 LineRenderer::getPosition(int i) const {
     if (i < 0 || i >= positionCount()) {
-        Log::warning("LineRenderer on " + obj().name() + ": position " + std::to_string(i) + " is outside a line of " +
-                     std::to_string(positionCount()));
+        Log::warning(refuser(*this) + ": position " + std::to_string(i) + " is outside a line of " +
+                     std::to_string(positionCount()) + "; it reads (0, 0, 0)");
         return glm::vec3(0.0f);
     }
     return points_[static_cast<std::size_t>(i)];
@@ -294,8 +293,8 @@ glm::vec3 LineRenderer::getPosition(int i) const {
 
 void LineRenderer::setPositions(const std::vector<glm::vec3>& points) {
     for (const glm::vec3& p : points)
-        if (!isFinite3(p)) {
-            Log::warning("LineRenderer on " + obj().name() + ": non-finite positions refused");
+        if (!finite(p)) {
+            refuse(refuser(*this), "positions", "a point " + shown(p), "the line");
             return;
         }
     points_ = points;
@@ -307,16 +306,16 @@ glm::vec3 LineRenderer::worldPosition(int i) const {
 }
 
 void LineRenderer::setStartWidth(float w) {
-    if (!std::isfinite(w) || w < 0.0f) {
-        Log::warning("LineRenderer on " + obj().name() + ": start width refused: " + std::to_string(w));
+    if (!finite(w) || w < 0.0f) {
+        refuse(refuser(*this), "start width", shown(w), shown(startWidth_));
         return;
     }
     startWidth_ = w;
 }
 
 void LineRenderer::setEndWidth(float w) {
-    if (!std::isfinite(w) || w < 0.0f) {
-        Log::warning("LineRenderer on " + obj().name() + ": end width refused: " + std::to_string(w));
+    if (!finite(w) || w < 0.0f) {
+        refuse(refuser(*this), "end width", shown(w), shown(endWidth_));
         return;
     }
     endWidth_ = w;
@@ -327,8 +326,8 @@ void LineRenderer::onCreate() {
     startWidth_ = endWidth_ = 0.1f;
     setStartWidth(s);
     setEndWidth(en);
-    if (!std::all_of(points_.begin(), points_.end(), isFinite3)) {
-        Log::warning("LineRenderer on " + obj().name() + ": non-finite positions in the scene; the line is cleared");
+    if (!std::all_of(points_.begin(), points_.end(), [](glm::vec3 p) { return finite(p); })) {
+        Log::warning(refuser(*this) + ": non-finite positions in the scene; the line is cleared");
         points_.clear();
     }
 }

@@ -5,15 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 
 namespace wh {
 namespace {
-bool isFinite2(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
-std::string vecText(glm::vec2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
-
 // Where an object stands in its scene's document: scene, root index, then child indexes. Comparing two
 // paths orders objects as a depth-first walk of the scenes would meet them.
 std::vector<int> documentPath(const SceneObject& o) {
@@ -278,8 +275,8 @@ void UiRect::keepSubtreeLayout(const std::function<void()>& change) {
 }
 
 void UiRect::setAnchors(glm::vec2 min, glm::vec2 max) {
-    if (!isFinite2(min) || !isFinite2(max)) {
-        Log::warning("UiRect on " + obj().name() + ": anchors refused: " + vecText(min) + " " + vecText(max));
+    if (!finite(min) || !finite(max)) {
+        refuse(refuser(*this), "anchors", shown(min) + " " + shown(max), shown(anchorMin_) + " " + shown(anchorMax_));
         return;
     }
     keepSubtreeLayout([&] {
@@ -289,24 +286,24 @@ void UiRect::setAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void UiRect::setPivot(glm::vec2 pivot) {
-    if (!isFinite2(pivot)) {
-        Log::warning("UiRect on " + obj().name() + ": pivot refused: " + vecText(pivot));
+    if (!finite(pivot)) {
+        refuse(refuser(*this), "pivot", shown(pivot), shown(pivot_));
         return;
     }
     keepSubtreeLayout([&] { pivot_ = pivot; });
 }
 
 void UiRect::setSizeDelta(glm::vec2 size) {
-    if (!isFinite2(size)) {
-        Log::warning("UiRect on " + obj().name() + ": size refused: " + vecText(size));
+    if (!finite(size)) {
+        refuse(refuser(*this), "size", shown(size), shown(sizeDelta_));
         return;
     }
     keepSubtreeLayout([&] { sizeDelta_ = size; });
 }
 
 void UiRect::setAnchoredPosition(glm::vec2 p) {
-    if (!isFinite2(p)) {
-        Log::warning("UiRect on " + obj().name() + ": anchored position refused: " + vecText(p));
+    if (!finite(p)) {
+        refuse(refuser(*this), "anchored position", shown(p), shown(anchored_));
         return;
     }
     // The children move with their parent object, so their anchored positions stay as they are.
@@ -315,7 +312,7 @@ void UiRect::setAnchoredPosition(glm::vec2 p) {
 
 void UiRect::onCreate() {
     for (glm::vec2* v : {&anchorMin_, &anchorMax_, &pivot_, &anchored_, &sizeDelta_})
-        if (!isFinite2(*v)) {
+        if (!finite(*v)) {
             Log::warning("UiRect on " + obj().name() + ": non-finite layout value in the scene, set to 0");
             *v = glm::vec2(0.0f);
         }
@@ -341,7 +338,7 @@ float Bar::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max
 
 void Bar::setMinValue(float v) {
     if (!std::isfinite(v)) {
-        Log::warning("Bar on " + obj().name() + ": minValue refused: " + std::to_string(v));
+        refuse(refuser(*this), "minValue", shown(v), shown(min_));
         return;
     }
     min_ = v;
@@ -351,7 +348,7 @@ void Bar::setMinValue(float v) {
 
 void Bar::setMaxValue(float v) {
     if (!std::isfinite(v)) {
-        Log::warning("Bar on " + obj().name() + ": maxValue refused: " + std::to_string(v));
+        refuse(refuser(*this), "maxValue", shown(v), shown(max_));
         return;
     }
     max_ = v;
@@ -361,7 +358,7 @@ void Bar::setMaxValue(float v) {
 
 void Bar::setValue(float v) {
     if (!std::isfinite(v)) {
-        Log::warning("Bar on " + obj().name() + ": value refused: " + std::to_string(v));
+        refuse(refuser(*this), "value", shown(v), shown(value_));
         return;
     }
     value_ = std::clamp(v, min_, max_);

@@ -45,7 +45,7 @@ TEST_F(ApplicationTest, OtherSchemesAreRefusedHeadlessAndOnADesktop) {
         for (const char* a : kRefused) {
             Log::clear();
             EXPECT_FALSE(openUrl(a)) << a;
-            EXPECT_EQ(Log::count("open url refused"), 1) << a;
+            EXPECT_EQ(Log::count("openUrl: address refused: "), 1) << a;
             EXPECT_FALSE(Log::contains("open url: ")) << a;
             EXPECT_FALSE(Log::contains("cannot start")) << a;
             EXPECT_EQ(Log::lines().back().text.find('\n'), std::string::npos);  // no forged lines

@@ -195,7 +195,7 @@ TEST_F(AudioTest, RefusedPlaysAndVolumesLeaveTheOldState) {
         s->setVolume(in);
         EXPECT_FLOAT_EQ(s->volume(), expected) << in;
     }
-    EXPECT_EQ(Log::count("volume NaN refused"), 1);
+    EXPECT_EQ(Log::count("volume refused: nan"), 1);
 }
 
 TEST_F(AudioTest, MixerFollowsStartsChangesAndEnds) {

@@ -230,6 +230,29 @@ TEST_F(LifecycleTest, WorldTransformFollowsTheParentChain) {
     EXPECT_NEAR(c->position().x, 11.0f, 1e-5f);
 }
 
+TEST_F(LifecycleTest, ReparentingUnderItselfOrADescendantIsRefusedAndKeepsTheTree) {
+    ObjectRef a = e.createObject("A");
+    ObjectRef b = e.createObject("B", a);
+    ObjectRef c = e.createObject("C", b);
+    c->setPosition({1, 2, 3});
+    struct Case {
+        ObjectRef child, parent;
+        const char* line;
+    };
+    for (const Case& k : {Case{a, c, "'A': parent refused: 'C', itself or one of its children; kept no parent"},
+                          Case{a, a, "'A': parent refused: 'A', itself or one of its children; kept no parent"},
+                          Case{b, c, "'B': parent refused: 'C', itself or one of its children; kept 'A'"}}) {
+        Log::clear();
+        k.child->setParent(k.parent);
+        EXPECT_EQ(Log::count(k.line), 1) << k.line;
+        EXPECT_FALSE(a->parent());
+        EXPECT_EQ(b->parent(), a);
+        EXPECT_EQ(c->parent(), b);
+        EXPECT_EQ(a->childCount(), 1);
+        EXPECT_EQ(c->position(), glm::vec3(1, 2, 3));
+    }
+}
+
 TEST_F(LifecycleTest, TimeScaleRefusesNonFiniteAndNegative) {
     e.setTimeScale(0.5f);
     for (float bad : {std::nanf(""), INFINITY, -1.0f}) e.setTimeScale(bad);

@@ -221,7 +221,7 @@ TEST_F(RenderTest, LineRendererKeepsItsPointsAndRefusesBadOnes) {
     line->setPositions({{1, 1, 1}, {kNaN, 0, 0}});
     EXPECT_EQ(line->positions(), (std::vector<glm::vec3>{{0, 1, 2}, {3, 4, 5}}));
     EXPECT_EQ(line->getPosition(7), glm::vec3(0.0f));
-    EXPECT_EQ(Log::count("LineRenderer on Tongue"), 6);
+    EXPECT_EQ(Log::count("LineRenderer on 'Tongue'"), 6);
 
     line->setPositionCount(3);
     EXPECT_EQ(line->getPosition(2), glm::vec3(0.0f));

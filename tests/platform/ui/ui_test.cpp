@@ -175,7 +175,7 @@ TEST_F(UiTest, RectanglesFollowTheirAnchorsOnTheScreenAndOnTheirParent) {
     rect("Middle")->setPivot({kNaN, 0});
     rect("Middle")->setAnchors({0, 0}, {kInf, 1});
     expectRect(rect("Middle")->rect(), {50, 150}, {150, 250});
-    EXPECT_EQ(Log::count("UiRect on Middle"), 2);
+    EXPECT_EQ(Log::count("UiRect on 'Middle'"), 2);
 }
 
 TEST_F(UiTest, HitTestingFindsTheTopMostUsableButton) {
