@@ -111,7 +111,7 @@ void Gamemanager::advance(std::string_view levelKey, std::string_view unlockKey)
         setInt(levelKey, 0);
         setInt(unlockKey, kAllUnlocked);
     }
-    setInt(levelKey, getInt(levelKey) + 1);
+    setInt(levelKey, saturatingAdd(getInt(levelKey), 1));
     // The marker only moves up: replaying an earlier level must not lock the levels already reached.
     const int reached = getInt(levelKey);
     const int marker = getInt(unlockKey);

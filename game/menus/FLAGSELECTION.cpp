@@ -55,8 +55,11 @@ void FLAGSELECTION::onFirstFrame() {
 }
 
 void FLAGSELECTION::RightClickMethod() {
-    const int flag = getInt(keys::Flag) + 1;
-    showStored(flag - 1, false);
+    const int stored = getInt(keys::Flag);
+    // The stored flag only moves within the list: at the last flag the (hidden) arrow does nothing.
+    if (stored >= static_cast<int>(FlagList.size()) - 1) return;
+    const int flag = saturatingAdd(stored, 1);
+    showStored(stored, false);
     setInt(keys::Flag, flag);
     showStored(flag, true);
     const FlagCustomization& first = wh::at(FlagList, Flagcounter);
@@ -68,9 +71,11 @@ void FLAGSELECTION::RightClickMethod() {
 }
 
 void FLAGSELECTION::LeftClickMethod() {
+    const int stored = getInt(keys::Flag);
+    if (stored <= 0) return;
     wh::Log::plain(std::to_string(Flagcounter));
-    const int flag = getInt(keys::Flag) - 1;
-    showStored(flag + 1, false);
+    const int flag = saturatingAdd(stored, -1);
+    showStored(stored, false);
     setInt(keys::Flag, flag);
     showStored(flag, true);
     if (storedIndexFits(keys::Flag, flag, UnlockPrice.size()))

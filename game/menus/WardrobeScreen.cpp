@@ -62,6 +62,23 @@ void WardrobeScreen<Self>::onFirstFrame() {
     }
     if (!n.countLine.empty()) wh::Log::plain(std::to_string(LastListelement) + std::string(n.countLine));
     model(0)->setActive(true);
+    // An arrow pressed before this first frame moved the position: come back to the first item with
+    // its own lock display, price and arrows, so what is shown is what a press acts on.
+    if (position() != 0) {
+        position() = 0;
+        showFirst();
+    }
+}
+
+template <class Self>
+void WardrobeScreen<Self>::showFirst() {
+    const auto& n = Self::names;
+    (self().*n.leftButton)->setActive(false);
+    if (list().size() > 1) (self().*n.rightButton)->setActive(true);
+    if (!list().empty()) {
+        showLock(0, model(0));
+        if (!UnlockPrice.empty()) LockInfo->text = std::to_string(UnlockPrice.front());
+    }
 }
 
 template <class Self>
@@ -69,6 +86,9 @@ void WardrobeScreen<Self>::browse(int step) {
     const auto& n = Self::names;
     const bool right = step > 0;
     int& pos = position();
+    // The browse position is always an index of the list: at an end the arrow (hidden there) does nothing.
+    const int last = static_cast<int>(list().size()) - 1;
+    if (right ? pos >= last : pos <= 0) return;
     if (!right && n.logsEveryStep) wh::Log::plain(std::to_string(pos));
     model(pos)->setActive(false);
     pos += step;
@@ -76,8 +96,7 @@ void WardrobeScreen<Self>::browse(int step) {
     LockInfo->text = std::to_string(wh::at(UnlockPrice, pos));
     showLock(pos, model(pos));
     (self().*(right ? n.leftButton : n.rightButton))->setActive(true);
-    if (right ? pos == LastListelement - 1 : pos == 0)
-        (self().*(right ? n.rightButton : n.leftButton))->setActive(false);
+    if (right ? pos == last : pos == 0) (self().*(right ? n.rightButton : n.leftButton))->setActive(false);
     if (!right || n.logsEveryStep) wh::Log::plain(std::to_string(pos));
 }
 
@@ -100,7 +119,7 @@ void WardrobeScreen<Self>::Unlock() {
         return;
     }
     PurchasedDailogue->setActive(true);
-    setInt(keys::Coin, coins - price);
+    setInt(keys::Coin, saturatingAdd(coins, -static_cast<long long>(price)));
     setInt(model(position())->name(), 1);
     LockImg->setActive(false);
     NextBtn->setActive(true);
@@ -126,13 +145,9 @@ void WardrobeScreen<Self>::Endfunction() {
         if (!n.resetLine.empty()) wh::Log::plain(n.resetLine);
     }
     // Back on the first item there is somewhere to go right again, even if the screen was left on the last.
-    if (LastListelement > 1) (self().*n.rightButton)->setActive(true);
     // The first frame does not run again on the next visit: without this the first item would come back
     // under the lock, price and buy button of the item the screen was left on, with no way to choose it.
-    if (LastListelement > 0) {
-        showLock(0, model(0));
-        if (!UnlockPrice.empty()) LockInfo->text = std::to_string(UnlockPrice.front());
-    }
+    showFirst();
 }
 
 template class WardrobeScreen<BuilderSelection>;

@@ -91,6 +91,8 @@ private:
     int& position() { return self().*Self::names.counter; }
     wh::ObjectRef model(int i) { return wh::at(list(), i).*Self::names.model; }
     void browse(int step);
+    /// The first item's lock display and price, left arrow hidden, right arrow up when there is more.
+    void showFirst();
 };
 
 template <class Self, class Record>

@@ -171,13 +171,13 @@ void Uiscripts::HomeFunction() {
 // Coin and bone flights ------------------------------------------------------------------------------
 
 void Uiscripts::PlayCoinAnim(glm::vec3 pos) {
-    Coincounter += 1;
-    setInt(keys::Coin, getInt(keys::Coin) + 1);
+    Coincounter = saturatingAdd(Coincounter, 1);
+    setInt(keys::Coin, saturatingAdd(getInt(keys::Coin), 1));
     fly(CoinAnim, CoinCollector, pos, false);
 }
 
 void Uiscripts::PlayBoneAnim(glm::vec3 pos) {
-    Bonecounter += 1;
+    Bonecounter = saturatingAdd(Bonecounter, 1);
     setInt(keys::Bone, Bonecounter);  // this scene's count replaces the stored one
     fly(BoneAnim, BoneCollector, pos, true);
 }

@@ -1,6 +1,7 @@
 // The keys of the preferences store: all saved progress and the three in-scene messages. A key never
 // written reads 0 (integers) or "" (strings). The name of an item's scene object is its ownership key.
 #pragma once
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,13 @@
 #include "platform/prefs/prefs.h"
 
 namespace game {
+
+/// value + step held at the ends of the signed 32-bit range, so a stored count (the wallet, a level
+/// number, a browse position read back from the store) never wraps around.
+constexpr int saturatingAdd(int value, long long step) {
+    const long long sum = static_cast<long long>(value) + step;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 namespace keys {
 // Saved progress (integers).

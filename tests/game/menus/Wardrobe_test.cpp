@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -457,4 +458,43 @@ TEST_F(WardrobeFlag, BrowsingRightFromANegativeFlagComesBackOnTheFirstWithOneWar
     EXPECT_EQ(wh::prefs().getInt("Flag"), 0);
     EXPECT_TRUE(shown("Flag0"));
     EXPECT_EQ(lockDisplay(), "next");
+}
+
+// An arrow pressed before the screen's first frame (its close-up not yet opened) or at an end of the
+// list never takes the browse position outside the list, and the first frame comes back to the first
+// item with that item's own price and lock display.
+TEST_P(WardrobeScreens, ArrowsNeverTakeTheBrowsePositionOutsideTheList) {
+    wh::prefs().setInt("Coin", 0);
+    load(menuScene(s.type, s.list, s.model, s.left, s.right, s.buy, s.prefix));
+    WardrobeLayout& screen = *objects.at("Screen")->getComponent<WardrobeLayout>();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(wh::callOperation(screen, "RightClickMethod"));
+    EXPECT_EQ(s.position(), 2) << "the last of three items, not past it";
+    EXPECT_EQ(warnings(), 0);
+    switchOn();
+    EXPECT_EQ(s.position(), 0);
+    EXPECT_TRUE(shown(item(0)));
+    EXPECT_FALSE(shown(item(2)));
+    EXPECT_EQ(text("LockInfo"), "30") << "the first item's price, not the last one's";
+    EXPECT_EQ(lockDisplay(), "next");
+    EXPECT_FALSE(shown("Left"));
+    EXPECT_TRUE(shown("Right"));
+    ASSERT_TRUE(wh::callOperation(screen, "LeftClickMethod"));
+    EXPECT_EQ(s.position(), 0) << "left on the first item does nothing";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(wh::callOperation(screen, "RightClickMethod"));
+    EXPECT_EQ(s.position(), 2);
+    EXPECT_EQ(text("LockInfo"), "120");
+    EXPECT_EQ(warnings(), 0);
+}
+
+TEST_F(WardrobeFlag, TheStoredFlagOnlyMovesWithinTheList) {
+    open(3);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(wh::callOperation(*objects.at("Screen")->getComponent<WardrobeLayout>(), "RightClickMethod"));
+    EXPECT_EQ(wh::prefs().getInt("Flag"), 3);
+    open(0);
+    ASSERT_TRUE(wh::callOperation(*objects.at("Screen")->getComponent<WardrobeLayout>(), "LeftClickMethod"));
+    EXPECT_EQ(wh::prefs().getInt("Flag"), 0);
+    wh::prefs().setInt("Flag", INT_MAX);
+    ASSERT_TRUE(wh::callOperation(*objects.at("Screen")->getComponent<WardrobeLayout>(), "RightClickMethod"));
+    EXPECT_EQ(wh::prefs().getInt("Flag"), INT_MAX) << "a stored flag far past the list neither moves nor wraps";
 }

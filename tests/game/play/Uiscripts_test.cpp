@@ -518,6 +518,19 @@ TEST_F(UiscriptsTest, WithoutPicturesOnlyTheCountersChange) {
     EXPECT_TRUE(wh::Log::lines().empty());
 }
 
+TEST_F(UiscriptsTest, AFullWalletStaysFullInsteadOfWrapping) {
+    load();
+    e.runFrames(1);
+    setInt(keys::Coin, INT_MAX - 1);
+    hud().PlayCoinAnim({1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(getInt(keys::Coin), INT_MAX);
+    hud().PlayCoinAnim({1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(getInt(keys::Coin), INT_MAX) << "one more coin must not make the wallet negative";
+    hud().Bonecounter = INT_MAX;
+    hud().PlayBoneAnim({1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(getInt(keys::Bone), INT_MAX);
+}
+
 // Low-stamina panel ------------------------------------------------------------------------------------
 
 // The advertising service outlives scene loads, so each outcome gets an engine (and a service) of its own.
