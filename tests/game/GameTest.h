@@ -1,8 +1,9 @@
-// What game-script tests share: a fresh engine with every service and the game's classes, log lines
-// kept in memory instead of echoed.
+// What game-script tests share: an engine set up exactly as the program sets one up (the game's
+// classes, then every service in the runner's order), log lines kept in memory instead of echoed.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "game/registry.h"
@@ -16,14 +17,23 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         wh::Log::setEcho(false);
-        wh::Log::clear();
         game::registerGameClasses();
-        e = std::make_unique<wh::Engine>();
-        wh::installServices(*e);
+        restart();
     }
     void TearDown() override {
         e.reset();
         wh::Log::setEcho(true);
+    }
+
+    /// Replaces the engine by a fresh one with this seed and every service, with the preferences in
+    /// memory; the log starts empty.
+    void restart(std::uint64_t seed = 1) {
+        e.reset();
+        wh::EngineConfig config;
+        config.seed = seed;
+        e = std::make_unique<wh::Engine>(config);
+        wh::installServices(*e);
+        wh::Log::clear();
     }
 
     std::unique_ptr<wh::Engine> e;

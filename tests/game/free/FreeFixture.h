@@ -1,4 +1,4 @@
-// What the free-roam tests share: a fresh engine with a fixture scene loaded as a free-roam scene, the
+// What the free-roam tests share: the game-test engine with a fixture scene loaded as a free-roam scene, the
 // sound registry's JSON, and the warning lines that a stopped callback leaves.
 #pragma once
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
+#include "tests/game/GameTest.h"
 
 namespace freetest {
 
@@ -33,25 +34,11 @@ inline std::string soundRegistry(std::initializer_list<const char*> fields) {
     return soundRegistry(fields.begin(), fields.end());
 }
 
-/// A test with its own engine; log lines are kept, not echoed.
-class FreeTest : public ::testing::Test {
+/// A test with its own engine, set up as the program sets one up; log lines are kept, not echoed.
+class FreeTest : public gametest::GameTest {
 protected:
-    void SetUp() override {
-        wh::Log::setEcho(false);
-        game::registerGameClasses();
-    }
-    void TearDown() override {
-        e.reset();
-        wh::Log::setEcho(true);
-    }
-
     /// Replaces the engine by a fresh one with every service; the log starts empty.
-    void freshEngine() {
-        e.reset();
-        e = std::make_unique<wh::Engine>();
-        wh::installServices(*e);
-        wh::Log::clear();
-    }
+    void freshEngine() { restart(); }
     /// Loads `scene` into the engine as "FreeENVIORMENT1".
     void loadFree(const std::string& scene, const wh::SceneSource& prefabs = wh::SceneSource::memory({})) {
         wh::loadSceneText(*e, scene, "FreeENVIORMENT1", prefabs);
@@ -71,8 +58,6 @@ protected:
         }
         return n;
     }
-
-    std::unique_ptr<wh::Engine> e;
 };
 
 }  // namespace freetest

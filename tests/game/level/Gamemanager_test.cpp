@@ -25,6 +25,7 @@
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/GameTest.h"
 
 namespace {
 
@@ -185,35 +186,8 @@ constexpr glm::vec3 kAhead{0.0f, 0.5f, 1.5f};
 constexpr glm::vec3 kRight{1.0f, 0.5f, 1.732f};
 constexpr glm::vec3 kLeft{-1.0f, 0.5f, 1.732f};
 
-class GamemanagerTest : public ::testing::Test {
+class GamemanagerTest : public gametest::GameTest {
 protected:
-    void SetUp() override {
-        wh::Log::setEcho(false);
-        wh::Log::clear();
-        game::registerGameClasses();
-        makeEngine(1);
-    }
-    void TearDown() override {
-        e.reset();
-        wh::Log::setEcho(true);
-    }
-
-    void makeEngine(std::uint64_t seed) {
-        e.reset();
-        wh::EngineConfig cfg;
-        cfg.seed = seed;
-        e = std::make_unique<wh::Engine>(cfg);
-        wh::installPrefs(*e);
-        wh::installPhysics(*e);
-        wh::installAnim(*e);
-        wh::installAudio(*e);
-        wh::installRender(*e);
-        wh::installUi(*e);
-        wh::installInput(*e);
-        wh::installAds(*e);
-        wh::installIndicator(*e);
-    }
-
     // Loads `scene` (build list: Splash, ENVIORMENT1, ENVIORMENT2, Other) with the fixture level scene.
     void load(const std::string& scene, const std::string& extra = "", const std::map<int, int>& targets = {}) {
         const std::string level = levelScene(extra, targets);
@@ -250,8 +224,6 @@ protected:
     void runUntil(double gameSeconds) {
         while (e->time().time < gameSeconds) e->runFrames(1);
     }
-
-    std::unique_ptr<wh::Engine> e;
 };
 
 // Set-up --------------------------------------------------------------------------------------------
@@ -283,7 +255,7 @@ const char* sceneName(int scene) { return scene == 1 ? "ENVIORMENT1" : "ENVIORME
 TEST_F(GamemanagerTest, StoredLevelSwitchesOnItsStageWritesLabelsAndBarMaxima) {
     for (const LevelCase& c : kLevels) {
         SCOPED_TRACE(std::string(envKey(c.scene)) + " level " + std::to_string(c.level));
-        makeEngine(1);
+        restart(1);
         prefs().setInt(envKey(c.scene), c.level);
         load(sceneName(c.scene));
         EXPECT_EQ(gm().SCENE, c.scene);
@@ -305,12 +277,12 @@ TEST_F(GamemanagerTest, LabelEdgeCasesKeepTheirExactSpacing) {
     load("ENVIORMENT1");
     EXPECT_EQ(ui().Task1text->text, "DestroyBarrel " + std::to_string(targetOf(3, DBarrel)) + " /   ");
 
-    makeEngine(1);
+    restart(1);
     prefs().setInt("Enviorment2", 1);
     load("ENVIORMENT2");
     EXPECT_EQ(ui().Task1text->text, "TouchPumpkin  " + std::to_string(targetOf(1, TPumpkin)) + " / ");
 
-    makeEngine(1);
+    restart(1);
     prefs().setInt("Enviorment1", 5);
     load("ENVIORMENT1");
     EXPECT_EQ(ui().Task1text->text, "TouchPumpkin " + std::to_string(targetOf(5, TPumpkin)) + " / ");
@@ -341,7 +313,7 @@ TEST_F(GamemanagerTest, DressAndFirstFrame) {
 TEST_F(GamemanagerTest, LevelKeyOutsideOneToFivePlacesAndDressesOnly) {
     for (const int level : {0, 6, -1}) {
         SCOPED_TRACE(level);
-        makeEngine(3);
+        restart(3);
         prefs().setInt("Enviorment1", level);
         load("ENVIORMENT1");
         for (int n = 0; n < 5; ++n) EXPECT_FALSE(gm().levelList[n].STAGE->activeSelf());
@@ -396,7 +368,7 @@ TEST_F(GamemanagerTest, BadDressIndexStopsThatStepWithOneWarning) {
          {Case{"Cat", 2, false, false}, Case{"Cat", -1, false, false}, Case{"Coller", 3, true, false},
           Case{"Coller", -1, true, false}, Case{"Glasses", 2, true, true}, Case{"Glasses", -5, true, true}}) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
-        makeEngine(1);
+        restart(1);
         wh::Log::clear();
         prefs().setInt("Enviorment1", 4);
         prefs().setInt(c.key, c.value);
@@ -427,12 +399,12 @@ TEST_F(GamemanagerTest, MissingHudStopsTheSetUpAfterTheStartPointDraw) {
     std::uint64_t seed = 1;
     int drawn = 0;
     for (; seed < 50 && drawn == 0; ++seed) {  // a seed whose first draw is not the field's default
-        makeEngine(seed);
+        restart(seed);
         load("ENVIORMENT1");
         drawn = gm().startpoint;
     }
     ASSERT_NE(drawn, 0);
-    makeEngine(seed - 1);
+    restart(seed - 1);
     wh::Log::clear();
     const std::string level = levelScene("");
     const std::string hud = R"({"id": "hud", "name": "HUD", )";
@@ -464,7 +436,7 @@ TEST_F(GamemanagerTest, ProgressionAdvancesLevelAndRaisesTheMarkerOnly) {
         for (const Case& c : cases) {
             SCOPED_TRACE("scene " + std::to_string(scene) + " level " + std::to_string(c.level) + " marker " +
                          std::to_string(c.marker));
-            makeEngine(1);
+            restart(1);
             const std::string level = envKey(scene), unlock = std::string("Unlock") + envKey(scene);
             const std::string other = envKey(3 - scene), otherUnlock = std::string("Unlock") + envKey(3 - scene);
             prefs().setInt(level, c.level);
@@ -498,7 +470,7 @@ TEST_F(GamemanagerTest, ProgressionAdvancesLevelAndRaisesTheMarkerOnly) {
 TEST_F(GamemanagerTest, CountsShownPerLevel) {
     for (const LevelCase& c : kLevels) {
         SCOPED_TRACE(std::string(envKey(c.scene)) + " level " + std::to_string(c.level));
-        makeEngine(1);
+        restart(1);
         prefs().setInt(envKey(c.scene), c.level);
         load(sceneName(c.scene));
         for (int k = 0; k < 12; ++k) items().*kCounters[k] = k + 1;  // below every target
@@ -640,7 +612,7 @@ TEST_F(GamemanagerTest, DecisionTable) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tag ? r.tag : "nothing");
-        makeEngine(1);
+        restart(1);
         prefs().setInt("Enviorment1", 1);
         load("ENVIORMENT1", (r.tag ? item("Thing", r.tag, kAhead) : "") + R"(,{"name": "Marker"})");
         gm().Player->setPosition(glm::vec3(0.0f));
@@ -733,7 +705,7 @@ TEST_F(GamemanagerTest, BreakClassifiesByNameInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        makeEngine(1);
+        restart(1);
         loadAtOrigin(item(c.name, "Push", kAhead));
         ASSERT_TRUE(wh::clickButton("Fire"));
         for (const int k : {DBarrel, DBench, DBall, DPumpkin, DBox})
@@ -756,7 +728,7 @@ TEST_F(GamemanagerTest, BenchAndPumpkinNamesHideEveryPiece) {
     const std::string pieces = R"({"name": "Leg", "active": false}, {"name": "Seat", "active": false})";
     for (const char* name : {"BenchWood", "Pumpkin_3"}) {
         SCOPED_TRACE(name);
-        makeEngine(1);
+        restart(1);
         loadAtOrigin(item(name, "PushObjects", kAhead, pieces));
         ASSERT_TRUE(wh::clickButton("Fire"));
         const wh::ObjectRef it = gm().Temp;
@@ -764,7 +736,7 @@ TEST_F(GamemanagerTest, BenchAndPumpkinNamesHideEveryPiece) {
         EXPECT_FALSE(it->child(1)->activeSelf());
     }
     // Only a name that starts with them: an "OldBench" shows its pieces.
-    makeEngine(1);
+    restart(1);
     loadAtOrigin(item("OldBench", "PushObjects", kAhead, pieces));
     ASSERT_TRUE(wh::clickButton("Fire"));
     EXPECT_EQ(items().destroybenchcounter, 1);
@@ -849,7 +821,7 @@ TEST_F(GamemanagerTest, UnknownAttackValueOnlyCoolsDown) {
 TEST_F(GamemanagerTest, AttackWithNoItemOnlyCoolsDown) {
     for (const char* attack : {"break", "eat"}) {
         SCOPED_TRACE(attack);
-        makeEngine(1);
+        restart(1);
         wh::Log::clear();
         prefs().setString("Attack", attack);
         prefs().setInt("Enviorment1", 1);

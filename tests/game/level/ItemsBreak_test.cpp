@@ -24,6 +24,7 @@
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/GameTest.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -79,25 +80,21 @@ const char* const kLevel = R"({ "scene": "Level", "objects": [
                                                        { "type": "BoxCollider", "enabled": false } ] } ] } ] },
   { "name": "GoldCoin", "tag": "Coin", "position": [1, 1, 2] } ] })";
 
-struct ItemsBreakTest : ::testing::Test {
-    wh::Engine e;
+struct ItemsBreakTest : gametest::GameTest {
     Ref<ItemsBreak> items;
 
     void SetUp() override {
-        wh::installServices(e);
-        registerGameClasses();
-        wh::loadSceneText(e, kLevel);
+        GameTest::SetUp();
+        wh::loadSceneText(*e, kLevel);
         // The manager and the HUD publish themselves on creation; named here too so that these tests
         // need neither a level set-up nor a live HUD.
-        Gamemanager::Instance = e.findComponents<Gamemanager>().at(0);
-        Uiscripts::instance = e.findComponents<Uiscripts>().at(0);
+        Gamemanager::Instance = e->findComponents<Gamemanager>().at(0);
+        Uiscripts::instance = e->findComponents<Uiscripts>().at(0);
         Gamemanager::Instance->SCENE = 1;
         setInt(keys::Enviorment1, 1);
         items = ItemsBreak::instance;
         wh::Log::clear();
-        wh::Log::setEcho(false);  // people are bumped sixty times below
     }
-    void TearDown() override { wh::Log::setEcho(true); }
 
     AudioManagerScript& sounds() { return *AudioManagerScript::instance; }
     // Each objective check of scene 1 writes this line once (its indicator switch-off).
@@ -105,12 +102,12 @@ struct ItemsBreakTest : ::testing::Test {
 
     // A contact as the physics world reports it, through the engine's callback boundary.
     void bump(ObjectRef other) {
-        e.invoke(*items, "onCollisionBegin", [&] { items->onCollisionBegin(wh::Collision{other}); });
+        e->invoke(*items, "onCollisionBegin", [&] { items->onCollisionBegin(wh::Collision{other}); });
     }
     ObjectRef item(const std::string& name, const std::string& tag, bool withIndicator = true) {
-        ObjectRef o = e.createObject(name);
+        ObjectRef o = e->createObject(name);
         o->setTag(tag);
-        if (withIndicator) e.createObject("Marker", o)->addComponent<wh::Indicator>();
+        if (withIndicator) e->createObject("Marker", o)->addComponent<wh::Indicator>();
         return o;
     }
     static bool indicatorOn(ObjectRef o) { return o->getComponentInChildren<wh::Indicator>(true)->isOn(); }
@@ -136,10 +133,10 @@ TEST_F(ItemsBreakTest, PublishesItselfOnCreation) {
 }
 
 TEST_F(ItemsBreakTest, TheCatWalkingIntoABarrelCountsItsFirstTouch) {
-    ObjectRef cat = e.find("CatRig");
-    ObjectRef barrel = e.find("Barrell_01");
+    ObjectRef cat = e->find("CatRig");
+    ObjectRef barrel = e->find("Barrell_01");
     cat->getComponent<wh::Rigidbody>()->setVelocity({0.0f, 0.0f, 3.0f});
-    e.runFor(1.5);
+    e->runFor(1.5);
 
     EXPECT_EQ(barrel->tag(), "PushObjectsCircle");
     EXPECT_EQ(items->touchbarrelcounter, 1);
@@ -213,7 +210,7 @@ TEST_F(ItemsBreakTest, ABallCountsOnItsSecondContactABarrelOnItsFirstAndBothOnly
 }
 
 TEST_F(ItemsBreakTest, ACoinIsCollectedWithoutAnObjectiveCheck) {
-    ObjectRef coin = e.find("GoldCoin");
+    ObjectRef coin = e->find("GoldCoin");
     const glm::vec3 screen = wh::mainCamera()->worldToScreen(coin->position());
     setInt(keys::Coin, 4);
     bump(coin);
@@ -223,7 +220,7 @@ TEST_F(ItemsBreakTest, ACoinIsCollectedWithoutAnObjectiveCheck) {
     EXPECT_EQ(Uiscripts::instance->Coincounter, 1);
     EXPECT_EQ(getInt(keys::Coin), 5);
     // The coin pictures start from the coin's screen point (scattered by at most 150 px, one step nearer).
-    ObjectRef picture = e.find("CoinPictures")->child(0);
+    ObjectRef picture = e->find("CoinPictures")->child(0);
     EXPECT_TRUE(picture->activeSelf());
     EXPECT_LE(glm::abs(picture->position().x - screen.x), 150.0f);
     EXPECT_LE(glm::abs(picture->position().y - screen.y), 150.0f);
@@ -231,7 +228,7 @@ TEST_F(ItemsBreakTest, ACoinIsCollectedWithoutAnObjectiveCheck) {
     EXPECT_EQ(checks(), 0);
     EXPECT_EQ(counters(), (std::array<int, 12>{}));
 
-    e.runFrames(1);
+    e->runFrames(1);
     EXPECT_FALSE(coin);  // removed at the end of the frame
 }
 
@@ -245,7 +242,7 @@ TEST_F(ItemsBreakTest, PeopleScreamWithOneOfTheirFirstThreeClips) {
         wh::Log::clear();
         std::set<std::string> heard;
         for (int i = 0; i < 60; ++i) {
-            bump(e.find(person));
+            bump(e->find(person));
             EXPECT_TRUE(scream->isPlaying());
             heard.insert(scream->clip().name);
         }
@@ -254,13 +251,13 @@ TEST_F(ItemsBreakTest, PeopleScreamWithOneOfTheirFirstThreeClips) {
         EXPECT_FALSE(silent->isPlaying());
         EXPECT_EQ(wh::Log::count(boy ? "boy se takraya" : "Girl se takraya"), 60);
         EXPECT_EQ(wh::Log::count(boy ? "Girl se takraya" : "boy se takraya"), 0);
-        EXPECT_EQ(items->TempOwner, e.find(person));
+        EXPECT_EQ(items->TempOwner, e->find(person));
         EXPECT_EQ(checks(), 0);
     }
 }
 
 TEST_F(ItemsBreakTest, ABumpedPersonFreezesThreeSecondsAndCannotBeBumpedForEight) {
-    ObjectRef boy = e.find("Boy");
+    ObjectRef boy = e->find("Boy");
     const auto anim = boy->getComponent<wh::Animator>();
     const auto box = boy->getComponent<wh::BoxCollider>();
     bump(boy);
@@ -268,38 +265,38 @@ TEST_F(ItemsBreakTest, ABumpedPersonFreezesThreeSecondsAndCannotBeBumpedForEight
     EXPECT_FALSE(anim->enabled());
     EXPECT_FALSE(box->enabled());
 
-    e.runFor(2.9);
+    e->runFor(2.9);
     EXPECT_FALSE(anim->enabled());
-    e.runFor(0.2);
+    e->runFor(0.2);
     EXPECT_TRUE(anim->enabled());
     EXPECT_FALSE(box->enabled());
-    e.runFor(4.8);  // 7.9 s
+    e->runFor(4.8);  // 7.9 s
     EXPECT_FALSE(box->enabled());
     EXPECT_EQ(items->TempOwner, boy);
-    e.runFor(0.2);
+    e->runFor(0.2);
     EXPECT_TRUE(box->enabled());
     EXPECT_FALSE(items->TempOwner);
 }
 
 TEST_F(ItemsBreakTest, TwoOverlappingReactionsEachRestoreTheirOwnPerson) {
-    ObjectRef boy = e.find("Boy");
-    ObjectRef girl = e.find("Girl");
+    ObjectRef boy = e->find("Boy");
+    ObjectRef girl = e->find("Girl");
     bump(boy);
-    e.runFor(1.0);
+    e->runFor(1.0);
     bump(girl);
     EXPECT_EQ(items->TempOwner, girl);
 
-    e.runFor(2.1);  // 3.1 s: the boy moves again, the girl not yet
+    e->runFor(2.1);  // 3.1 s: the boy moves again, the girl not yet
     EXPECT_TRUE(boy->getComponent<wh::Animator>()->enabled());
     EXPECT_FALSE(girl->getComponent<wh::Animator>()->enabled());
-    e.runFor(1.0);  // 4.1 s
+    e->runFor(1.0);  // 4.1 s
     EXPECT_TRUE(girl->getComponent<wh::Animator>()->enabled());
 
-    e.runFor(4.0);  // 8.1 s: the boy's collider is back; the girl's reaction still holds TempOwner
+    e->runFor(4.0);  // 8.1 s: the boy's collider is back; the girl's reaction still holds TempOwner
     EXPECT_TRUE(boy->getComponent<wh::BoxCollider>()->enabled());
     EXPECT_FALSE(girl->getComponent<wh::BoxCollider>()->enabled());
     EXPECT_EQ(items->TempOwner, girl);
-    e.runFor(1.0);  // 9.1 s
+    e->runFor(1.0);  // 9.1 s
     EXPECT_TRUE(girl->getComponent<wh::BoxCollider>()->enabled());
     EXPECT_FALSE(items->TempOwner);
     EXPECT_EQ(wh::Log::count("routine"), 0);
@@ -331,7 +328,7 @@ TEST_F(ItemsBreakTest, GlassAndAnimalSoundsAreNotRestartedWhilePlaying) {
         bump(o);
         EXPECT_TRUE(sound->isPlaying());
         for (auto s : all) EXPECT_EQ((sounds().*s)->isPlaying(), s == c.sound);
-        e.runFor(0.5);
+        e->runFor(0.5);
         bump(o);
         EXPECT_GE(sound->playbackTime(), 0.45f);  // still the first play
     }
@@ -342,7 +339,7 @@ TEST_F(ItemsBreakTest, GlassAndAnimalSoundsAreNotRestartedWhilePlaying) {
 }
 
 TEST_F(ItemsBreakTest, WheatPiecesWithBodyAndBoxFallApart) {
-    ObjectRef wheat = e.find("WheatBundle");
+    ObjectRef wheat = e->find("WheatBundle");
     ObjectRef a = wheat->findChild("PieceA");
     ObjectRef b = wheat->findChild("PieceB");
     ObjectRef c = wheat->findChild("PieceC");
@@ -360,7 +357,7 @@ TEST_F(ItemsBreakTest, WheatPiecesWithBodyAndBoxFallApart) {
     EXPECT_EQ(wheat->tag(), "Wheat");
 
     const float y = a->position().y;
-    e.runFor(0.5);
+    e->runFor(0.5);
     EXPECT_LT(a->position().y, y - 0.5f);  // it falls under physics
     EXPECT_FLOAT_EQ(b->position().y, y);
 }

@@ -16,6 +16,7 @@
 #include "platform/core/core.h"
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
+#include "tests/game/GameTest.h"
 
 namespace {
 
@@ -37,20 +38,13 @@ const char* const kScene = R"({ "objects": [
   { "name": "Barrell", "tag": "PushObjects", "position": [0, 0, 1.5] },
   { "name": "Table", "tag": "table", "position": [1, 0, 1.5], "components": [ { "type": "movescript" } ] } ] })";
 
-class LinerendertestTest : public ::testing::Test {
+class LinerendertestTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        wh::Log::setEcho(false);
-        game::registerGameClasses();
-        e = std::make_unique<wh::Engine>();
-        wh::installServices(*e);
+        GameTest::SetUp();
         wh::loadSceneText(*e, kScene);
         e->runFrames(1);
         wh::Log::clear();
-    }
-    void TearDown() override {
-        e.reset();
-        wh::Log::setEcho(true);
     }
 
     // The bound operation, as the scene's control calls it, with "Zuban" and `Temp` as given.
@@ -66,8 +60,6 @@ protected:
     wh::LineRenderer& line() { return *wh::find("Tongue")->getComponent<wh::LineRenderer>(); }
     wh::ObjectRef named(const char* name) { return wh::find(name); }
     int lines() { return static_cast<int>(wh::Log::lines().size()); }
-
-    std::unique_ptr<wh::Engine> e;
 };
 
 TEST_F(LinerendertestTest, FindsItsOwnLineOnTheFirstFrame) {

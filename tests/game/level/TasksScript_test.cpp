@@ -24,6 +24,7 @@
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/GameTest.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -103,26 +104,22 @@ const Kind DestroyBox{"destroy box", &TasksScript::destroybox, &ItemsBreak::dest
 const Kind kAllKinds[] = {TouchBarrel,   TouchPot,   TouchBench,   TouchBall,   TouchPumpkin,   TouchBox,
                           DestroyBarrel, DestroyPot, DestroyBench, DestroyBall, DestroyPumpkin, DestroyBox};
 
-struct TasksScriptTest : ::testing::Test {
-    wh::Engine e;
+struct TasksScriptTest : gametest::GameTest {
     Ref<TasksScript> tasks;
     Ref<ItemsBreak> items;
 
     void SetUp() override {
-        wh::installServices(e);
-        registerGameClasses();
-        wh::Log::setEcho(false);
+        GameTest::SetUp();
         reload();
     }
-    void TearDown() override { wh::Log::setEcho(true); }
 
     // A fresh level scene; the advertising service outlives it, as it outlives every load.
     void reload() {
-        wh::loadSceneText(e, kLevel, "Fixture", wh::SceneSource::memory({}, {{"confetti", kConfetti}}));
+        wh::loadSceneText(*e, kLevel, "Fixture", wh::SceneSource::memory({}, {{"confetti", kConfetti}}));
         // The manager and the HUD publish themselves on creation; named here too so that these tests
         // need neither a level set-up nor a live HUD.
-        Gamemanager::Instance = e.findComponents<Gamemanager>().at(0);
-        Uiscripts::instance = e.findComponents<Uiscripts>().at(0);
+        Gamemanager::Instance = e->findComponents<Gamemanager>().at(0);
+        Uiscripts::instance = e->findComponents<Uiscripts>().at(0);
         tasks = TasksScript::instance;
         items = ItemsBreak::instance;
         wh::ads()->clearCalls();
@@ -139,12 +136,12 @@ struct TasksScriptTest : ::testing::Test {
     }
     int& counter(const Kind& k) { return (*items).*k.counter; }
     void check() {
-        e.invoke(*tasks, "CheckFinish", [&] { tasks->CheckFinish(); });
+        e->invoke(*tasks, "CheckFinish", [&] { tasks->CheckFinish(); });
     }
 
     Uiscripts& ui() { return *Uiscripts::instance; }
     AudioManagerScript& sounds() { return *AudioManagerScript::instance; }
-    int celebrations() { return static_cast<int>(e.findComponents<wh::ParticleEffect>().size()); }
+    int celebrations() { return static_cast<int>(e->findComponents<wh::ParticleEffect>().size()); }
     // Which of the three HUD slots show their tick (with the counter text switched off).
     std::vector<bool> done() {
         const Ref<wh::Text> texts[] = {ui().task1counter, ui().task2counter, ui().task3counter};
@@ -163,7 +160,7 @@ struct TasksScriptTest : ::testing::Test {
     }
     std::set<std::string> indicatorsOff() {
         std::set<std::string> out;
-        for (const ObjectRef& o : e.find("Items")->children())
+        for (const ObjectRef& o : e->find("Items")->children())
             if (!o->getComponentInChildren<wh::Indicator>(true)->isOn()) out.insert(o->name());
         return out;
     }
@@ -206,9 +203,9 @@ TEST_F(TasksScriptTest, TheTenthBallFiresAndReadsElevenTheEleventhFiresNothing) 
     tasks->touchball = 10;
     for (int i = 1; i <= 11; ++i) {
         SCOPED_TRACE(i);
-        ObjectRef ball = e.createObject("Ball_" + std::to_string(i));
+        ObjectRef ball = e->createObject("Ball_" + std::to_string(i));
         ball->setTag("PushObjectsCircle");
-        e.invoke(*items, "onCollisionBegin", [&] { items->onCollisionBegin(wh::Collision{ball}); });
+        e->invoke(*items, "onCollisionBegin", [&] { items->onCollisionBegin(wh::Collision{ball}); });
         EXPECT_EQ(items->touchballcounter, i < 10 ? i : i + 1);
         EXPECT_EQ(celebrations(), i < 10 ? 0 : 1);
         EXPECT_EQ(done(), (std::vector<bool>{false, i >= 10, false}));
@@ -240,7 +237,7 @@ TEST_F(TasksScriptTest, EachLevelTicksItsOwnSlotsAndCompletesOnceAllThreeHold) {
             EXPECT_EQ(celebrations(), s + 1);
             EXPECT_EQ(wh::Log::count("Complete panel"), s == 2 ? 1 : 0);
         }
-        e.runFor(3.1);
+        e->runFor(3.1);
         EXPECT_TRUE(ui().Completepanel->activeSelf());
         EXPECT_EQ(adCalls(), kAds);
     }
@@ -284,7 +281,7 @@ TEST_F(TasksScriptTest, IndicatorsOfMetKindsGoOffByTheirNamePart) {
     targets(4);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.kind.name);
-        for (const ObjectRef& o : e.find("Items")->children())
+        for (const ObjectRef& o : e->find("Items")->children())
             o->getComponentInChildren<wh::Indicator>(true)->setOn(true);
         for (const Kind& k : kAllKinds) counter(k) = 0;
         counter(r.kind) = 4;  // at its target: not met yet
@@ -333,7 +330,7 @@ TEST_F(TasksScriptTest, PhaseBLogsAndCompletesOnlyLevelsOneToFiveOfScenesOneAndT
         check();
         EXPECT_EQ(celebrations(), 1);  // phase A runs in every scene and level
         EXPECT_EQ(lines(), r.lines);
-        e.runFor(3.5);
+        e->runFor(3.5);
         EXPECT_EQ(ui().Completepanel->activeSelf(), r.completes);
         EXPECT_EQ(adCalls(), r.completes ? kAds : std::vector<std::string>{});
     }
@@ -349,7 +346,7 @@ TEST_F(TasksScriptTest, ACompletedLevelCompletesAgainOnEveryLaterCheck) {
     counter(TouchBox) = 2;
     check();
     EXPECT_EQ(wh::Log::count("Complete panel"), 1);
-    e.runFor(3.1);
+    e->runFor(3.1);
     EXPECT_EQ(adCalls(), kAds);
     EXPECT_TRUE(sounds().LevelComplete->isPlaying());
 
@@ -359,7 +356,7 @@ TEST_F(TasksScriptTest, ACompletedLevelCompletesAgainOnEveryLaterCheck) {
     check();
     EXPECT_EQ(wh::Log::count("Complete panel"), 2);
     EXPECT_TRUE(ui().CompleteEffect->activeSelf());
-    e.runFor(3.1);
+    e->runFor(3.1);
     EXPECT_TRUE(sounds().LevelComplete->isPlaying());
     EXPECT_EQ(adCalls().size(), 4u);
     EXPECT_EQ(celebrations(), 2);  // ball and box fired once each
@@ -377,18 +374,18 @@ TEST_F(TasksScriptTest, TheCompletionShowsAPictureThenThePanelThenAsksForAdverti
     const std::string picture = effect->getComponent<wh::Image>()->picture.name;
     EXPECT_TRUE(picture == "mc0" || picture == "mc1") << picture;
 
-    e.runFor(2.9);
+    e->runFor(2.9);
     EXPECT_TRUE(ui().controller->activeSelf());
     EXPECT_FALSE(ui().Completepanel->activeSelf());
     EXPECT_TRUE(adCalls().empty());
-    e.runFor(0.2);
+    e->runFor(0.2);
     EXPECT_FALSE(ui().controller->activeSelf());
     EXPECT_TRUE(ui().Completepanel->activeSelf());
     EXPECT_FALSE(effect->activeSelf());
     EXPECT_TRUE(sounds().LevelComplete->isPlaying());
     EXPECT_FALSE(sounds().BgSound->isPlaying());
     EXPECT_EQ(adCalls(), kAds);
-    EXPECT_EQ(e.time().timeScale, 1.0f);  // the sequence does not pause
+    EXPECT_EQ(e->time().timeScale, 1.0f);  // the sequence does not pause
 
     // A step that fails before the end leaves the advertising unasked: it comes after everything else.
     reload();
@@ -399,7 +396,7 @@ TEST_F(TasksScriptTest, TheCompletionShowsAPictureThenThePanelThenAsksForAdverti
     counter(DestroyBox) = 1;
     sounds().BgSound = {};
     check();
-    e.runFor(3.1);
+    e->runFor(3.1);
     EXPECT_TRUE(ui().Completepanel->activeSelf());
     EXPECT_TRUE(sounds().LevelComplete->isPlaying());
     EXPECT_EQ(wh::Log::count("MissingReference"), 1);
@@ -420,7 +417,7 @@ TEST_F(TasksScriptTest, TheCompletionPictureIsOneOfTheFirstTwo) {
 
 TEST_F(TasksScriptTest, TheCelebrationPutsConfettiAboveTheCatAndShowsAPictureForASecond) {
     tasks->particleAndAudio();
-    const auto confetti = e.findComponents<wh::ParticleEffect>();
+    const auto confetti = e->findComponents<wh::ParticleEffect>();
     ASSERT_EQ(confetti.size(), 1u);
     const ObjectRef copy = confetti[0].object();
     EXPECT_EQ(copy->position(), glm::vec3(1.0f, 2.5f, 2.0f));
@@ -430,11 +427,11 @@ TEST_F(TasksScriptTest, TheCelebrationPutsConfettiAboveTheCatAndShowsAPictureFor
     EXPECT_TRUE(effect->activeSelf());
 
     // A second celebration half a second later: the first one's end hides the shared picture.
-    e.runFor(0.5);
+    e->runFor(0.5);
     tasks->particleAndAudio();
-    e.runFor(0.45);
+    e->runFor(0.45);
     EXPECT_TRUE(effect->activeSelf());
-    e.runFor(0.1);
+    e->runFor(0.1);
     EXPECT_FALSE(effect->activeSelf());
 
     std::set<std::string> seen;

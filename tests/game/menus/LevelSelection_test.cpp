@@ -14,6 +14,7 @@
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/GameTest.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -38,26 +39,21 @@ const char* const kMenu = R"({ "scene": "Menu", "objects": [
 
 const char* const kTarget = R"({ "objects": [ { "name": "Arrived" } ] })";
 
-struct LevelSelectionTest : ::testing::Test {
-    wh::Engine e;
-
+struct LevelSelectionTest : gametest::GameTest {
     void SetUp() override {
-        wh::installServices(e);
-        registerGameClasses();
-        wh::Log::setEcho(false);
+        GameTest::SetUp();
         std::vector<std::pair<std::string, std::string>> scenes{{"Menu", kMenu}};
         for (const char* name : {"ENVIORMENT1", "ENVIORMENT2", "FreeENVIORMENT1", "FreeENVIORMENT2"})
             scenes.emplace_back(name, kTarget);
-        wh::installSceneFiles(e, wh::SceneSource::memory(scenes));
+        wh::installSceneFiles(*e, wh::SceneSource::memory(scenes));
     }
-    void TearDown() override { wh::Log::setEcho(true); }
 
     void openMenu() {
-        ASSERT_TRUE(e.scenes().loadNow("Menu"));
+        ASSERT_TRUE(e->scenes().loadNow("Menu"));
         wh::ads()->clearCalls();
         wh::Log::clear();
     }
-    LevelSelection& levels() { return *e.findComponents<LevelSelection>().at(0); }
+    LevelSelection& levels() { return *e->findComponents<LevelSelection>().at(0); }
     std::string visible(const std::vector<ObjectRef>& locks) {
         std::string out;
         for (const ObjectRef& l : locks) out += l->activeSelf() ? '#' : '.';
@@ -123,13 +119,13 @@ TEST_F(LevelSelectionTest, EachButtonStoresItsLevelShowsTheLoadingScreenAtOnceAn
         EXPECT_EQ(lines(), expected);
 
         // Half speed: 6 game seconds are 12 real ones.
-        e.setTimeScale(0.5f);
-        e.runFor(11.9);
-        EXPECT_EQ(e.scenes().activeName(), "Menu");
-        e.runFor(0.2);
-        EXPECT_EQ(e.scenes().activeName(), r.scene);
-        EXPECT_TRUE(e.find("Arrived"));
-        e.setTimeScale(1.0f);
+        e->setTimeScale(0.5f);
+        e->runFor(11.9);
+        EXPECT_EQ(e->scenes().activeName(), "Menu");
+        e->runFor(0.2);
+        EXPECT_EQ(e->scenes().activeName(), r.scene);
+        EXPECT_TRUE(e->find("Arrived"));
+        e->setTimeScale(1.0f);
     }
 }
 
@@ -138,19 +134,19 @@ TEST_F(LevelSelectionTest, ALevelButtonPressedByTheUiLoadsTheLevelItCarries) {
     ASSERT_TRUE(wh::clickButton("Level4"));
     EXPECT_EQ(getInt(keys::Enviorment1), 4);
     EXPECT_EQ(getInt(keys::Enviorment2), 0);
-    e.runFor(6.05);
-    EXPECT_EQ(e.scenes().activeName(), "ENVIORMENT1");
+    e->runFor(6.05);
+    EXPECT_EQ(e->scenes().activeName(), "ENVIORMENT1");
 }
 
 TEST_F(LevelSelectionTest, TheWaitIsGameTimeSoAPausedMenuNeverLoads) {
     openMenu();
     levels().FreeEnviorment1();
-    e.setTimeScale(0.0f);
-    e.runFor(30.0);
-    EXPECT_EQ(e.scenes().activeName(), "Menu");
-    e.setTimeScale(1.0f);
-    e.runFor(6.05);
-    EXPECT_EQ(e.scenes().activeName(), "FreeENVIORMENT1");
+    e->setTimeScale(0.0f);
+    e->runFor(30.0);
+    EXPECT_EQ(e->scenes().activeName(), "Menu");
+    e->setTimeScale(1.0f);
+    e->runFor(6.05);
+    EXPECT_EQ(e->scenes().activeName(), "FreeENVIORMENT1");
 }
 
 TEST_F(LevelSelectionTest, TheThirdEnvironmentStoresItsLevelAsksForBothAdsAndLoadsNothing) {
@@ -159,34 +155,34 @@ TEST_F(LevelSelectionTest, TheThirdEnvironmentStoresItsLevelAsksForBothAdsAndLoa
     EXPECT_EQ(getInt(keys::Enviorment3), 2);
     EXPECT_EQ(lines(), (std::vector<std::string>{"enviorment3", "ads: rectangle show", "ads: interstitial show"}));
     EXPECT_FALSE(levels().loading->activeSelf());
-    e.runFor(10.0);
-    EXPECT_EQ(e.scenes().activeName(), "Menu");
+    e->runFor(10.0);
+    EXPECT_EQ(e->scenes().activeName(), "Menu");
 }
 
 TEST_F(LevelSelectionTest, ASecondPressDuringTheWaitLosesToTheFirstLoadButKeepsItsLevel) {
     openMenu();
     levels().Enviorment1(2);
-    e.runFor(3.0);
+    e->runFor(3.0);
     levels().Enviorment2(5);
-    e.runFor(3.05);
-    EXPECT_EQ(e.scenes().activeName(), "ENVIORMENT1");
+    e->runFor(3.05);
+    EXPECT_EQ(e->scenes().activeName(), "ENVIORMENT1");
     EXPECT_EQ(getInt(keys::Enviorment1), 2);
     EXPECT_EQ(getInt(keys::Enviorment2), 5);
-    e.runFor(5.0);  // the second routine ended with the menu scene
-    EXPECT_EQ(e.scenes().activeName(), "ENVIORMENT1");
+    e->runFor(5.0);  // the second routine ended with the menu scene
+    EXPECT_EQ(e->scenes().activeName(), "ENVIORMENT1");
 }
 
 TEST_F(LevelSelectionTest, WithoutAnAdvertisingServiceTheChoiceAndTheLoadStillHappen) {
-    wh::installSceneFiles(e, wh::SceneSource::memory({{"Bare", R"({ "objects": [
+    wh::installSceneFiles(*e, wh::SceneSource::memory({{"Bare", R"({ "objects": [
       { "id": "levels", "name": "Levels", "components": [ { "type": "LevelSelection", "loading": "#loading" } ] },
       { "id": "loading", "name": "Loading", "active": false } ] })"},
-                                                      {"ENVIORMENT2", kTarget}}));
-    ASSERT_TRUE(e.scenes().loadNow("Bare"));
+                                                       {"ENVIORMENT2", kTarget}}));
+    ASSERT_TRUE(e->scenes().loadNow("Bare"));
     ASSERT_FALSE(wh::ads());
     wh::Log::clear();
     ASSERT_TRUE(wh::callOperation(levels(), "Enviorment2", 3));
     EXPECT_EQ(getInt(keys::Enviorment2), 3);
     EXPECT_EQ(wh::Log::count("enviorment2"), 1);
-    e.runFor(6.05);
-    EXPECT_EQ(e.scenes().activeName(), "ENVIORMENT2");
+    e->runFor(6.05);
+    EXPECT_EQ(e->scenes().activeName(), "ENVIORMENT2");
 }

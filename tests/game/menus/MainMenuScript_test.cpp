@@ -22,6 +22,7 @@
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/GameTest.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -107,32 +108,27 @@ std::string menuScene() {
            ", " + models("Specs", 3) + " ] } ] }";
 }
 
-struct MainMenuTest : ::testing::Test {
-    wh::Engine e;
-
+struct MainMenuTest : gametest::GameTest {
     void SetUp() override {
-        wh::installServices(e);
-        registerGameClasses();
-        wh::Log::setEcho(false);
-        wh::installSceneFiles(e, wh::SceneSource::memory({{"Menu", menuScene()}}));
+        GameTest::SetUp();
+        wh::installSceneFiles(*e, wh::SceneSource::memory({{"Menu", menuScene()}}));
     }
-    void TearDown() override { wh::Log::setEcho(true); }
 
     // Loads the menu and runs its first frame (its lines stay in the log).
     void openMenu() {
-        ASSERT_TRUE(e.scenes().loadNow("Menu")) << (wh::Log::lines().empty() ? "" : wh::Log::lines().back().text);
+        ASSERT_TRUE(e->scenes().loadNow("Menu")) << (wh::Log::lines().empty() ? "" : wh::Log::lines().back().text);
         wh::ads()->clearCalls();
         wh::Log::clear();
-        e.runFrames(1);
+        e->runFrames(1);
     }
-    MainMenuScript& menu() { return *e.findComponents<MainMenuScript>().at(0); }
+    MainMenuScript& menu() { return *e->findComponents<MainMenuScript>().at(0); }
     void call(const char* op) { ASSERT_TRUE(wh::callOperation(menu(), op)); }
-    bool shown(const std::string& name) { return e.find(name) && e.find(name)->activeInHierarchy(); }
+    bool shown(const std::string& name) { return e->find(name) && e->find(name)->activeInHierarchy(); }
     // Which models of a kind are shown: "#" shown, "." hidden ("Kitty" -> "..#..").
     std::string display(const std::string& prefix, int n) {
         std::string out;
         for (int i = 0; i < n; ++i) {
-            const ObjectRef o = e.find("Models")->findChild(prefix + std::to_string(i));
+            const ObjectRef o = e->find("Models")->findChild(prefix + std::to_string(i));
             out += o->activeSelf() ? '#' : '.';
         }
         return out;
@@ -141,8 +137,8 @@ struct MainMenuTest : ::testing::Test {
         return display("Person", 3) + " " + display("Kitty", 5) + " " + display("Banner", 4) + " " +
                display("Collar", 3) + " " + display("Specs", 3);
     }
-    bool hintOn() { return e.find("Hand")->getComponent<wh::Canvas>()->enabled(); }
-    glm::vec3 cameraAt() { return e.find("Camera")->localPosition(); }
+    bool hintOn() { return e->find("Hand")->getComponent<wh::Canvas>()->enabled(); }
+    glm::vec3 cameraAt() { return e->find("Camera")->localPosition(); }
     std::vector<std::string> lines() {
         std::vector<std::string> out;
         for (const wh::LogLine& l : wh::Log::lines()) out.push_back(l.text);
@@ -216,7 +212,7 @@ TEST_F(MainMenuTest, AStoredIndexOutsideItsListIsNotHiddenOnEnteringTheCloseUp) 
     EXPECT_EQ(warnings(), 1);
     EXPECT_EQ(display("Kitty", 5), "#....");
     EXPECT_TRUE(BuilderSelection::instance->enabled());
-    e.runFrames(1);  // the cat screen's first frame
+    e->runFrames(1);  // the cat screen's first frame
     EXPECT_EQ(display("Kitty", 5), "#....");
 }
 
@@ -225,7 +221,7 @@ TEST_F(MainMenuTest, AdventureSwitchesTheHintOffForGood) {
     call("ADVENTURE");
     EXPECT_EQ(getInt(keys::tutorial), 1);
     EXPECT_TRUE(hintOn()) << "the canvas goes off in the next frame";
-    e.runFrames(1);
+    e->runFrames(1);
     EXPECT_FALSE(hintOn());
     // The next visit of the menu has the hint off from its first frame.
     openMenu();
@@ -259,14 +255,14 @@ TEST_F(MainMenuTest, EveryCameraMoveEndsAtItsViewpointAfterOneSecond) {
     for (const auto& [op, view] : views) {
         SCOPED_TRACE(op);
         openMenu();
-        e.find("Camera")->setLocalPosition(kStart);
+        e->find("Camera")->setLocalPosition(kStart);
         call(op.c_str());
         expectNear(cameraAt(), kStart, "the move starts at the press and the call returns at once");
-        e.runFrames(30);
+        e->runFrames(30);
         expectNear(cameraAt(), kStart + (view - kStart) * wh::easeValue(wh::Ease::Default, 0.5f), "halfway, eased");
-        e.runFrames(30);
+        e->runFrames(30);
         expectNear(cameraAt(), view, "after one second");
-        EXPECT_FALSE(wh::isTweening(e.find("Camera")));
+        EXPECT_FALSE(wh::isTweening(e->find("Camera")));
     }
 }
 
@@ -306,13 +302,13 @@ TEST_F(MainMenuTest, LeavingTheWardrobeResetsTheScreensAndShowsTheSavedItemsAgai
     setInt(keys::Flag, 2);
     openMenu();
     call("Animals");
-    e.runFrames(1);  // the cat screen's first frame
+    e->runFrames(1);  // the cat screen's first frame
     for (int i = 0; i < 3; ++i) BuilderSelection::instance->RightClickMethod();
     ASSERT_EQ(BuilderSelection::instance->catcounter, 3);
     ASSERT_EQ(display("Kitty", 5), "...#.");
     const int flagCounter = FLAGSELECTION::instance->Flagcounter;
 
-    e.find("Camera")->setLocalPosition(kStart);
+    e->find("Camera")->setLocalPosition(kStart);
     call("backtoADVENTURE");
     EXPECT_EQ(display("Kitty", 5), ".#...") << "every cat hidden, the saved cat shown";
     EXPECT_EQ(BuilderSelection::instance->catcounter, 0);
@@ -321,7 +317,7 @@ TEST_F(MainMenuTest, LeavingTheWardrobeResetsTheScreensAndShowsTheSavedItemsAgai
     EXPECT_EQ(FLAGSELECTION::instance->Flagcounter, flagCounter);
     EXPECT_FALSE(FLAGSELECTION::instance->enabled());
     EXPECT_TRUE(BuilderSelection::instance->enabled()) << "screens stay on after the reset";
-    e.runFor(1.05);
+    e->runFor(1.05);
     expectNear(cameraAt(), {-2.23f, 3.04f, 28.83f}, "character view");
 }
 
@@ -329,7 +325,7 @@ TEST_F(MainMenuTest, PlayHidesTheRectangleAfterStartingTheMove) {
     openMenu();
     wh::ads()->clearCalls();
     call("Play");
-    EXPECT_TRUE(wh::isTweening(e.find("Camera")));
+    EXPECT_TRUE(wh::isTweening(e->find("Camera")));
     EXPECT_EQ(wh::ads()->calls(), (std::vector<std::string>{"ads: rectangle hide"}));
 }
 
@@ -342,7 +338,7 @@ TEST_F(MainMenuTest, RateAndMoreOpenTheSetAddressesRewardOnlyLogsQuitAsksToQuit)
     call("gameplay");
     EXPECT_EQ(lines(), (std::vector<std::string>{"open url: https://example.org/rate-us",
                                                  "open url: https://example.org/more-games", "REWARD"}));
-    EXPECT_FALSE(e.quitRequested());
+    EXPECT_FALSE(e->quitRequested());
     call("Quit");
-    EXPECT_TRUE(e.quitRequested());
+    EXPECT_TRUE(e->quitRequested());
 }

@@ -16,6 +16,7 @@
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/GameTest.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -24,35 +25,30 @@ namespace {
 
 const std::string kAssets = std::string(WH_SOURCE_DIR) + "/assets";
 
-struct SceneFlowTest : ::testing::Test {
-    wh::Engine e;
-
+struct SceneFlowTest : gametest::GameTest {
     void SetUp() override {
-        wh::installServices(e);
-        registerGameClasses();
-        wh::Log::setEcho(false);
-        wh::installSceneFiles(e, wh::SceneSource::folder(kAssets));
+        GameTest::SetUp();
+        wh::installSceneFiles(*e, wh::SceneSource::folder(kAssets));
     }
-    void TearDown() override { wh::Log::setEcho(true); }
 
     // Runs frames until `scene` is active; false after `seconds` of real time without it.
     bool runUntil(const std::string& scene, double seconds) {
-        const double end = e.time().realtime + seconds;
-        while (e.scenes().activeName() != scene) {
-            if (e.time().realtime > end) return false;
-            e.runFrames(1);
+        const double end = e->time().realtime + seconds;
+        while (e->scenes().activeName() != scene) {
+            if (e->time().realtime > end) return false;
+            e->runFrames(1);
         }
         return true;
     }
     void launchToMenu() {
-        ASSERT_TRUE(e.scenes().loadNow(e.scenes().buildList().at(0)));
+        ASSERT_TRUE(e->scenes().loadNow(e->scenes().buildList().at(0)));
         ASSERT_TRUE(runUntil("MainMenu", 6.0));
-        e.runFrames(1);  // the menu's first frame
+        e->runFrames(1);  // the menu's first frame
     }
     // "#" for a shown model, "." for a hidden one, in the holder's order.
     std::string display(const char* holder) {
         std::string out;
-        for (const ObjectRef& o : e.find(holder)->children()) out += o->activeSelf() ? '#' : '.';
+        for (const ObjectRef& o : e->find(holder)->children()) out += o->activeSelf() ? '#' : '.';
         return out;
     }
     std::string wardrobe() {
@@ -63,23 +59,23 @@ struct SceneFlowTest : ::testing::Test {
         std::string out;
         for (int i = 1; i <= 5; ++i) {
             const std::string level = "Env" + std::to_string(env) + "Level" + std::to_string(i);
-            out += e.find(level)->findChild("Env" + std::to_string(env) + "Lock" + std::to_string(i))->activeSelf()
+            out += e->find(level)->findChild("Env" + std::to_string(env) + "Lock" + std::to_string(i))->activeSelf()
                        ? '#'
                        : '.';
         }
         return out;
     }
-    bool hintOn() { return e.find("HandCanvas")->getComponent<wh::Canvas>()->enabled(); }
+    bool hintOn() { return e->find("HandCanvas")->getComponent<wh::Canvas>()->enabled(); }
 };
 
 }  // namespace
 
 TEST_F(SceneFlowTest, TheBuildListHoldsTheFixedPositionsAndEveryShippedSceneChecksClean) {
-    const std::vector<std::string> build = e.scenes().buildList();
+    const std::vector<std::string> build = e->scenes().buildList();
     EXPECT_EQ(build, (std::vector<std::string>{"Splash", "ENVIORMENT1", "ENVIORMENT2", "MyAds", "MainMenu",
                                                "FreeENVIORMENT1", "FreeENVIORMENT2"}));
     // The wardrobe's back button loads the scene before the menu: "MyAds", which opens the menu again.
-    EXPECT_EQ(e.scenes().buildIndexOf("MyAds"), e.scenes().buildIndexOf("MainMenu") - 1);
+    EXPECT_EQ(e->scenes().buildIndexOf("MyAds"), e->scenes().buildIndexOf("MainMenu") - 1);
     const wh::SceneSource src = wh::SceneSource::folder(kAssets);
     for (const std::string& name : build) {
         auto text = src.scene(name);
@@ -89,16 +85,16 @@ TEST_F(SceneFlowTest, TheBuildListHoldsTheFixedPositionsAndEveryShippedSceneChec
 }
 
 TEST_F(SceneFlowTest, LaunchWaitsFiveRealSecondsEvenPausedThenFreshInstallShowsTheFirstItemsAndTheHint) {
-    ASSERT_TRUE(e.scenes().loadNow("Splash"));
-    e.setTimeScale(0.0f);
-    e.runFor(4.9);
-    EXPECT_EQ(e.scenes().activeName(), "Splash");
+    ASSERT_TRUE(e->scenes().loadNow("Splash"));
+    e->setTimeScale(0.0f);
+    e->runFor(4.9);
+    EXPECT_EQ(e->scenes().activeName(), "Splash");
     EXPECT_FALSE(wh::ads());
     ASSERT_TRUE(runUntil("MyAds", 0.2));
     EXPECT_TRUE(wh::ads());
-    e.setTimeScale(1.0f);
+    e->setTimeScale(1.0f);
     ASSERT_TRUE(runUntil("MainMenu", 0.1));
-    e.runFrames(1);
+    e->runFrames(1);
 
     EXPECT_EQ(wardrobe(), "#.. #.... #... #.. #..");
     EXPECT_TRUE(hintOn());
@@ -128,11 +124,11 @@ TEST_F(SceneFlowTest, TheShippedMenuButtonsReachTheirViewpointsInOneSecond) {
         {"BackToMainButton", {-1.68f, 5.77f, 13.07f}},
     };
     launchToMenu();
-    const ObjectRef camera = e.find("Main Camera");
+    const ObjectRef camera = e->find("Main Camera");
     for (const Step& s : steps) {
         SCOPED_TRACE(s.button);
         ASSERT_TRUE(wh::clickButton(s.button));
-        e.runFrames(60);
+        e->runFrames(60);
         EXPECT_TRUE(glm::all(glm::epsilonEqual(camera->localPosition(), s.view, 1e-4f)));
     }
     EXPECT_FALSE(hintOn()) << "the adventure button was pressed";
@@ -145,18 +141,18 @@ TEST_F(SceneFlowTest, TheCatScreenBrowsesBuysAndTheResetShowsTheSavedCat) {
     EXPECT_EQ(display("CatDisplay"), "..#..");
     ASSERT_TRUE(wh::clickButton("AnimalsButton"));
     EXPECT_EQ(display("CatDisplay"), "#....");
-    e.runFrames(1);
+    e->runFrames(1);
     ASSERT_TRUE(wh::clickButton("CatRightButton"));
     EXPECT_EQ(display("CatDisplay"), ".#...");
-    EXPECT_TRUE(e.find("CatBuyButton")) << "the second cat is locked on a fresh install";
+    EXPECT_TRUE(e->find("CatBuyButton")) << "the second cat is locked on a fresh install";
     ASSERT_TRUE(wh::clickButton("CatBuyButton"));
-    EXPECT_TRUE(e.find("CatNoCashDialogue")) << "no coins yet";
+    EXPECT_TRUE(e->find("CatNoCashDialogue")) << "no coins yet";
     ASSERT_TRUE(wh::clickButton("CatNoCashDialogueOk"));
-    EXPECT_FALSE(e.find("CatNoCashDialogue"));
+    EXPECT_FALSE(e->find("CatNoCashDialogue"));
     setInt(keys::Coin, 100);
     ASSERT_TRUE(wh::clickButton("CatBuyButton"));
     ASSERT_TRUE(wh::clickButton("CatPurchasedDialogueOk"));
-    EXPECT_FALSE(e.find("CatPurchasedDialogue"));
+    EXPECT_FALSE(e->find("CatPurchasedDialogue"));
     EXPECT_EQ(getInt("Tabby"), 1);
     EXPECT_EQ(getInt(keys::Coin), 0);
     ASSERT_TRUE(wh::clickButton("CatDoneButton"));
@@ -172,40 +168,40 @@ TEST_F(SceneFlowTest, ALevelButtonLoadsTheLevelAndHomeReturnsThroughSplashAndMyA
 
     ASSERT_TRUE(wh::clickButton("Env1Level3"));
     EXPECT_EQ(getInt(keys::Enviorment1), 3);
-    EXPECT_TRUE(e.find("Loading")) << "the loading screen is up at once";
-    e.runFor(5.9);
-    EXPECT_EQ(e.scenes().activeName(), "MainMenu");
+    EXPECT_TRUE(e->find("Loading")) << "the loading screen is up at once";
+    e->runFor(5.9);
+    EXPECT_EQ(e->scenes().activeName(), "MainMenu");
     ASSERT_TRUE(runUntil("ENVIORMENT1", 0.2));
-    EXPECT_EQ(e.scenes().activeBuildIndex(), 1);
+    EXPECT_EQ(e->scenes().activeBuildIndex(), 1);
 
     // The level's HUD home button, pressed while the game is paused.
-    e.runFrames(1);
-    ObjectRef hud = e.createObject("HUD");
+    e->runFrames(1);
+    ObjectRef hud = e->createObject("HUD");
     wh::Ref<Uiscripts> home = hud->addComponent<Uiscripts>();
     home->setEnabled(false);
-    e.setTimeScale(0.0f);
+    e->setTimeScale(0.0f);
     ASSERT_TRUE(wh::callOperation(*home, "HomeFunction"));
     ASSERT_TRUE(runUntil("Splash", 0.1));
     ASSERT_TRUE(runUntil("MyAds", 5.2));
     ASSERT_TRUE(runUntil("MainMenu", 0.1));
-    e.runFrames(1);
+    e->runFrames(1);
 
     EXPECT_EQ(wh::ads(), service) << "the first service stays";
-    EXPECT_EQ(e.findComponents<wh::AdsService>().size(), 1u);
+    EXPECT_EQ(e->findComponents<wh::AdsService>().size(), 1u);
     EXPECT_EQ(wh::Log::count("ads: already set up"), 1);
     EXPECT_EQ(wardrobe(), "#.. #.... #... #.. #..");
-    EXPECT_FALSE(e.find("Loading"));
+    EXPECT_FALSE(e->find("Loading"));
 }
 
 TEST_F(SceneFlowTest, TheWardrobeBackButtonOpensTheMenuAgainThroughMyAds) {
     launchToMenu();
     ASSERT_TRUE(wh::clickButton("AnimalsButton"));
-    e.runFrames(1);
+    e->runFrames(1);
     ASSERT_TRUE(wh::callOperation(*BuilderSelection::instance, "BackBtn"));
-    e.runFrames(1);
-    EXPECT_EQ(e.scenes().activeName(), "MyAds");
+    e->runFrames(1);
+    EXPECT_EQ(e->scenes().activeName(), "MyAds");
     ASSERT_TRUE(runUntil("MainMenu", 0.1));
-    EXPECT_EQ(e.findComponents<wh::AdsService>().size(), 1u);
+    EXPECT_EQ(e->findComponents<wh::AdsService>().size(), 1u);
 }
 
 TEST_F(SceneFlowTest, RateAndMoreOpenTheShippedAddresses) {
@@ -216,5 +212,5 @@ TEST_F(SceneFlowTest, RateAndMoreOpenTheShippedAddresses) {
     EXPECT_EQ(wh::Log::count("open url: https://whiskers.example/store/game"), 1);
     EXPECT_EQ(wh::Log::count("open url: https://whiskers.example/store/more-games"), 1);
     ASSERT_TRUE(wh::clickButton("QuitButton"));
-    EXPECT_TRUE(e.quitRequested());
+    EXPECT_TRUE(e->quitRequested());
 }

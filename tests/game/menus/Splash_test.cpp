@@ -8,6 +8,7 @@
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
+#include "tests/game/GameTest.h"
 
 namespace {
 
@@ -16,18 +17,14 @@ const char* const kAds =
     R"({ "objects": [ { "name": "Ads", "components": [ { "type": "AdsSetup", "nextScene": "Menu" } ] } ] })";
 const char* const kMenu = R"({ "objects": [ { "name": "MenuRoot" } ] })";
 
-struct SplashTest : ::testing::Test {
-    wh::Engine e;
+struct SplashTest : gametest::GameTest {
     void SetUp() override {
-        wh::installServices(e);
-        game::registerGameClasses();
-        wh::Log::setEcho(false);
-        wh::installSceneFiles(e, wh::SceneSource::memory({{"Splash", kSplash}, {"MyAds", kAds}, {"Menu", kMenu}}));
+        GameTest::SetUp();
+        wh::installSceneFiles(*e, wh::SceneSource::memory({{"Splash", kSplash}, {"MyAds", kAds}, {"Menu", kMenu}}));
     }
-    void TearDown() override { wh::Log::setEcho(true); }
     void step(double seconds) {
-        e.virtualClock()->advance(seconds);
-        e.frame();
+        e->virtualClock()->advance(seconds);
+        e->frame();
     }
 };
 
@@ -40,25 +37,25 @@ TEST_F(SplashTest, WaitsFiveSecondsOfRealTimeThenLoadsMyAdsInTheBackground) {
     };
     for (const Row r : {Row{1.0f, 1.0 / 60}, Row{0.0f, 1.0 / 60}, Row{0.0f, 0.7}, Row{1.0f, 2.3}}) {
         SCOPED_TRACE(testing::Message() << "scale " << r.timeScale << ", frames of " << r.frameSeconds << " s");
-        e.setTimeScale(1.0f);
-        ASSERT_TRUE(e.scenes().loadNow("Splash"));
-        const double start = e.time().realtime;
-        e.setTimeScale(r.timeScale);
-        while (!e.scenes().loading()) {
-            ASSERT_LT(e.time().realtime - start, 10.0) << "no load was requested";
+        e->setTimeScale(1.0f);
+        ASSERT_TRUE(e->scenes().loadNow("Splash"));
+        const double start = e->time().realtime;
+        e->setTimeScale(r.timeScale);
+        while (!e->scenes().loading()) {
+            ASSERT_LT(e->time().realtime - start, 10.0) << "no load was requested";
             step(r.frameSeconds);
-            ASSERT_EQ(e.scenes().activeName(), "Splash");
+            ASSERT_EQ(e->scenes().activeName(), "Splash");
         }
-        const double waited = e.time().realtime - start;
+        const double waited = e->time().realtime - start;
         EXPECT_GE(waited, 5.0 - 1e-6);
         EXPECT_LT(waited, 5.0 + r.frameSeconds);
         // A background load: the splash runs on through one more frame, at whose end "MyAds" replaces it.
-        EXPECT_TRUE(e.find("Splash"));
+        EXPECT_TRUE(e->find("Splash"));
         step(r.frameSeconds);
-        EXPECT_EQ(e.scenes().activeName(), "MyAds");
+        EXPECT_EQ(e->scenes().activeName(), "MyAds");
         step(r.frameSeconds);
-        EXPECT_EQ(e.scenes().activeName(), "Menu");
+        EXPECT_EQ(e->scenes().activeName(), "Menu");
     }
     // Four visits of "MyAds", one service.
-    EXPECT_EQ(e.findComponents<wh::AdsService>().size(), 1u);
+    EXPECT_EQ(e->findComponents<wh::AdsService>().size(), 1u);
 }

@@ -21,6 +21,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/GameTest.h"
 
 namespace {
 
@@ -158,25 +159,22 @@ std::string menuScene(const std::string& type, const std::string& list, const st
         "InsufficientCashDialogue": "/UI/Cash", "CoinText": "/UI/Coins"}]}]})";
 }
 
-struct MenuFixture : ::testing::Test {
-    wh::Engine e;
+struct MenuFixture : gametest::GameTest {
     std::map<std::string, ObjectRef> objects;  // every object of the scene by name, hidden ones too
 
     void SetUp() override {
-        wh::installServices(e);
-        game::registerGameClasses();
+        GameTest::SetUp();
         // Menu at build position 2; the back button should reach "MyAds" at 1.
-        wh::installSceneFiles(e, wh::SceneSource::memory({{"Splash", R"({"scene": "Splash", "objects": []})"},
-                                                          {"MyAds", R"({"scene": "MyAds", "objects": []})"},
-                                                          {"Menu", R"({"scene": "Menu", "objects": []})"}}));
+        wh::installSceneFiles(*e, wh::SceneSource::memory({{"Splash", R"({"scene": "Splash", "objects": []})"},
+                                                           {"MyAds", R"({"scene": "MyAds", "objects": []})"},
+                                                           {"Menu", R"({"scene": "Menu", "objects": []})"}}));
         wh::Log::setEcho(false);
     }
-    void TearDown() override { wh::Log::setEcho(true); }
 
     void load(const std::string& json) {
-        wh::loadSceneText(e, json, "Menu");
+        wh::loadSceneText(*e, json, "Menu");
         objects.clear();
-        for (const ObjectRef& r : e.scenes().active().roots) collect(r);
+        for (const ObjectRef& r : e->scenes().active().roots) collect(r);
         wh::Log::clear();
     }
     void collect(ObjectRef o) {
@@ -186,7 +184,7 @@ struct MenuFixture : ::testing::Test {
     /// Switches the screen script on as the menu does; its first frame runs in the next frame.
     void switchOn() {
         objects.at("Screen")->getComponent<WardrobeLayout>()->setEnabled(true);
-        e.runFrames(1);
+        e->runFrames(1);
     }
     bool shown(const std::string& name) { return objects.at(name)->activeSelf(); }
     int coins() { return wh::prefs().getInt("Coin"); }
@@ -213,7 +211,7 @@ struct WardrobeScreens : MenuFixture, ::testing::WithParamInterface<Screen> {
     void open(int coinsInWallet = 0) {
         wh::prefs().setInt("Coin", coinsInWallet);
         load(menuScene(s.type, s.list, s.model, s.left, s.right, s.buy, s.prefix));
-        e.setTimeScale(0.0f);  // a paused game, as the level panels leave it
+        e->setTimeScale(0.0f);  // a paused game, as the level panels leave it
         switchOn();
     }
     void click(const std::string& name) { ASSERT_TRUE(wh::clickButton(name)) << name; }
@@ -235,11 +233,11 @@ TEST_P(WardrobeScreens, AFreshInstallShowsTheFirstItemOnlyRunsTheGameAndShowsThe
     EXPECT_FALSE(shown(item(2)));
     EXPECT_EQ(s.position(), 0);
     EXPECT_EQ(s.screen().LastListelement, 3);
-    EXPECT_EQ(e.time().timeScale, 1.0f);
+    EXPECT_EQ(e->time().timeScale, 1.0f);
     EXPECT_EQ(plainLines(), s.firstFrame);
     EXPECT_EQ(text("Coins"), "7");
     wh::prefs().setInt("Coin", 12);
-    e.runFrames(1);
+    e->runFrames(1);
     EXPECT_EQ(text("Coins"), "12") << "the wallet is shown every frame";
     // The scene's own display for the first item is left as it is.
     EXPECT_EQ(lockDisplay(), "next");
@@ -359,8 +357,8 @@ TEST_P(WardrobeScreens, TheResetHidesEveryItemAndGoesBackToTheFirstWithTheRightB
 TEST_P(WardrobeScreens, BackLoadsTheSceneOneBuildPositionBeforeTheMenu) {
     open();
     click("Back");
-    e.runFrames(1);
-    EXPECT_EQ(e.scenes().activeName(), "MyAds");
+    e->runFrames(1);
+    EXPECT_EQ(e->scenes().activeName(), "MyAds");
 }
 
 // The flag screen ----------------------------------------------------------------------------------------

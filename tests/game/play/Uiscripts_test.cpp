@@ -19,6 +19,7 @@
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/game/GameTest.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -78,7 +79,7 @@ void replace(std::string& s, const std::string& what, const std::string& with) {
 
 struct Level {
     bool ads = true;
-    std::string adsFields;  // e.g. R"(, "rewardedResult": "failed")"
+    std::string adsFields;  // e->g. R"(, "rewardedResult": "failed")"
     std::string coins = kThreeCoins;
     std::string bones = kTwoBones;
     std::string json() const {
@@ -96,21 +97,18 @@ struct Level {
 const std::vector<std::string> kBuild = {"Splash", "ENVIORMENT1",     "ENVIORMENT2",    "MyAds",
                                          "Menu",   "FreeENVIORMENT1", "FreeENVIORMENT2"};
 
-struct UiscriptsTest : ::testing::Test {
-    wh::Engine e;
-
+struct UiscriptsTest : gametest::GameTest {
     void SetUp() override {
-        wh::installServices(e);
-        registerGameClasses();
-        e.scenes().setBuildList(kBuild);
+        GameTest::SetUp();
+        e->scenes().setBuildList(kBuild);
         wh::Log::clear();
     }
 
     void load(const Level& level = {}, const std::string& scene = "ENVIORMENT1") {
-        wh::loadSceneText(e, level.json(), scene);
+        wh::loadSceneText(*e, level.json(), scene);
         // The manager is disabled and its set-up finds no level here; it is named so that its
         // stamina flag is this test's to read.
-        Gamemanager::Instance = e.findComponents<Gamemanager>().at(0);
+        Gamemanager::Instance = e->findComponents<Gamemanager>().at(0);
     }
 
     Uiscripts& hud() { return *Uiscripts::instance; }
@@ -119,7 +117,7 @@ struct UiscriptsTest : ::testing::Test {
         hud().hungerslider->setValue(0.0f);
         hud().LowStaminapanel->setActive(true);
         Gamemanager::Instance->staminacheck = false;
-        e.setTimeScale(0.0f);
+        e->setTimeScale(0.0f);
     }
     const std::string& objective() { return hud().objectivetext->text; }
     wh::AudioSource& coinSound() { return *AudioManagerScript::instance->CoinCollectSound; }
@@ -146,7 +144,7 @@ TEST_F(UiscriptsTest, AFreshInstallShowsNoCoinsAndNoBonesAndTheFirstFrameOpensTh
     load();
     ASSERT_TRUE(Uiscripts::instance);
     EXPECT_EQ(hud().scene, 1);
-    e.runFrames(1);
+    e->runFrames(1);
     EXPECT_EQ(hud().cointext->text, "0");
     EXPECT_EQ(hud().bonetext->text, "0");
     EXPECT_TRUE(hud().Objectivepanel->activeSelf());
@@ -155,7 +153,7 @@ TEST_F(UiscriptsTest, AFreshInstallShowsNoCoinsAndNoBonesAndTheFirstFrameOpensTh
 
     setInt(keys::Coin, 1234);
     setInt(keys::Bone, -7);
-    e.runFrames(1);
+    e->runFrames(1);
     EXPECT_EQ(hud().cointext->text, "1234");
     EXPECT_EQ(hud().bonetext->text, "-7");
 }
@@ -176,15 +174,15 @@ TEST_F(UiscriptsTest, TheRevealGrowsACharacterEachStepCompletesAfterHalfASecondA
             SCOPED_TRACE(c.full + (afterEnd ? " lengthened after the end" : " lengthened before the end"));
             setInt(keys::Enviorment1, c.level);
             load();
-            e.runFrames(1);
+            e->runFrames(1);
             EXPECT_EQ(objective(), "");
-            e.runFrames(29);  // 0.5 s minus a frame
+            e->runFrames(29);  // 0.5 s minus a frame
             EXPECT_EQ(objective(), c.fourChars);
-            e.runFrames(1);  // 0.5 s
+            e->runFrames(1);  // 0.5 s
             EXPECT_EQ(objective(), c.full);
-            e.runFrames(afterEnd ? 6 : 5);
+            e->runFrames(afterEnd ? 6 : 5);
             hud().ObjectiveMissions[static_cast<std::size_t>(c.level - 1)] = c.full + "!!!";
-            e.runFrames(afterEnd ? 60 : 1);
+            e->runFrames(afterEnd ? 60 : 1);
             EXPECT_EQ(objective(), afterEnd ? c.full : c.sixChars);
         }
     }
@@ -193,15 +191,15 @@ TEST_F(UiscriptsTest, TheRevealGrowsACharacterEachStepCompletesAfterHalfASecondA
 TEST_F(UiscriptsTest, PausingHoldsTheRevealUntilResume) {
     setInt(keys::Enviorment1, 1);
     load();
-    e.runFrames(13);  // steps 0, 1 and 2
+    e->runFrames(13);  // steps 0, 1 and 2
     ASSERT_EQ(objective(), "HE");
     ASSERT_TRUE(wh::clickButton("PauseButton"));
-    e.runFor(2.0);
+    e->runFor(2.0);
     EXPECT_EQ(objective(), "HE");
     ASSERT_TRUE(wh::clickButton("ResumeButton"));
-    e.runFor(0.1);
+    e->runFor(0.1);
     EXPECT_EQ(objective(), "HEL");
-    e.runFor(0.2);
+    e->runFor(0.2);
     EXPECT_EQ(objective(), "HELLO");
 }
 
@@ -221,7 +219,7 @@ TEST_F(UiscriptsTest, OnlyTheSecondEnvironmentsLevelSceneReadsEnviorment2) {
         SCOPED_TRACE(c.scene);
         load({}, c.scene);
         EXPECT_EQ(hud().scene, c.buildIndex);
-        e.runFor(1.5);
+        e->runFor(1.5);
         EXPECT_EQ(objective(), c.text);
     }
 }
@@ -232,13 +230,13 @@ TEST_F(UiscriptsTest, ALevelWithoutAnObjectiveEndsTheRevealAtOnceAndTheFirstFram
         setInt(keys::Enviorment1, level);
         load();
         wh::Log::clear();
-        e.runFrames(1);
+        e->runFrames(1);
         EXPECT_EQ(objective(), "authored");
         EXPECT_TRUE(hud().Objectivepanel->activeSelf());
         EXPECT_EQ(adCalls().back(), "ads: rectangle hide");
         EXPECT_EQ(wh::Log::count("Uiscripts.routine"), 0);  // an ordinary case: no warning
         setInt(keys::Enviorment1, 1);                       // too late: the routine has ended
-        e.runFor(1.0);
+        e->runFor(1.0);
         EXPECT_EQ(objective(), "authored");
     }
 }
@@ -246,11 +244,11 @@ TEST_F(UiscriptsTest, ALevelWithoutAnObjectiveEndsTheRevealAtOnceAndTheFirstFram
 TEST_F(UiscriptsTest, AnotherRevealStartsFromTheBeginningAndOpensNoPanel) {
     setInt(keys::Enviorment1, 1);
     load();
-    e.runFor(1.0);
+    e->runFor(1.0);
     ASSERT_TRUE(wh::clickButton("OkButton"));
     hud().objectivetextfunction();
     EXPECT_EQ(objective(), "");
-    e.runFor(0.2);
+    e->runFor(0.2);
     EXPECT_EQ(objective(), "HE");
     EXPECT_FALSE(hud().Objectivepanel->activeSelf());
 }
@@ -259,18 +257,18 @@ TEST_F(UiscriptsTest, AnotherRevealStartsFromTheBeginningAndOpensNoPanel) {
 
 TEST_F(UiscriptsTest, PauseResumeAndOkSetScaleStartAndPanelsWithTheAdvertsLast) {
     load();
-    e.runFrames(1);
+    e->runFrames(1);
     ASSERT_EQ(getInt(keys::START), 0);
 
     // Resume while the objective panel is still open: hunger drains from then on.
     ASSERT_TRUE(wh::clickButton("PauseButton"));
-    EXPECT_EQ(e.time().timeScale, 0.0f);
+    EXPECT_EQ(e->time().timeScale, 0.0f);
     EXPECT_TRUE(hud().Pausepanel->activeSelf());
     EXPECT_EQ(getInt(keys::START), 0);
     EXPECT_EQ(adCalls(), (std::vector<std::string>{"ads: rectangle hide", "ads: second interstitial show",
                                                    "ads: rectangle show"}));
     ASSERT_TRUE(wh::clickButton("ResumeButton"));
-    EXPECT_EQ(e.time().timeScale, 1.0f);
+    EXPECT_EQ(e->time().timeScale, 1.0f);
     EXPECT_FALSE(hud().Pausepanel->activeSelf());
     EXPECT_EQ(getInt(keys::START), 1);
     EXPECT_TRUE(hud().Objectivepanel->activeSelf());
@@ -281,7 +279,7 @@ TEST_F(UiscriptsTest, PauseResumeAndOkSetScaleStartAndPanelsWithTheAdvertsLast) 
     ASSERT_TRUE(wh::clickButton("OkButton"));
     EXPECT_FALSE(hud().Objectivepanel->activeSelf());
     EXPECT_EQ(getInt(keys::START), 1);
-    EXPECT_EQ(e.time().timeScale, 1.0f);
+    EXPECT_EQ(e->time().timeScale, 1.0f);
     EXPECT_EQ(adCalls().size(), 5u);
     EXPECT_EQ(adCalls().back(), "ads: rectangle hide");
 }
@@ -305,14 +303,14 @@ TEST_F(UiscriptsTest, WithoutTheAdsServiceEveryButtonHasHadItsEffectWhenItStops)
         Level level;
         level.ads = false;
         load(level);
-        e.runFrames(1);  // stops after the reveal has started, at the rectangle
+        e->runFrames(1);  // stops after the reveal has started, at the rectangle
         EXPECT_TRUE(hud().Objectivepanel->activeSelf());
         EXPECT_EQ(objective(), "");
-        e.setTimeScale(0.5f);
+        e->setTimeScale(0.5f);
         setInt(keys::START, 7);
         wh::Log::clear();
-        e.invoke(hud(), c.op, [&] { (hud().*c.call)(); });
-        EXPECT_EQ(e.time().timeScale, c.scale);
+        e->invoke(hud(), c.op, [&] { (hud().*c.call)(); });
+        EXPECT_EQ(e->time().timeScale, c.scale);
         EXPECT_EQ(getInt(keys::START), c.start);
         EXPECT_EQ(hud().Objectivepanel->activeSelf(), c.objectivePanel);
         EXPECT_EQ(hud().Pausepanel->activeSelf(), c.pausePanel);
@@ -332,26 +330,26 @@ TEST_F(UiscriptsTest, RestartAndHomeFromThePausePanelLoadTheirSceneRunning) {
     setInt(keys::Enviorment1, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        wh::installSceneFiles(e, wh::SceneSource::memory({{"Splash", kSplash}, {"ENVIORMENT1", Level{}.json()}}));
-        ASSERT_TRUE(e.scenes().loadNow("ENVIORMENT1"));
-        e.runFrames(1);
+        wh::installSceneFiles(*e, wh::SceneSource::memory({{"Splash", kSplash}, {"ENVIORMENT1", Level{}.json()}}));
+        ASSERT_TRUE(e->scenes().loadNow("ENVIORMENT1"));
+        e->runFrames(1);
         const wh::Ref<Uiscripts> before = Uiscripts::instance;
         hud().PlayCoinAnim({0.0f, 0.0f, 0.0f});
         ASSERT_TRUE(wh::clickButton("PauseButton"));
         wh::Log::clear();
         ASSERT_TRUE(wh::clickButton(c.button));
-        EXPECT_EQ(e.time().timeScale, 1.0f);
+        EXPECT_EQ(e->time().timeScale, 1.0f);
         EXPECT_EQ(wh::ads()->calls().back(), "ads: rectangle hide");
-        e.runFrames(1);
-        EXPECT_EQ(e.scenes().activeName(), c.scene);
-        EXPECT_EQ(e.scenes().activeBuildIndex(), c.buildIndex);
+        e->runFrames(1);
+        EXPECT_EQ(e->scenes().activeName(), c.scene);
+        EXPECT_EQ(e->scenes().activeBuildIndex(), c.buildIndex);
         EXPECT_EQ(wh::Log::count("HOME FUNCTION CHAL RAHA HAI ?"), c.homeLines);
         EXPECT_FALSE(before);
         if (c.buildIndex == 1) {
             // The new scene's HUD took over, with its counters from 0 and the game running.
             ASSERT_TRUE(Uiscripts::instance);
             EXPECT_EQ(hud().Coincounter, 0);
-            e.runFor(0.3);
+            e->runFor(0.3);
             EXPECT_EQ(objective(), "HE");
         } else {
             EXPECT_FALSE(Uiscripts::instance);
@@ -363,11 +361,11 @@ TEST_F(UiscriptsTest, RestartAndHomeFromThePausePanelLoadTheirSceneRunning) {
 
 TEST_F(UiscriptsTest, ACoinAddsToTheWalletAndFliesEveryPictureFromItsScatteredStartIntoTheCounter) {
     load();
-    e.runFrames(1);
+    e->runFrames(1);
     setInt(keys::Coin, 7);
     setInt(keys::Bone, 4);
-    e.random().reseed(11);
-    wh::Random draws = e.random();  // the same draws, in order: dx, dy, duration per picture
+    e->random().reseed(11);
+    wh::Random draws = e->random();  // the same draws, in order: dx, dy, duration per picture
     wh::Log::clear();
 
     const glm::vec3 pickup{400.0f, 300.0f, 5.0f};
@@ -398,20 +396,20 @@ TEST_F(UiscriptsTest, ACoinAddsToTheWalletAndFliesEveryPictureFromItsScatteredSt
     ASSERT_GT(durations[slow], 0.3f);  // this seed gives a flight long enough to watch
 
     // In-back: the slow picture first moves away from the counter, then rushes into it.
-    e.runFrames(3);
-    const float elapsed = 3.0f * e.time().deltaTime;
+    e->runFrames(3);
+    const float elapsed = 3.0f * e->time().deltaTime;
     const float startDistance = glm::distance(starts[slow], counter);
     EXPECT_GT(glm::distance(coins[slow]->position(), counter), startDistance);
     expectNear(coins[slow]->position(),
                starts[slow] + (counter - starts[slow]) * wh::easeValue(wh::Ease::BackIn, elapsed / durations[slow]));
     EXPECT_TRUE(coins[slow]->activeSelf());
 
-    e.runFor(durations[slow]);
+    e->runFor(durations[slow]);
     for (const ObjectRef& coin : coins) {
         expectNear(coin->position(), counter, 0.0f);
         EXPECT_FALSE(coin->activeSelf());
     }
-    e.runFrames(1);
+    e->runFrames(1);
     EXPECT_EQ(hud().cointext->text, "8");
 }
 
@@ -419,10 +417,10 @@ TEST_F(UiscriptsTest, ABoneStoresThisScenesCountAndRestartsTheCoinSoundForEachPi
     setInt(keys::Bone, 3);  // the count of an earlier stay
     setInt(keys::Coin, 5);
     load();
-    e.runFrames(1);
+    e->runFrames(1);
     EXPECT_EQ(hud().bonetext->text, "3");
     coinSound().play();
-    e.runFor(0.5);
+    e->runFor(0.5);
     wh::Log::clear();
 
     hud().PlayBoneAnim({100.0f, 100.0f, 2.0f});
@@ -434,12 +432,12 @@ TEST_F(UiscriptsTest, ABoneStoresThisScenesCountAndRestartsTheCoinSoundForEachPi
     EXPECT_FLOAT_EQ(coinSound().playbackTime(), 0.0f);
     EXPECT_EQ(wh::Log::count("Pictures activate"), 0);
     for (const ObjectRef& bone : pictures(hud().BoneAnim)) EXPECT_TRUE(bone->activeSelf());
-    e.runFrames(1);
+    e->runFrames(1);
     EXPECT_EQ(hud().bonetext->text, "1");
 
     hud().PlayBoneAnim({100.0f, 100.0f, 2.0f});
     EXPECT_EQ(getInt(keys::Bone), 2);
-    e.runFor(1.1);
+    e->runFor(1.1);
     for (const ObjectRef& bone : pictures(hud().BoneAnim)) {
         EXPECT_FALSE(bone->activeSelf());
         expectNear(bone->position(), hud().BoneCollector->position(), 0.0f);
@@ -453,7 +451,7 @@ TEST_F(UiscriptsTest, EvenPicturesScatterBelowLeftAndOddOnesAboveRightByUpTo150P
     for (const bool bones : {false, true}) {
         SCOPED_TRACE(bones ? "bones" : "coins");
         load();
-        e.random().reseed(2);
+        e->random().reseed(2);
         wh::Log::setEcho(false);
         Bounds even, odd;
         const ObjectRef parent = bones ? hud().BoneAnim : hud().CoinAnim;
@@ -485,14 +483,14 @@ TEST_F(UiscriptsTest, EvenPicturesScatterBelowLeftAndOddOnesAboveRightByUpTo150P
 
 TEST_F(UiscriptsTest, AFlightOfNoTimeLandsAndHidesThePictureAtOnce) {
     load();
-    e.runFrames(1);
+    e->runFrames(1);
     // With this seed the first picture's draws are dx, dy and then a duration of exactly 0.
     constexpr std::uint64_t kSeed = 21546631;
     wh::Random draws(kSeed);
     draws.range(-150, 0);
     draws.range(-150, 0);
     ASSERT_EQ(draws.range(0.0f, 1.0f), 0.0f);
-    e.random().reseed(kSeed);
+    e->random().reseed(kSeed);
 
     hud().PlayCoinAnim({500.0f, 500.0f, 1.0f});
     const std::vector<ObjectRef> coins = pictures(hud().CoinAnim);
@@ -506,7 +504,7 @@ TEST_F(UiscriptsTest, WithoutPicturesOnlyTheCountersChange) {
     level.coins = "";
     level.bones = "";
     load(level);
-    e.runFrames(1);
+    e->runFrames(1);
     wh::Log::clear();
     hud().PlayCoinAnim({1.0f, 2.0f, 3.0f});
     hud().PlayBoneAnim({1.0f, 2.0f, 3.0f});
@@ -520,7 +518,7 @@ TEST_F(UiscriptsTest, WithoutPicturesOnlyTheCountersChange) {
 
 TEST_F(UiscriptsTest, AFullWalletStaysFullInsteadOfWrapping) {
     load();
-    e.runFrames(1);
+    e->runFrames(1);
     setInt(keys::Coin, INT_MAX - 1);
     hud().PlayCoinAnim({1.0f, 2.0f, 3.0f});
     EXPECT_EQ(getInt(keys::Coin), INT_MAX);
@@ -548,27 +546,27 @@ TEST_P(UiscriptsRewardedTest, WatchingTheVideo) {
     Level level;
     level.adsFields = R"(, "defaultPlacement": "DefaultZone")" + c.ads;
     load(level);
-    e.runFrames(1);
+    e->runFrames(1);
     runOutOfHunger();
     wh::ads()->clearCalls();
     wh::Log::clear();
 
     ASSERT_TRUE(wh::clickButton("WatchButton"));
     EXPECT_FALSE(hud().LowStaminapanel->activeSelf());
-    EXPECT_EQ(e.time().timeScale, 1.0f);
+    EXPECT_EQ(e->time().timeScale, 1.0f);
     EXPECT_EQ(wh::Log::count("hjk"), 1);
     EXPECT_EQ(hud().msg->activeSelf(), c.msgFrom == 0.0);
-    e.runFor(0.6);  // a shown video reports 0.5 s after the show
+    e->runFor(0.6);  // a shown video reports 0.5 s after the show
     EXPECT_EQ(adCalls(), c.calls);
     EXPECT_EQ(hud().hungerslider->value(), c.full ? 100.0f : 0.0f);
     EXPECT_EQ(Gamemanager::Instance->staminacheck, c.full);
     EXPECT_EQ(hud().msg->activeSelf(), c.msgFrom >= 0.0);
     if (c.msgFrom >= 0.0) {
-        e.runFor(c.msgFrom + 5.0 - 0.1 - 0.6);
+        e->runFor(c.msgFrom + 5.0 - 0.1 - 0.6);
         EXPECT_TRUE(hud().msg->activeSelf());
-        e.runFor(0.2);
+        e->runFor(0.2);
     } else {
-        e.runFor(6.0);
+        e->runFor(6.0);
     }
     EXPECT_FALSE(hud().msg->activeSelf());
     EXPECT_EQ(warnings(), 0);
@@ -597,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UiscriptsTest, SkipFillsHungerWithTheFailedSoundAndLeavesTheStopDisarmed) {
     load();
-    e.runFrames(1);
+    e->runFrames(1);
     runOutOfHunger();
     wh::ads()->clearCalls();
 
@@ -605,7 +603,7 @@ TEST_F(UiscriptsTest, SkipFillsHungerWithTheFailedSoundAndLeavesTheStopDisarmed)
     EXPECT_FALSE(hud().LowStaminapanel->activeSelf());
     EXPECT_EQ(hud().hungerslider->value(), 100.0f);
     EXPECT_TRUE(AudioManagerScript::instance->LevelFailed->isPlaying());
-    EXPECT_EQ(e.time().timeScale, 1.0f);
+    EXPECT_EQ(e->time().timeScale, 1.0f);
     EXPECT_FALSE(Gamemanager::Instance->staminacheck);
     EXPECT_TRUE(adCalls().empty());
 }

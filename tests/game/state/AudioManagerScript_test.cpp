@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
+#include "tests/game/GameTest.h"
 
 using namespace game;
 
@@ -25,15 +26,13 @@ std::string scene(const std::string& name, const std::string& objects) {
     return R"({ "scene": ")" + name + R"(", "objects": [ )" + objects + " ] }";
 }
 
-struct AudioManagerScriptTest : ::testing::Test {
-    wh::Engine e;
+struct AudioManagerScriptTest : gametest::GameTest {
     void SetUp() override {
-        wh::installServices(e);
-        registerGameClasses();
+        GameTest::SetUp();
         wh::installSceneFiles(
-            e, wh::SceneSource::memory({{"First", scene("First", registry("SoundsA") + ", " + registry("SoundsB"))},
-                                        {"Second", scene("Second", R"({ "name": "Ground" }, )" + registry("SoundsC"))},
-                                        {"Silent", scene("Silent", R"({ "name": "Ground" })")}}));
+            *e, wh::SceneSource::memory({{"First", scene("First", registry("SoundsA") + ", " + registry("SoundsB"))},
+                                         {"Second", scene("Second", R"({ "name": "Ground" }, )" + registry("SoundsC"))},
+                                         {"Silent", scene("Silent", R"({ "name": "Ground" })")}}));
         wh::Log::clear();
     }
     static std::string serving() { return AudioManagerScript::instance.object()->name(); }
@@ -42,49 +41,49 @@ struct AudioManagerScriptTest : ::testing::Test {
 }  // namespace
 
 TEST_F(AudioManagerScriptTest, TheFirstRegistryOfASceneServesAndLaterOnesLeaveItAlone) {
-    ASSERT_TRUE(e.scenes().loadNow("First"));
+    ASSERT_TRUE(e->scenes().loadNow("First"));
     ASSERT_TRUE(AudioManagerScript::instance);
     EXPECT_EQ(serving(), "SoundsA");
     EXPECT_EQ(AudioManagerScript::instance->MissAttackSound.object()->parent()->name(), "SoundsA");
 
     // One made while the scene runs does not take over either.
-    e.createObject("SoundsD")->addComponent<AudioManagerScript>();
-    e.runFrames(2);
+    e->createObject("SoundsD")->addComponent<AudioManagerScript>();
+    e->runFrames(2);
     EXPECT_EQ(serving(), "SoundsA");
 }
 
 TEST_F(AudioManagerScriptTest, EachLoadedSceneHandsTheRegistryToItsOwnFirstOne) {
-    ASSERT_TRUE(e.scenes().loadNow("First"));
+    ASSERT_TRUE(e->scenes().loadNow("First"));
     const wh::Ref<AudioManagerScript> first = AudioManagerScript::instance;
 
-    e.scenes().load("Second");
-    e.runFrames(1);
+    e->scenes().load("Second");
+    e->runFrames(1);
     EXPECT_FALSE(first);
     ASSERT_TRUE(AudioManagerScript::instance);
     EXPECT_EQ(serving(), "SoundsC");
 
     // A scene without a registry has none; the next one with registries takes its first again.
-    e.scenes().load("Silent");
-    e.runFrames(1);
+    e->scenes().load("Silent");
+    e->runFrames(1);
     EXPECT_FALSE(AudioManagerScript::instance);
-    e.scenes().load("First");
-    e.runFrames(1);
+    e->scenes().load("First");
+    e->runFrames(1);
     ASSERT_TRUE(AudioManagerScript::instance);
     EXPECT_EQ(serving(), "SoundsA");
     for (const wh::LogLine& line : wh::Log::lines()) EXPECT_NE(line.level, wh::LogLevel::Warning) << line.text;
 }
 
 TEST_F(AudioManagerScriptTest, PlayingTheMissSoundAgainRestartsIt) {
-    ASSERT_TRUE(e.scenes().loadNow("First"));
+    ASSERT_TRUE(e->scenes().loadNow("First"));
     wh::AudioSource& miss = *AudioManagerScript::instance->MissAttackSound;
     miss.play();
-    e.runFor(1.5);
+    e->runFor(1.5);
     ASSERT_TRUE(miss.isPlaying());
     miss.play();
     EXPECT_FLOAT_EQ(miss.playbackTime(), 0.0f);
-    e.runFor(1.0);  // 2.5 s after the first start: only a restart keeps a 2-second clip going
+    e->runFor(1.0);  // 2.5 s after the first start: only a restart keeps a 2-second clip going
     EXPECT_TRUE(miss.isPlaying());
     EXPECT_NEAR(miss.playbackTime(), 1.0f, 0.02f);
-    e.runFor(1.1);
+    e->runFor(1.1);
     EXPECT_FALSE(miss.isPlaying());
 }
