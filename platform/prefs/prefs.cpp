@@ -341,23 +341,67 @@ struct Prefs::Impl {
         return Probe::Ok;
     }
 
+    // A row whose value breaks its column's rules (changed behind the game's back) is the row's
+    // problem, told and skipped by loadRows; anything else quick_check finds is damage to the file.
+    static bool rowLevel(const std::string& line) {
+        return line == "CHECK constraint failed in prefs" || line.rfind("NULL value in prefs.", 0) == 0;
+    }
+
     Probe quickCheck(std::string& reason) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(20)", -1, &st, nullptr);
         if (rc != SQLITE_OK) return fail(rc, reason);
-        rc = sqlite3_step(st);
-        std::string result;
-        if (rc == SQLITE_ROW) {
+        std::vector<std::string> lines;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const auto* text = sqlite3_column_text(st, 0);
-            if (text != nullptr) result = reinterpret_cast<const char*>(text);
+            lines.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
         }
         const int resetRc = sqlite3_finalize(st);
-        if (rc != SQLITE_ROW) return fail(resetRc != SQLITE_OK ? resetRc : rc, reason);
-        if (result != "ok") {
-            reason = "damaged: " + result;
-            return Probe::NotAStore;
+        if (rc != SQLITE_DONE) return fail(resetRc != SQLITE_OK ? resetRc : rc, reason);
+        if (lines.size() == 1 && lines[0] == "ok") return Probe::Ok;
+        bool rowsOnly = !lines.empty();
+        std::string report;
+        for (const std::string& line : lines) {
+            rowsOnly = rowsOnly && rowLevel(line);
+            report += (report.empty() ? "" : "; ") + line;
         }
-        return Probe::Ok;
+        if (rowsOnly) return Probe::Ok;
+        // The whole report in the one warning line, its text made safe to print.
+        reason = "damaged: " + printable(report, 300);
+        return Probe::NotAStore;
+    }
+
+    // Why a row cannot be read as its kind ("" when it can).
+    static std::string badRow(sqlite3_stmt* st) {
+        const auto shown = [&](int column) {
+            switch (sqlite3_column_type(st, column)) {
+                case SQLITE_NULL:
+                    return std::string("NULL");
+                case SQLITE_INTEGER:
+                    return "the integer " + std::to_string(sqlite3_column_int64(st, column));
+                case SQLITE_FLOAT:
+                    return "the number " + std::to_string(sqlite3_column_double(st, column));
+                case SQLITE_TEXT: {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+                    return "the text '" + printable(t != nullptr ? t : "", 40) + "'";
+                }
+                default:
+                    return std::string("a blob");
+            }
+        };
+        if (sqlite3_column_type(st, 1) != SQLITE_INTEGER ||
+            (sqlite3_column_int64(st, 1) != 0 && sqlite3_column_int64(st, 1) != 1))
+            return "its kind is " + shown(1);
+        if (sqlite3_column_int64(st, 1) == 0) {
+            const std::int64_t v = sqlite3_column_int64(st, 2);
+            if (sqlite3_column_type(st, 2) != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+                v > std::numeric_limits<int>::max())
+                return "it holds " + shown(2) + ", not a 32-bit integer";
+            return "";
+        }
+        const int t = sqlite3_column_type(st, 3);
+        if (t != SQLITE_TEXT && t != SQLITE_BLOB) return "it holds " + shown(3) + ", not a text";
+        return "";
     }
 
     Probe loadRows(std::string& reason) {
@@ -375,11 +419,13 @@ struct Prefs::Impl {
             const std::int64_t ivalue = sqlite3_column_int64(st, 2);
             const auto* svalue = static_cast<const char*>(sqlite3_column_blob(st, 3));
             const int svalueBytes = sqlite3_column_bytes(st, 3);
-            if ((kind != 0 && kind != 1) || ivalue < std::numeric_limits<int>::min() ||
-                ivalue > std::numeric_limits<int>::max()) {
-                sqlite3_finalize(st);
-                reason = "a row this store cannot have written";
-                return Probe::NotAStore;
+            const std::string keyText(key != nullptr ? key : "", static_cast<std::size_t>(keyBytes));
+            if (const std::string why = badRow(st); !why.empty()) {
+                // One unreadable value loses that value only: the key reads as its default, and the row
+                // stays in the file until the game writes that key again.
+                Log::warning("prefs: " + path + ": \"" + printable(keyText, 60) + "\" cannot be read (" + why +
+                             "); it reads as its default until the game writes it");
+                continue;
             }
             Entry e;
             e.kind = static_cast<Kind>(kind);
@@ -387,8 +433,7 @@ struct Prefs::Impl {
                 e.ivalue = static_cast<int>(ivalue);
             else if (svalue != nullptr)
                 e.svalue.assign(svalue, static_cast<std::size_t>(svalueBytes));
-            table.insert_or_assign(std::string(key != nullptr ? key : "", static_cast<std::size_t>(keyBytes)),
-                                   std::move(e));
+            table.insert_or_assign(keyText, std::move(e));
         }
         const int finRc = sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {

@@ -16,7 +16,9 @@ public:
     /// Opens or creates the store at `path` (parent folders are created). An empty path, or a folder
     /// that cannot be written, keeps the store in memory only (with one warning line for the latter).
     /// A file that is not a valid store is moved aside with its -wal and -shm files and the store
-    /// starts from defaults.
+    /// starts from defaults. A single row that cannot be read as its kind (changed behind the game's
+    /// back) only makes its key read as the default, with one warning naming the key; the row stays
+    /// in the file until the key is written.
     explicit Prefs(std::string path = {});
     ~Prefs();  // flushes
     Prefs(const Prefs&) = delete;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -310,6 +311,56 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaul
         EXPECT_EQ(again.getInt("Coin"), 3);
         EXPECT_EQ(warnings().size(), 1u);
     }
+}
+
+// Rows changed behind the game's back, each in a way the store could not have written: a text under an
+// integer key, an integer past 32 bits, an unknown kind, a NULL. Each loses its own value only.
+TEST_F(PrefsTest, ARowThatCannotBeReadLosesOnlyItsOwnValueWithOneWarning) {
+    {
+        Prefs p(db_);
+        for (const char* k : {"Coin", "Cat", "Owner", "Glasses"}) p.setInt(k, 7);
+        p.setInt("Flag", 3);
+        p.setString("Attack", "eat");
+    }
+    auto sql = [&](const char* text) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, text, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    sql("PRAGMA ignore_check_constraints=ON; UPDATE prefs SET ivalue='two' WHERE key='Coin';"
+        "UPDATE prefs SET ivalue=9999999999 WHERE key='Cat'; UPDATE prefs SET kind=7 WHERE key='Owner';");
+    // A NULL needs the column's NOT NULL lifted for a moment; the table's text is put back after.
+    sql("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql=replace(sql, 'ivalue INTEGER NOT NULL', "
+        "'ivalue INTEGER') WHERE name='prefs';");
+    sql("UPDATE prefs SET ivalue=NULL WHERE key='Glasses';");
+    sql("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql=replace(sql, 'ivalue INTEGER DEFAULT', "
+        "'ivalue INTEGER NOT NULL DEFAULT') WHERE name='prefs';");
+    Log::clear();
+    {
+        Prefs p(db_);
+        EXPECT_TRUE(p.persistent());
+        EXPECT_EQ(p.getInt("Flag"), 3) << "every other key keeps its value";
+        EXPECT_EQ(p.getString("Attack"), "eat");
+        for (const char* k : {"Coin", "Cat", "Owner", "Glasses"}) EXPECT_EQ(p.getInt(k), 0) << k;
+        const auto lines = warnings();
+        ASSERT_EQ(lines.size(), 4u);
+        for (const char* k : {"\"Coin\" cannot be read (it holds the text 'two', not a 32-bit integer)",
+                              "\"Cat\" cannot be read (it holds the integer 9999999999",
+                              "\"Owner\" cannot be read (its kind", "\"Glasses\" cannot be read (it holds NULL"})
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.find(k) != std::string::npos; }),
+                      1)
+                << k;
+        p.setInt("Coin", 5);
+    }
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << "nothing was moved aside";
+    Log::clear();
+    Prefs again(db_);
+    EXPECT_EQ(again.getInt("Coin"), 5) << "writing the key replaced its bad row";
+    EXPECT_EQ(again.getInt("Flag"), 3);
+    EXPECT_EQ(warnings().size(), 3u) << "the rows not yet written are still there, and still told";
 }
 
 TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierCopy) {
