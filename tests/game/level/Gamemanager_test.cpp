@@ -26,6 +26,7 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/level/LevelScene.h"
 
 namespace {
 
@@ -44,9 +45,6 @@ constexpr std::array<int ItemsBreak::*, 12> kCounters{
     &ItemsBreak::touchballcounter,     &ItemsBreak::touchpumpkincounter,   &ItemsBreak::touchboxcounter,
     &ItemsBreak::destroybarrelcounter, &ItemsBreak::destroypotcounter,     &ItemsBreak::destroybenchcounter,
     &ItemsBreak::destroyballcounter,   &ItemsBreak::destroypumpkincounter, &ItemsBreak::destroyboxcounter};
-constexpr const char* kTargetNames[12] = {"touchbarrel",  "touchpot",    "touchbench",     "touchball",
-                                          "touchpumpkin", "touchbox",    "destroybarrel",  "destroypot",
-                                          "destroybench", "destroyball", "destroypumpkin", "destroybox"};
 enum Kind { TBarrel, TPot, TBench, TBall, TPumpkin, TBox, DBarrel, DPot, DBench, DBall, DPumpkin, DBox };
 
 // Each stage's own targets differ, so a label shows which stage's script it read.
@@ -55,124 +53,16 @@ int targetOf(int stage, int kind) { return 20 * stage + kind; }
 std::string str(float v) { return std::to_string(v); }
 std::string vec(float x, float y, float z) { return "[" + str(x) + ", " + str(y) + ", " + str(z) + "]"; }
 
-std::string stageJson(int n, const std::map<int, int>& targetOverrides) {
-    std::string fields;
-    for (int k = 0; k < 12; ++k) {
-        const auto it = targetOverrides.find(k);
-        fields += ", \"" + std::string(kTargetNames[k]) +
-                  "\": " + std::to_string(it != targetOverrides.end() ? it->second : targetOf(n, k));
-    }
-    return R"({"id": "stage)" + std::to_string(n) + R"(", "name": "Stage)" + std::to_string(n) +
-           R"(", "active": false, "components": [{"type": "TasksScript")" + fields + "}]}";
-}
-
-std::string sound(const std::string& id) {
-    return R"({"id": ")" + id + R"(", "name": ")" + id +
-           R"(", "components": [{"type": "AudioSource", "clip": {"name": ")" + id + R"(", "length": 5}}]})";
-}
-
-// A level scene: HUD, sound registry, five stages, six start points, the cat rig with its look-ahead
-// points (point2 and point3 turned 30 degrees right and left), collars, glasses, the glow, the attack
-// button and the manager. `extra` adds objects (items) at the end.
+// The shared level scene with the default per-stage targets, some kinds (by index) overridden in every
+// stage. `extra` adds objects (items) at the end.
 std::string levelScene(const std::string& extra, const std::map<int, int>& targets = {}) {
-    std::string stages, levelList, startPoints, startList;
-    for (int n = 1; n <= 5; ++n) {
-        stages += stageJson(n, targets) + ",\n";
-        levelList += std::string(n > 1 ? ", " : "") + R"({"STAGE": "#stage)" + std::to_string(n) + "\"}";
-    }
-    for (int i = 0; i < 6; ++i) {
-        startPoints += R"({"id": "sp)" + std::to_string(i) + R"(", "name": "Start)" + std::to_string(i) +
-                       R"(", "position": )" + vec(10.0f * static_cast<float>(i + 1), 0.0f, 40.0f) + "},\n";
-        startList += std::string(i ? ", " : "") + "\"#sp" + std::to_string(i) + "\"";
-    }
-    std::string sounds;
-    for (const char* s :
-         {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
-          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
-          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound", "Ratsound"})
-        sounds += std::string(sounds.empty() ? "" : ", ") + "\"" + s + "\": \"#" + s + "\"";
-    std::string soundObjects;
-    for (const char* s :
-         {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
-          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
-          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound", "Ratsound"})
-        soundObjects += std::string(soundObjects.empty() ? "" : ",\n") + sound(s);
-
-    return R"({"objects": [
-  {"name": "Ads", "components": [{"type": "AdsSetup", "resultDelay": 0}]},
-  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -6], "components": [{"type": "Camera", "main": true}]},
-  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"id": "fire", "name": "Fire", "components": [{"type": "UiRect"},
-      {"type": "Button", "onClick": [{"target": "#gm", "op": "Attackbtn"}]}]},
-    {"id": "hunger", "name": "HungerBar", "components": [{"type": "Bar", "minValue": 0, "maxValue": 100, "value": 100}]},
-    {"id": "s1", "name": "Task1Slider", "components": [{"type": "Bar", "maxValue": 100}]},
-    {"id": "s2", "name": "Task2Slider", "components": [{"type": "Bar", "maxValue": 100}]},
-    {"id": "s3", "name": "Task3Slider", "components": [{"type": "Bar", "maxValue": 100}]},
-    {"id": "t1", "name": "Task1text", "components": [{"type": "Text", "text": "scene label 1"}]},
-    {"id": "t2", "name": "Task2text", "components": [{"type": "Text", "text": "scene label 2"}]},
-    {"id": "t3", "name": "Task3text", "components": [{"type": "Text", "text": "scene label 3"}]},
-    {"id": "c1", "name": "task1counter", "components": [{"type": "Text", "text": "-"}]},
-    {"id": "c2", "name": "task2counter", "components": [{"type": "Text", "text": "-"}]},
-    {"id": "c3", "name": "task3counter", "components": [{"type": "Text", "text": "-"}]},
-    {"id": "tick1", "name": "task1Tick", "active": false}, {"id": "tick2", "name": "task2Tick", "active": false},
-    {"id": "tick3", "name": "task3Tick", "active": false},
-    {"id": "cointext", "name": "CoinText", "components": [{"type": "Text"}]},
-    {"id": "bonetext", "name": "BoneText", "components": [{"type": "Text"}]},
-    {"id": "objtext", "name": "ObjectiveText", "components": [{"type": "Text"}]},
-    {"id": "objpanel", "name": "Objectivepanel", "active": false},
-    {"id": "pausepanel", "name": "Pausepanel", "active": false},
-    {"id": "completepanel", "name": "Completepanel", "active": false},
-    {"id": "failedpanel", "name": "Failedpanel", "active": false},
-    {"id": "lowpanel", "name": "LowStaminapanel", "active": false},
-    {"id": "msg", "name": "msg", "active": false},
-    {"id": "controller", "name": "Controls"},
-    {"id": "effect", "name": "Effect", "active": false, "components": [{"type": "Image"}]},
-    {"id": "complete", "name": "CompleteEffect", "active": false, "components": [{"type": "Image"}]},
-    {"id": "coinCollector", "name": "CoinCollector", "position": [1200, 700, 0]},
-    {"id": "coinAnim", "name": "CoinAnim", "children": [{"name": "c0", "active": false, "components": [{"type": "Image"}]}]},
-    {"id": "boneCollector", "name": "BoneCollector", "position": [1100, 700, 0]},
-    {"id": "boneAnim", "name": "BoneAnim", "children": [{"name": "b0", "active": false, "components": [{"type": "Image"}]}]}
-  ]},
-  {"id": "hud", "name": "HUD", "components": [{"type": "Uiscripts",
-    "controller": "#controller", "TCEffect": ["tc0", "tc1", "tc2", "tc3", "tc4", "tc5", "tc6", "tc7", "tc8"],
-    "MCEffect": ["mc0", "mc1"], "effect": "#effect", "CompleteEffect": "#complete",
-    "Objectivepanel": "#objpanel", "Pausepanel": "#pausepanel", "Completepanel": "#completepanel",
-    "Failedpanel": "#failedpanel", "LowStaminapanel": "#lowpanel", "CoinCollector": "#coinCollector",
-    "CoinAnim": "#coinAnim", "BoneCollector": "#boneCollector", "BoneAnim": "#boneAnim",
-    "hungerslider": "#hunger", "Task1Slider": "#s1", "Task2Slider": "#s2", "Task3Slider": "#s3",
-    "objectivetext": "#objtext", "cointext": "#cointext", "bonetext": "#bonetext",
-    "Task1text": "#t1", "Task2text": "#t2", "Task3text": "#t3",
-    "ObjectiveMissions": ["one", "two", "three", "four", "five"], "Delayshowtext": 0.05,
-    "task1counter": "#c1", "task2counter": "#c2", "task3counter": "#c3",
-    "task1Tick": "#tick1", "task2Tick": "#tick2", "task3Tick": "#tick3",
-    "Startpoint": [)" +
-           startList + R"(], "msg": "#msg"}]},
-  {"name": "Audio", "components": [{"type": "AudioManagerScript",
-    "BOYSCREAM": ["b1", "b2", "b3"], "GIRLSCREAM": ["g1", "g2", "g3"], )" +
-           sounds + R"(}],
-   "children": [)" +
-           soundObjects + R"(]},
-)" + stages +
-           startPoints + R"(
-  {"id": "rig", "name": "CatRig", "tag": "Player", "components": [{"type": "ItemsBreak"}], "children": [
-    {"id": "cat0", "name": "CatGinger", "tag": "Cat", "active": false},
-    {"id": "cat1", "name": "CatBlack", "tag": "Cat", "active": false},
-    {"id": "p1", "name": "point1", "position": [0, 0.5, 0]},
-    {"id": "p2", "name": "point2", "position": [0, 0.5, 0], "rotation": [0, 30, 0]},
-    {"id": "p3", "name": "point3", "position": [0, 0.5, 0], "rotation": [0, -30, 0]}
-  ]},
-  {"name": "COLLER", "children": [{"name": "Coller0", "active": false}, {"name": "Coller1", "active": false},
-                                  {"name": "Coller2", "active": false}]},
-  {"name": "GLASSES", "children": [{"name": "Glasses0", "active": false}, {"name": "Glasses1", "active": false}]},
-  {"id": "glow", "name": "LightGlow",
-   "components": [{"type": "ParticleEffect", "duration": 0.5, "loop": false, "playOnAwake": false}]},
-  {"id": "gm", "name": "GameManager", "components": [{"type": "Gamemanager",
-    "Player": "#rig", "point1": "#p1", "point2": "#p2", "point3": "#p3",
-    "spawncoin": {"prefab": "coin"}, "Confetti": {"prefab": "confetti"},
-    "CatList": [{"Cat": "#cat0"}, {"Cat": "#cat1"}], "levelList": [)" +
-           levelList + R"(]}]}
-)" + extra +
-           "\n]}";
+    leveltest::LevelScene scene;
+    scene.extra = extra;
+    scene.target = [targets](int stage, int kind) {
+        const auto it = targets.find(kind);
+        return it != targets.end() ? it->second : targetOf(stage, kind);
+    };
+    return scene.json();
 }
 
 // An item with a static box collider of 0.6 m.
@@ -709,7 +599,7 @@ TEST_F(GamemanagerTest, BreakClassifiesByNameInOrder) {
         loadAtOrigin(item(c.name, "Push", kAhead));
         ASSERT_TRUE(wh::clickButton("Fire"));
         for (const int k : {DBarrel, DBench, DBall, DPumpkin, DBox})
-            EXPECT_EQ(items().*kCounters[k], k == c.kind ? 1 : 0) << kTargetNames[k];
+            EXPECT_EQ(items().*kCounters[k], k == c.kind ? 1 : 0) << leveltest::kTargetNames[k];
         for (const char* s : {"BarrelDestroySound", "PumpkinDestroySound", "BoxDestroySound"})
             EXPECT_EQ(audio(s).isPlaying(), c.sound && std::string(s) == c.sound) << s;
         EXPECT_EQ(wh::findAllWithTag("Coin").size(), 1u);
