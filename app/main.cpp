@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     app.footer(
         "Modes:\n"
         "  whiskers                       play (the window comes later; until then the first scene runs headless)\n"
-        "  whiskers --headless --scene NAME|INDEX --frames N [--seed S] [--prefs PATH] [--input FILE]\n"
+        "  whiskers --headless --scene NAME|INDEX --frames N [--seed S] [--prefs PATH] [--input FILE] [--sound]\n"
         "                                 run a scene of the build list with no window, on a virtual clock\n"
         "  whiskers check [--assets DIR]  check every scene of the build list against the game's scripts\n"
         "  whiskers screenshot --scene NAME|INDEX [--frames N] [--size WxH] [--input FILE] [--prefs PATH] --out "
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     app.add_option("--input", opts.inputPath, "scripted input timeline (JSON)");
     app.add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
     app.add_flag("--digest", opts.digest, "print a digest of the final state");
+    app.add_flag("--sound", opts.sound, "play sound on the device, frames paced to real time");
     CLI::App* check = app.add_subcommand("check", "check every scene of the build list, run nothing");
     check->add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
     CLI::App* shot = app.add_subcommand("screenshot", "run a scene headless and draw its last frame into a PNG");

@@ -1,9 +1,11 @@
 // The headless runner and the list of services every engine gets.
 #include "platform/app/runner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
@@ -33,6 +35,10 @@ void installServices(Engine& e, const std::string& prefsPath) {
     installAds(e);
     installIndicator(e);
     installSettings(e);
+    // The settings panel's volumes reach what is playing at once.
+    e.system<SettingsService>()->listen([&e](const Settings& s) {
+        if (AudioSystem* a = e.system<AudioSystem>()) a->setVolumes(s.musicVolume / 100.0f, s.soundVolume / 100.0f);
+    });
 }
 
 namespace {
@@ -145,8 +151,19 @@ int runHeadless(const RunOptions& options) {
     // A run that starts past the splash skips the "MyAds" scene; set the offline advertising service
     // up as that scene would, so the scene runs as it does in play.
     if (e.scenes().buildIndexOf(name) != 0) e.createObject("AdsSetup")->addComponent<AdsSetup>();
+    if (options.sound) openSoundDevice(e);
     if (!e.scenes().loadNow(name)) return 2;
-    e.runFrames(options.frames);
+    if (options.sound) {
+        // Heard by a person: the virtual clock still steps 1/60 s a frame, paced to the wall clock.
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < options.frames && !e.quitRequested(); ++i) {
+            e.runFrames(1);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667LL * (i + 1)));
+        }
+        closeSoundDevice(e);
+    } else {
+        e.runFrames(options.frames);
+    }
     std::printf("ran %d frames of %s (seed %llu)\n", options.frames, e.scenes().activeName().c_str(),
                 static_cast<unsigned long long>(options.seed));
     if (options.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));

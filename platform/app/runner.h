@@ -20,6 +20,7 @@ struct RunOptions {
     int width = 0, height = 0;  ///< screen size in pixels before the scene loads; 0 keeps the default
     /// Called after the frames ran; its result is the exit status.
     std::function<int(Engine&)> atEnd;
+    bool sound = false;     ///< play on the sound device, one frame each 1/60 s of real time
 };
 
 /// Runs the scene headless as runHeadless does, then draws its last frame offscreen (OpenGL ES 3 on

@@ -6,6 +6,7 @@
 
 #include "platform/core/checks.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
 
 namespace wh {
 namespace {
@@ -37,13 +38,15 @@ AudioSource::AudioSource(const AudioSource& other)
       clip_(other.clip_),
       volume_(other.volume_),
       loop_(other.loop_),
-      playOnAwake_(other.playOnAwake_) {}
+      playOnAwake_(other.playOnAwake_),
+      music_(other.music_) {}
 
 void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("clip", &AudioSource::clip_)
         .field("volume", &AudioSource::volume_)
         .field("loop", &AudioSource::loop_)
         .field("playOnAwake", &AudioSource::playOnAwake_)
+        .field("music", &AudioSource::music_)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }
@@ -109,6 +112,12 @@ void AudioSource::setLoop(bool loop) {
         if (AudioSystem* s = audioSystem()) s->changed(*this);
 }
 
+void AudioSource::setMusic(bool m) {
+    music_ = m;
+    if (playing_)
+        if (AudioSystem* s = audioSystem()) s->changed(*this);
+}
+
 void AudioSource::onLive(bool live) {
     live_ = live;
     if (!live) {
@@ -125,7 +134,18 @@ void AudioSource::onLive(bool live) {
 void AudioSystem::setMixer(std::unique_ptr<Mixer> mixer) {
     mixer_ = mixer ? std::move(mixer) : std::make_unique<SilentMixer>();
     for (const Ref<AudioSource>& r : playing_)
-        if (AudioSource* s = r.get()) mixer_->start(r, s->clip(), s->playbackTime(), s->volume(), s->loop());
+        if (AudioSource* s = r.get()) mixer_->start(r, s->clip(), s->playbackTime(), mixVolume(*s), s->loop());
+}
+
+float AudioSystem::mixVolume(const AudioSource& s) const {
+    return s.volume() * (s.music() ? musicVolume_ : soundVolume_);
+}
+
+void AudioSystem::setVolumes(float music, float sound) {
+    if (!std::isnan(music)) musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+    if (!std::isnan(sound)) soundVolume_ = std::clamp(sound, 0.0f, 1.0f);
+    for (const Ref<AudioSource>& r : playing_)
+        if (AudioSource* s = r.get()) mixer_->change(r, mixVolume(*s), s->loop());
 }
 
 int AudioSystem::playingCount() const {
@@ -138,7 +158,7 @@ int AudioSystem::playingCount() const {
 void AudioSystem::started(AudioSource& s) {
     const Ref<AudioSource> r(s.id());
     if (std::find(playing_.begin(), playing_.end(), r) == playing_.end()) playing_.push_back(r);
-    mixer_->start(r, s.clip(), 0.0f, s.volume(), s.loop());
+    mixer_->start(r, s.clip(), 0.0f, mixVolume(s), s.loop());
 }
 
 void AudioSystem::stopped(AudioSource& s) {
@@ -147,7 +167,7 @@ void AudioSystem::stopped(AudioSource& s) {
     mixer_->stop(r);
 }
 
-void AudioSystem::changed(AudioSource& s) { mixer_->change(Ref<AudioSource>(s.id()), s.volume(), s.loop()); }
+void AudioSystem::changed(AudioSource& s) { mixer_->change(Ref<AudioSource>(s.id()), mixVolume(s), s.loop()); }
 
 void AudioSystem::endFrame(Engine& e) {
     const double now = e.time().realtime;
@@ -165,6 +185,29 @@ void AudioSystem::endFrame(Engine& e) {
 void installAudio(Engine& e) {
     if (!e.system<AudioSystem>()) e.addSystem(std::make_unique<AudioSystem>());
     registerClass<AudioSource>("AudioSource");
+    applyVolumeSettings(e);
+}
+
+// Volume settings --------------------------------------------------------------------------------------
+
+Volumes readVolumeSettings(Engine& e) {
+    const Prefs* store = nullptr;
+    try {
+        store = &prefs(e);
+    } catch (const MissingReference&) {
+        return {};  // no store: nothing was ever chosen
+    }
+    const Prefs& p = *store;
+    if (p.getInt(volumekeys::kSaved) != 1) return {};
+    const auto percent = [&](std::string_view key) {
+        return static_cast<float>(std::clamp(p.getInt(key), 0, 100)) / 100.0f;
+    };
+    return {percent(volumekeys::kMusic), percent(volumekeys::kSound)};
+}
+
+void applyVolumeSettings(Engine& e) {
+    const Volumes v = readVolumeSettings(e);
+    if (AudioSystem* s = e.system<AudioSystem>()) s->setVolumes(v.music, v.sound);
 }
 
 }  // namespace wh

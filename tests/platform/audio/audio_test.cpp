@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene_io/scene_io.h"
 
 using namespace wh;
@@ -221,4 +223,72 @@ TEST_F(AudioTest, MixerFollowsStartsChangesAndEnds) {
     e.system<AudioSystem>()->setMixer(std::make_unique<Recorder>(&heard));  // a device arrives mid-clip
     e.runFrames(30);
     EXPECT_EQ(heard, (std::vector<std::string>{"start meow 0.0 0.5", "change 0.8", "start meow 0.5 0.8", "stop"}));
+}
+
+TEST_F(AudioTest, MusicAndSoundVolumesScaleTheirOwnPlayersAtOnce) {
+    struct Volumes : Mixer {
+        std::map<std::uint32_t, float> heard;
+        void start(ComponentRef r, const AudioClip&, float, float v, bool) override { heard[r.id().index] = v; }
+        void stop(ComponentRef) override {}
+        void change(ComponentRef r, float v, bool) override { heard[r.id().index] = v; }
+    };
+    auto owned = std::make_unique<Volumes>();
+    Volumes& mixer = *owned;
+    AudioSystem& audio = *e.system<AudioSystem>();
+    audio.setMixer(std::move(owned));
+    loadSceneText(e, R"({ "scene": "Room", "objects": [
+      { "name": "Theme", "components": [ { "type": "AudioSource", "clip": { "name": "theme", "length": 9 },
+                                           "volume": 0.5, "loop": true, "playOnAwake": true, "music": true } ] },
+      { "name": "Coin", "components": [ { "type": "AudioSource", "clip": { "name": "coin", "length": 9 } } ] } ] })");
+    Ref<AudioSource> theme = e.find("Theme")->getComponent<AudioSource>();
+    Ref<AudioSource> coin = e.find("Coin")->getComponent<AudioSource>();
+    EXPECT_TRUE(theme->music());
+    EXPECT_FALSE(coin->music());
+    coin->play();
+    const auto at = [&](const Ref<AudioSource>& s) { return mixer.heard[s.id().index]; };
+    EXPECT_FLOAT_EQ(at(theme), 0.5f);
+    EXPECT_FLOAT_EQ(at(coin), 1.0f);
+
+    audio.setVolumes(0.4f, 0.7f);  // what is playing changes now, not at its next start
+    EXPECT_FLOAT_EQ(at(theme), 0.2f);
+    EXPECT_FLOAT_EQ(at(coin), 0.7f);
+    audio.setVolumes(NAN, 2.0f);  // NaN keeps the old value, the rest is clamped
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(audio.soundVolume(), 1.0f);
+    coin->play();
+    EXPECT_FLOAT_EQ(at(coin), 1.0f);
+}
+
+TEST_F(AudioTest, VolumeSettingsComeFromTheStoreAndAFreshInstallPlaysAtFullVolume) {
+    struct Case {
+        int saved, music, sound;
+        float wantMusic, wantSound;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1.0f, 1.0f},      // never written: full
+        {1, 40, 75, 0.4f, 0.75f},   // the panel's choice
+        {1, 0, 100, 0.0f, 1.0f},    // music off
+        {1, -20, 900, 0.0f, 1.0f},  // a damaged store is brought into range
+        {0, 10, 10, 1.0f, 1.0f},    // keys without the saved marker are not trusted
+    };
+    AudioSystem& audio = *e.system<AudioSystem>();
+    applyVolumeSettings(e);  // an engine with no store at all plays at full volume
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 1.0f);
+    installPrefs(e);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music);
+        prefs(e).setInt(volumekeys::kSaved, c.saved);
+        prefs(e).setInt(volumekeys::kMusic, c.music);
+        prefs(e).setInt(volumekeys::kSound, c.sound);
+        applyVolumeSettings(e);
+        EXPECT_FLOAT_EQ(audio.musicVolume(), c.wantMusic);
+        EXPECT_FLOAT_EQ(audio.soundVolume(), c.wantSound);
+    }
+    // Read when the service is installed, as at start.
+    prefs(e).setInt(volumekeys::kSaved, 1);
+    prefs(e).setInt(volumekeys::kMusic, 30);
+    prefs(e).setInt(volumekeys::kSound, 60);
+    installAudio(e);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(audio.soundVolume(), 0.6f);
 }
