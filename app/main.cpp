@@ -1,15 +1,32 @@
-// The whiskers program: play (for now the headless runner on the first scene), or headless runs.
+// The whiskers program: play in a window, headless runs, the scene check and screenshots.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
 #include "game/registry.h"
 #include "platform/app/runner.h"
+#include "platform/app/window.h"
+
+namespace {
+// "WxH" in pixels; a bad one is reported.
+bool parseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 || w > 8192 || h > 8192) {
+        std::fprintf(stderr, "--size wants WxH with sides from 1 to 8192, not \"%s\"\n", text.c_str());
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Whiskers: steer a pet cat through two play environments."};
     app.footer(
         "Modes:\n"
-        "  whiskers                       play (the window comes later; until then the first scene runs headless)\n"
+        "  whiskers [--size WxH] [--fullscreen] [--fps 30|60]\n"
+        "                                 play in a window (with no display: the splash headless)\n"
         "  whiskers --headless --scene NAME|INDEX --frames N [--seed S] [--prefs PATH] [--input FILE] [--sound]\n"
         "                                 run a scene of the build list with no window, on a virtual clock\n"
         "  whiskers check [--assets DIR]  check every scene of the build list against the game's scripts\n"
@@ -28,6 +45,12 @@ int main(int argc, char** argv) {
     app.add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
     app.add_flag("--digest", opts.digest, "print a digest of the final state");
     app.add_flag("--sound", opts.sound, "play sound on the device, frames paced to real time");
+    std::string playSize;
+    bool fullscreen = false;
+    int fps = 0;
+    app.add_option("--size", playSize, "window size WxH (default 1280x720)");
+    app.add_flag("--fullscreen", fullscreen, "fill the screen");
+    app.add_option("--fps", fps, "frame cap, 30 or 60 (default: the player's setting)")->check(CLI::IsMember({30, 60}));
     CLI::App* check = app.add_subcommand("check", "check every scene of the build list, run nothing");
     check->add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
     CLI::App* shot = app.add_subcommand("screenshot", "run a scene headless and draw its last frame into a PNG");
@@ -47,22 +70,16 @@ int main(int argc, char** argv) {
     game::registerGameClasses();
     if (*check) return wh::checkScenes(opts.assetsDir);
     if (*shot) {
-        if (!shotSize.empty()) {
-            int w = 0, h = 0;
-            char extra = 0;
-            if (std::sscanf(shotSize.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 || w > 8192 ||
-                h > 8192) {
-                std::fprintf(stderr, "--size wants WxH with sides from 1 to 8192, not \"%s\"\n", shotSize.c_str());
-                return 2;
-            }
-            shotOpts.width = w;
-            shotOpts.height = h;
-        }
+        if (!shotSize.empty() && !parseSize(shotSize, shotOpts.width, shotOpts.height)) return 2;
         return wh::runScreenshot(shotOpts, shotOut);
     }
     if (!headless) {
-        std::printf("No window yet: running build index 0 headless for %d frames.\n", opts.frames);
-        opts.scene = "0";
+        wh::WindowOptions window;
+        window.run = opts;
+        window.fullscreen = fullscreen;
+        window.frameCap = fps;
+        if (!playSize.empty() && !parseSize(playSize, window.width, window.height)) return 2;
+        return wh::runWindowed(window);
     }
     return wh::runHeadless(opts);
 }

@@ -75,7 +75,7 @@ std::uint64_t stateDigest(const Engine& e) {
 }
 
 int checkScenes(const std::string& assetsDir) {
-    const std::string dir = assetsDir.empty() ? std::string(WH_SOURCE_DIR) + "/assets" : assetsDir;
+    const std::string dir = assetsDir.empty() ? defaultAssetsDir() : assetsDir;
     const SceneSource src = SceneSource::folder(dir);
     Engine e;  // the services register their classes as they are installed
     installServices(e);
@@ -101,12 +101,20 @@ int checkScenes(const std::string& assetsDir) {
     return bad == 0 ? 0 : 2;
 }
 
-int runHeadless(const RunOptions& options) {
-    EngineConfig config;
-    config.seed = options.seed;
-    config.assetsDir = options.assetsDir;
-    Engine e(config);
-    installServices(e, options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+std::string defaultAssetsDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path dir = exe.parent_path();
+        for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "whiskers" / "assets"})
+            if (fs::exists(candidate / "scenes" / "build.json", ec))
+                return fs::weakly_canonical(candidate, ec).string();
+    }
+    return std::string(WH_SOURCE_DIR) + "/assets";
+}
+
+int startScene(Engine& e, const RunOptions& options) {
     SceneSource src = SceneSource::folder(e.assetsDir());
     std::vector<std::string> build;
     try {
@@ -153,6 +161,16 @@ int runHeadless(const RunOptions& options) {
     if (e.scenes().buildIndexOf(name) != 0) e.createObject("AdsSetup")->addComponent<AdsSetup>();
     if (options.sound) openSoundDevice(e);
     if (!e.scenes().loadNow(name)) return 2;
+    return -1;
+}
+
+int runHeadless(const RunOptions& options) {
+    EngineConfig config;
+    config.seed = options.seed;
+    config.assetsDir = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
+    Engine e(config);
+    installServices(e, options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+    if (const int status = startScene(e, options); status >= 0) return status;
     if (options.sound) {
         // Heard by a person: the virtual clock still steps 1/60 s a frame, paced to the wall clock.
         const auto start = std::chrono::steady_clock::now();

@@ -31,6 +31,15 @@ int runScreenshot(RunOptions options, const std::string& outPath);
 /// the program uses. `prefsPath` empty keeps the preferences in memory.
 void installServices(Engine& e, const std::string& prefsPath = {});
 
+/// The assets folder: "assets" beside the program, then "../share/whiskers/assets" from it (an
+/// installed copy), then the source tree's.
+std::string defaultAssetsDir();
+
+/// Reads the build list into `e` (its services installed), checks and loads the scene of `options`
+/// with its input timeline and screen size. -1 when the scene runs; else the exit status for the
+/// program (2: a bad scene, build list or input file, with the message printed).
+int startScene(Engine& e, const RunOptions& options);
+
 /// Runs the scene headless. Returns the process exit status: 0 on success, 2 when the scene or the
 /// input file is bad (the message names file, JSON pointer and what was expected), 1 otherwise.
 int runHeadless(const RunOptions& options);
