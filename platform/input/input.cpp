@@ -10,6 +10,9 @@
 #include "platform/input/input_script.h"
 #include "platform/input/input_sdl.h"
 #include "platform/input/input_state.h"
+#include "platform/input/input_touch.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 
 namespace wh {
 
@@ -129,6 +132,8 @@ struct Input::Impl {
     std::unique_ptr<input::detail::SdlSource> sdl;
     std::vector<input::PointerEvent> pointers;  // this frame's, kept to avoid allocating per frame
     std::vector<input::PointerEvent> pushed;    // from outside sources, for the next frame
+    input::detail::TouchLayer touch;
+    FrameListener* listener = nullptr;
     double clockOffset = 0.0;  // virtual clock reading minus the engine's real time
     mutable std::vector<std::string> warnedAxes, warnedButtons, warnedKeys;
 
@@ -161,6 +166,11 @@ void Input::beginFrame(Engine& e) {
     for (input::PointerEvent& p : m.pushed) m.pointers.push_back(std::move(p));
     m.pushed.clear();
     m.onScreen.state_->sample(m.state);
+    const long long frame = e.time().frameCount;
+    if (m.listener && !m.pointers.empty()) m.listener->pointers(frame, m.pointers);
+    m.touch.frame(e, m.state, m.pointers, [&m, frame](const input::detail::ActionEvent& ev) {
+        if (m.listener) m.listener->action(frame, ev.action, ev.down);
+    });
     if (m.sdl) m.sdl->sample(m.state);
 }
 
@@ -224,8 +234,26 @@ void Input::setScript(input::Script script) { impl_->script.set(std::move(script
 void Input::clearScript() { impl_->script.clear(); }
 bool Input::scriptDone() const { return impl_->script.done(); }
 
+void Input::action(input::Action a, bool down) { impl_->touch.queue(input::detail::ActionEvent{a, down}); }
+
+void Input::setLeftHanded(bool on) { impl_->touch.setLeftHanded(on); }
+bool Input::leftHanded() const { return impl_->touch.leftHanded(); }
+Ref<Button> Input::focused() const { return impl_->touch.focused(); }
+void Input::setFrameListener(FrameListener* listener) { impl_->listener = listener; }
+
 bool Input::attachSdl() {
-    if (!impl_->sdl) impl_->sdl = input::detail::SdlSource::create();
+    if (!impl_->sdl) {
+        Impl* m = impl_.get();
+        input::detail::SdlHooks hooks;
+        hooks.pointer = [m](const input::PointerEvent& p) { m->pushed.push_back(p); };
+        hooks.action = [m](const input::detail::ActionEvent& a) { m->touch.queue(a); };
+        hooks.screen = [] {
+            Engine* e = Engine::currentOrNull();
+            const RenderSystem* r = e ? e->system<RenderSystem>() : nullptr;
+            return glm::vec2(r ? r->screenSize() : kDefaultScreenSize);
+        };
+        impl_->sdl = input::detail::SdlSource::create(std::move(hooks));
+    }
     return impl_->sdl != nullptr;
 }
 void Input::detachSdl() { impl_->sdl.reset(); }
@@ -235,8 +263,20 @@ void Input::handleSdlEvent(const void* sdlEvent) {
 }
 
 void installInput(Engine& e) {
+    registerClass<TouchControls>("TouchControls");
+    registerClass<TouchStick>("TouchStick");
+    registerClass<InputControl>("InputControl");
+    registerClass<UiPanel>("UiPanel");
     if (!e.system<Input>()) e.addSystem(std::make_unique<Input>());
 }
+
+namespace input::detail {
+TouchLayer* touchLayer() {
+    Engine* e = Engine::currentOrNull();
+    Input* in = e ? e->system<Input>() : nullptr;
+    return in ? &in->impl_->touch : nullptr;
+}
+}  // namespace input::detail
 
 // Scripts' shorthands ---------------------------------------------------------------------------------
 

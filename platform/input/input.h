@@ -2,6 +2,7 @@
 // source combined: keyboard and gamepads (through SDL, when a window runs), the on-screen controls and a
 // scripted timeline (tests, the headless runner).
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -9,10 +10,17 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/handle.h"
+#include "platform/input/touch.h"
 
 namespace wh {
 
 class Input;
+class Button;
+namespace input::detail {
+class TouchLayer;
+TouchLayer* touchLayer();
+}  // namespace input::detail
 
 namespace input {
 
@@ -174,8 +182,29 @@ public:
     /// Ignored while no SDL source is attached.
     void handleSdlEvent(const void* sdlEvent);
 
-private:
+    /// An action key or gamepad button went down or up (keyboard and gamepad do this through SDL).
+    /// Queued, and handled at the start of the next frame in the order given.
+    void action(input::Action a, bool down);
+    /// Stick on the right half and the play controls mirrored (the left-handed layout).
+    void setLeftHanded(bool on);
+    bool leftHanded() const;
+    /// The button the keyboard or d-pad focus is on in menus and panels; none when there is none.
+    Ref<Button> focused() const;
+
+    /// Hears, at the start of each frame, the frame's fingers and then each handled action, with the
+    /// frame number (the session recorder).
+    struct FrameListener {
+        virtual ~FrameListener() = default;
+        virtual void pointers(long long frame, const std::vector<input::PointerEvent>& fingers) = 0;
+        virtual void action(long long frame, input::Action a, bool down) = 0;
+    };
+    /// Null stops listening; the listener must outlive the service or be taken off first.
+    void setFrameListener(FrameListener* listener);
+
     struct Impl;
+
+private:
+    friend input::detail::TouchLayer* input::detail::touchLayer();
     std::unique_ptr<Impl> impl_;
 };
 

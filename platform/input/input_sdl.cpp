@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ struct Pad {
 
 class SdlInput final : public SdlSource {
 public:
-    explicit SdlInput(bool ownsPads) : ownsPads_(ownsPads) {
+    SdlInput(bool ownsPads, SdlHooks hooks) : ownsPads_(ownsPads), hooks_(std::move(hooks)) {
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
             if (SDL_IsGameController(i)) open(i);
     }
@@ -93,8 +94,36 @@ public:
                 }
                 const char* name = SDL_GetKeyName(ev.key.keysym.sym);
                 if (name && *name) keys_.set(name, down);
+                keyAction(ev.key.keysym.scancode, down);
                 break;
             }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse speaks for itself
+                const glm::vec2 screen = hooks_.screen();
+                const int id = fingerSlot(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+                if (id < 0) break;
+                const auto phase = ev.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
+                                   : ev.type == SDL_FINGERUP ? PointerEvent::Phase::Up
+                                                             : PointerEvent::Phase::Move;
+                // SDL gives 0..1 from the top left; the screen's origin is the bottom left.
+                pointer(id, phase, {ev.tfinger.x * screen.x, (1.0f - ev.tfinger.y) * screen.y});
+                if (ev.type == SDL_FINGERUP) fingers_[static_cast<std::size_t>(id)] = kFreeSlot;
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
+                pointer(kMouseFinger, mouseDown_ ? PointerEvent::Phase::Down : PointerEvent::Phase::Up,
+                        mousePoint(ev.button.windowID, ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                pointer(kMouseFinger, PointerEvent::Phase::Move,
+                        mousePoint(ev.motion.windowID, ev.motion.x, ev.motion.y));
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 open(ev.cdevice.which);
                 break;
@@ -120,6 +149,7 @@ public:
             case SDL_CONTROLLERBUTTONUP: {
                 Pad& p = pad(ev.cbutton.which);
                 const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+                padAction(ev.cbutton.button, down);
                 switch (ev.cbutton.button) {
                     case SDL_CONTROLLER_BUTTON_A:
                         p.a.set(down);
@@ -146,6 +176,7 @@ public:
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 releaseKeys();
+                liftEverything();
                 break;
             default:
                 break;
@@ -180,6 +211,134 @@ public:
     }
 
 private:
+    static constexpr SDL_FingerID kFreeSlot = -1;
+
+    void pointer(int finger, PointerEvent::Phase phase, glm::vec2 point) {
+        PointerEvent p;
+        p.finger = finger;
+        p.phase = phase;
+        p.at = point;
+        if (hooks_.pointer) hooks_.pointer(p);
+    }
+    void action(Action a, bool down) {
+        if (hooks_.action) hooks_.action(ActionEvent{a, down});
+    }
+
+    // Touch ids are large and device-made; the game's fingers are small numbers, reused once lifted.
+    int fingerSlot(SDL_FingerID id, bool landing) {
+        for (std::size_t i = 0; i < fingers_.size(); ++i)
+            if (fingers_[i] == id) return static_cast<int>(i);
+        if (!landing) return -1;
+        for (std::size_t i = 0; i < fingers_.size(); ++i)
+            if (fingers_[i] == kFreeSlot) {
+                fingers_[i] = id;
+                return static_cast<int>(i);
+            }
+        return -1;
+    }
+
+    // The app leaves the screen: every finger lifts where nothing is, so nothing is pressed by it.
+    void liftEverything() {
+        const glm::vec2 nowhere(-1.0f, -1.0f);
+        for (std::size_t i = 0; i < fingers_.size(); ++i)
+            if (fingers_[i] != kFreeSlot) {
+                pointer(static_cast<int>(i), PointerEvent::Phase::Up, nowhere);
+                fingers_[i] = kFreeSlot;
+            }
+        if (mouseDown_) pointer(kMouseFinger, PointerEvent::Phase::Up, nowhere);
+        mouseDown_ = false;
+    }
+
+    glm::vec2 mousePoint(Uint32 windowId, int x, int y) const {
+        const glm::vec2 screen = hooks_.screen();
+        glm::vec2 window = screen;  // no window (tests): the event's points are screen pixels
+        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(w, &ww, &wh);
+            if (ww > 0 && wh > 0) window = glm::vec2(static_cast<float>(ww), static_cast<float>(wh));
+        }
+        return {static_cast<float>(x) * screen.x / window.x, screen.y - static_cast<float>(y) * screen.y / window.y};
+    }
+
+    void keyAction(SDL_Scancode code, bool down) {
+        switch (code) {
+            case SDL_SCANCODE_F:
+                action(Action::Attack, down);
+                break;
+            case SDL_SCANCODE_E:
+                action(Action::Tongue, down);
+                break;
+            case SDL_SCANCODE_LSHIFT:
+            case SDL_SCANCODE_RSHIFT:
+                action(Action::Run, down);
+                break;
+            case SDL_SCANCODE_ESCAPE:
+            case SDL_SCANCODE_AC_BACK:
+                action(Action::Escape, down);
+                break;
+            case SDL_SCANCODE_RETURN:
+            case SDL_SCANCODE_KP_ENTER:
+                action(Action::Confirm, down);
+                break;
+            case SDL_SCANCODE_LEFT:
+            case SDL_SCANCODE_A:
+                action(Action::FocusLeft, down);
+                break;
+            case SDL_SCANCODE_RIGHT:
+            case SDL_SCANCODE_D:
+                action(Action::FocusRight, down);
+                break;
+            case SDL_SCANCODE_UP:
+            case SDL_SCANCODE_W:
+                action(Action::FocusUp, down);
+                break;
+            case SDL_SCANCODE_DOWN:
+            case SDL_SCANCODE_S:
+                action(Action::FocusDown, down);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void padAction(Uint8 button, bool down) {
+        switch (button) {
+            case SDL_CONTROLLER_BUTTON_A:
+                action(Action::Confirm, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_X:
+                action(Action::Attack, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_Y:
+                action(Action::Tongue, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_B:
+                action(Action::Back, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                action(Action::Run, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_START:
+                action(Action::Pause, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                action(Action::FocusLeft, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                action(Action::FocusRight, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                action(Action::FocusUp, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                action(Action::FocusDown, down);
+                break;
+            default:
+                break;
+        }
+    }
+
     static glm::vec2 deadZoned(float x, float y) {
         const float m = std::sqrt(x * x + y * y);
         const float scale =
@@ -221,6 +380,13 @@ private:
     }
 
     bool ownsPads_;
+    SdlHooks hooks_;
+    bool mouseDown_ = false;
+    std::array<SDL_FingerID, 10> fingers_ = [] {
+        std::array<SDL_FingerID, 10> a{};
+        a.fill(kFreeSlot);
+        return a;
+    }();
     Latch keyDir_[DirCount];
     Latch jumpKey_;
     Switches keys_{true};
@@ -229,7 +395,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SdlSource> SdlSource::create() {
+std::unique_ptr<SdlSource> SdlSource::create(SdlHooks hooks) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         Log::warning("input: SDL is not running; keyboard and gamepads stay off");
         return nullptr;
@@ -241,7 +407,7 @@ std::unique_ptr<SdlSource> SdlSource::create() {
         else
             Log::warning(std::string("input: gamepads are unavailable: ") + SDL_GetError());
     }
-    return std::make_unique<SdlInput>(ownsPads);
+    return std::make_unique<SdlInput>(ownsPads, std::move(hooks));
 }
 
 }  // namespace wh::input::detail

@@ -1,16 +1,26 @@
 // Private to the input kit: keyboard and gamepads through SDL. Exists only while SDL runs.
 #pragma once
+#include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string_view>
 
 #include "platform/input/input_state.h"
+#include "platform/input/input_touch.h"
 
 namespace wh::input::detail {
+
+/// Where the SDL source hands fingers, the mouse and action keys (as screen pixels, origin bottom left).
+struct SdlHooks {
+    std::function<void(const PointerEvent&)> pointer;
+    std::function<void(const ActionEvent&)> action;
+    std::function<glm::vec2()> screen;  ///< the screen's size in pixels
+};
 
 class SdlSource {
 public:
     /// Null, with a warning, when SDL is not initialised.
-    static std::unique_ptr<SdlSource> create();
+    static std::unique_ptr<SdlSource> create(SdlHooks hooks);
     virtual ~SdlSource() = default;
     /// `event` is an SDL_Event*.
     virtual void handle(const void* event) = 0;

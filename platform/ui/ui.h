@@ -268,6 +268,8 @@ public:
     /// The first element (document order) named `name` that could be reached: a candidate of the hit
     /// test, covered or not. None when there is none.
     ObjectRef elementNamed(std::string_view name) const;
+    /// Every live button, in the order they went live (keyboard and gamepad focus walks them).
+    const std::vector<Ref<Button>>& buttons() const { return buttons_; }
 
     /// A tap at a screen point: hit test, one log line "tap X,Y -> NAME" (or "-> nothing"), and a click
     /// of the button reached. Returns what was reached.

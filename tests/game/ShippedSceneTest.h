@@ -43,6 +43,8 @@ protected:
     void standBefore(wh::ObjectRef item, float distance, float yaw = 0.0f) {
         wh::input::onScreen().setStick(0.0f, 0.0f);
         e->runFrames(1);
+        // The play controls hide while the objective panel is up; the player closes it to play.
+        if (wh::find("ObjectiveOkButton")) wh::clickButton("ObjectiveOkButton");
         const glm::quat facing = glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f));
         const glm::vec3 at = item->position() - facing * glm::vec3(0.0f, 0.0f, distance);
         cat()->setPosition(glm::vec3(at.x, 0.0f, at.z));

@@ -462,8 +462,8 @@ TEST_F(LevelScenesTest, FireEatsTheBoneAheadAndFeedsTheCat) {
         load(1, 0);
         const wh::ObjectRef bone = wh::find(name);
         ASSERT_TRUE(bone);
-        ui().hungerslider->setValue(50.0f);
         standBefore(bone, 1.4f);
+        ui().hungerslider->setValue(50.0f);  // hunger drains once the objective panel is closed
         EXPECT_EQ(wh::prefs().getString("Attack"), "eat");
         ASSERT_TRUE(wh::clickButton("Fire"));
         EXPECT_FLOAT_EQ(ui().hungerslider->value(), 70.0f);

@@ -1,0 +1,297 @@
+// Playing a level with real hands: SDL touch, mouse, keyboard and gamepad events fed in as the window's
+// event loop would hand them over (no display needed), through the on-screen controls of the shipped
+// scenes and the UI's hit test.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/play/FollowCamera.h"
+#include "platform/input/input.h"
+#include "platform/input/touch.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
+#include "tests/game/ShippedSceneTest.h"
+
+namespace {
+
+class TouchControlsTest : public gametest::ShippedSceneTest {
+protected:
+    void SetUp() override {
+        ShippedSceneTest::SetUp();
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        ASSERT_TRUE(input().attachSdl());
+    }
+    void TearDown() override {
+        input().detachSdl();
+        SDL_Quit();
+        ShippedSceneTest::TearDown();
+    }
+
+    wh::Input& input() { return *e->system<wh::Input>(); }
+    glm::vec2 screen() const { return glm::vec2(wh::kDefaultScreenSize); }
+
+    // SDL gives fingers in 0..1 from the top left.
+    void finger(Uint32 type, SDL_FingerID id, glm::vec2 px) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.tfinger.touchId = 1;
+        ev.tfinger.fingerId = id;
+        ev.tfinger.x = px.x / screen().x;
+        ev.tfinger.y = 1.0f - px.y / screen().y;
+        input().handleSdlEvent(&ev);
+    }
+    void tap(glm::vec2 px) {
+        finger(SDL_FINGERDOWN, 9, px);
+        finger(SDL_FINGERUP, 9, px);
+        e->runFrames(1);
+    }
+    void mouse(Uint32 type, glm::vec2 px) {
+        SDL_Event ev{};
+        ev.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            ev.motion.x = static_cast<Sint32>(px.x);
+            ev.motion.y = static_cast<Sint32>(screen().y - px.y);
+        } else {
+            ev.button.button = SDL_BUTTON_LEFT;
+            ev.button.x = static_cast<Sint32>(px.x);
+            ev.button.y = static_cast<Sint32>(screen().y - px.y);
+        }
+        input().handleSdlEvent(&ev);
+    }
+    void key(SDL_Scancode code, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.keysym.scancode = code;
+        ev.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        input().handleSdlEvent(&ev);
+    }
+    void press(SDL_Scancode code) {
+        key(code, true);
+        key(code, false);
+        e->runFrames(1);
+    }
+    void pad(SDL_GameControllerButton button) {
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERBUTTONDOWN;
+        ev.cbutton.which = 7;
+        ev.cbutton.button = static_cast<Uint8>(button);
+        input().handleSdlEvent(&ev);
+        ev.type = SDL_CONTROLLERBUTTONUP;
+        input().handleSdlEvent(&ev);
+        e->runFrames(1);
+    }
+
+    glm::vec2 centre(const char* name) { return wh::find(name)->getComponent<wh::UiRect>()->rect().center(); }
+    bool shown(const char* name) { return wh::find(name) && wh::find(name)->activeInHierarchy(); }
+
+    // The first level of an environment, its objective panel closed by a tap on OK.
+    void play(const char* scene = "ENVIORMENT1") {
+        wh::prefs().setInt("Enviorment1", 1);
+        ASSERT_TRUE(e->scenes().loadNow(scene));
+        e->runFrames(2);
+        if (shown("ObjectiveOkButton")) tap(centre("ObjectiveOkButton"));
+        e->runFrames(2);
+        ASSERT_FALSE(shown("Objectivepanel"));
+    }
+};
+
+TEST_F(TouchControlsTest, TwoThumbsSteerWithTheFloatingStickAndJumpWithoutMovingIt) {
+    play();
+    const wh::ObjectRef stick = wh::find("Joystick");
+    const glm::vec3 home = stick->position();
+    const glm::vec3 start = cat()->position();
+
+    finger(SDL_FINGERDOWN, 1, {300.0f, 260.0f});  // on the left half, where the thumb lands
+    e->runFrames(1);
+    EXPECT_FLOAT_EQ(stick->position().x, 300.0f);
+    EXPECT_FLOAT_EQ(stick->position().y, 260.0f);
+    finger(SDL_FINGERMOTION, 1, {306.0f, 268.0f});  // inside the dead zone
+    e->runFrames(1);
+    EXPECT_EQ(input().axis("Vertical"), 0.0f);
+    finger(SDL_FINGERMOTION, 1, {300.0f, 390.0f});  // at the rim: full ahead
+    e->runFrames(1);
+    EXPECT_NEAR(input().axis("Vertical"), 1.0f, 1e-4f);
+    EXPECT_NEAR(input().axis("Horizontal"), 0.0f, 1e-4f);
+
+    // A second thumb on the jump button jumps; the stick stays where the first thumb holds it.
+    finger(SDL_FINGERDOWN, 2, centre("JumpButton"));
+    e->runFrames(1);
+    EXPECT_TRUE(input().buttonDown("Jump"));
+    EXPECT_NEAR(input().axis("Vertical"), 1.0f, 1e-4f);
+    e->runFrames(3);
+    EXPECT_EQ(std::count_if(wh::Log::lines().begin(), wh::Log::lines().end(),
+                            [](const wh::LogLine& l) { return l.text == "Jump"; }),
+              1);
+    finger(SDL_FINGERUP, 2, centre("JumpButton"));
+
+    // Dragged past the rim, the stick follows the thumb and still reads full.
+    finger(SDL_FINGERMOTION, 1, {300.0f, 600.0f});
+    e->runFor(1.5);
+    EXPECT_NEAR(stick->position().y, 600.0f - 130.0f, 0.5f);
+    EXPECT_NEAR(input().axis("Vertical"), 1.0f, 1e-4f);
+    EXPECT_GT(glm::distance(cat()->position(), start), 1.0f) << "the cat walked";
+
+    finger(SDL_FINGERUP, 1, {300.0f, 600.0f});
+    e->runFrames(1);
+    EXPECT_EQ(input().axis("Vertical"), 0.0f);
+    EXPECT_EQ(stick->position(), home);
+}
+
+TEST_F(TouchControlsTest, TheRightSideButtonsDoWhatTheySay) {
+    play();
+    tap(centre("RunButton"));
+    EXPECT_EQ(wh::prefs().getInt("speed"), 1);
+    tap(centre("WalkButton"));
+    EXPECT_EQ(wh::prefs().getInt("speed"), 0);
+
+    finger(SDL_FINGERDOWN, 3, centre("CrouchButton"));
+    e->runFrames(2);
+    EXPECT_TRUE(input().keyHeld("c"));
+    EXPECT_EQ(wh::Log::count("sit1"), 1);
+    finger(SDL_FINGERUP, 3, centre("CrouchButton"));
+    e->runFrames(1);
+    EXPECT_FALSE(input().keyHeld("c"));
+
+    const wh::ObjectRef bone = wh::find("Bone_A");
+    standBefore(bone, 1.4f);
+    tap(centre("Fire"));
+    EXPECT_FALSE(bone->activeSelf()) << "the attack button ate the bone ahead";
+}
+
+TEST_F(TouchControlsTest, APanelHidesTheControlsAndKeysOrTheGamepadWorkIt) {
+    play();
+    tap(centre("PauseButton"));
+    ASSERT_TRUE(shown("Pausepanel"));
+    EXPECT_EQ(e->time().timeScale, 0.0f);
+    // Under the panel the controls are gone: neither the jump button nor the stick answers.
+    finger(SDL_FINGERDOWN, 1, {300.0f, 260.0f});
+    finger(SDL_FINGERMOTION, 1, {300.0f, 390.0f});
+    finger(SDL_FINGERDOWN, 2, wh::find("JumpButton")->getComponent<wh::UiRect>()->rect().center());
+    e->runFrames(1);
+    EXPECT_FALSE(input().buttonHeld("Jump"));
+    EXPECT_EQ(input().axis("Vertical"), 0.0f);
+    finger(SDL_FINGERUP, 1, {300.0f, 390.0f});
+    finger(SDL_FINGERUP, 2, {0.0f, 0.0f});
+    EXPECT_FALSE(wh::onShownCanvas(*wh::find("Fire")));
+
+    press(SDL_SCANCODE_ESCAPE);  // back out of the pause panel
+    EXPECT_FALSE(shown("Pausepanel"));
+    EXPECT_EQ(e->time().timeScale, 1.0f);
+    e->runFrames(1);
+    EXPECT_TRUE(wh::onShownCanvas(*wh::find("Fire")));
+
+    pad(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(shown("Pausepanel"));
+    // The d-pad walks a visible focus down the panel; A presses it.
+    const wh::Ref<wh::Image> resume = wh::find("ResumeButton")->getComponent<wh::Image>();
+    const glm::vec4 plain = resume->color;
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(input().focused(), wh::find("ResumeButton")->getComponent<wh::Button>());
+    EXPECT_NE(resume->color, plain) << "the focus shows";
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(input().focused(), wh::find("PauseRestartButton")->getComponent<wh::Button>());
+    EXPECT_EQ(resume->color, plain);
+    pad(SDL_CONTROLLER_BUTTON_A);
+    e->runFrames(2);
+    EXPECT_EQ(e->time().timeScale, 1.0f);
+    EXPECT_TRUE(shown("Objectivepanel")) << "the level restarted";
+}
+
+TEST_F(TouchControlsTest, ADragOnTheFreeRightSideTurnsTheCamera) {
+    play();
+    const auto& camera = *wh::mainCamera()->obj().getComponent<game::FollowCamera>();
+    const float before = camera.yaw();
+    finger(SDL_FINGERDOWN, 5, {760.0f, 560.0f});
+    for (int i = 1; i <= 10; ++i) {
+        finger(SDL_FINGERMOTION, 5, {760.0f + 20.0f * static_cast<float>(i), 560.0f});
+        e->runFrames(1);
+    }
+    finger(SDL_FINGERUP, 5, {960.0f, 560.0f});
+    e->runFor(0.5);
+    // 200 pixels of a 720-pixel-high screen at 180 degrees a screen height.
+    EXPECT_NEAR(camera.yaw() - before, 50.0f, 2.0f);
+    EXPECT_EQ(input().axis("Vertical"), 0.0f) << "the drag is not the stick";
+}
+
+TEST_F(TouchControlsTest, TheMouseIsOneFinger) {
+    play();
+    mouse(SDL_MOUSEBUTTONDOWN, {300.0f, 260.0f});
+    mouse(SDL_MOUSEMOTION, {430.0f, 260.0f});
+    e->runFrames(1);
+    EXPECT_NEAR(input().axis("Horizontal"), 1.0f, 1e-4f);
+    mouse(SDL_MOUSEBUTTONUP, {430.0f, 260.0f});
+    e->runFrames(1);
+    EXPECT_EQ(input().axis("Horizontal"), 0.0f);
+    mouse(SDL_MOUSEBUTTONDOWN, centre("PauseButton"));
+    mouse(SDL_MOUSEBUTTONUP, centre("PauseButton"));
+    e->runFrames(1);
+    EXPECT_TRUE(shown("Pausepanel"));
+}
+
+TEST_F(TouchControlsTest, TheKeyboardAlonePlaysALevel) {
+    wh::prefs().setInt("Enviorment1", 1);
+    ASSERT_TRUE(e->scenes().loadNow("ENVIORMENT1"));
+    e->runFrames(2);
+    ASSERT_TRUE(shown("Objectivepanel"));
+    press(SDL_SCANCODE_RETURN);  // confirms the objectives
+    EXPECT_FALSE(shown("Objectivepanel"));
+    EXPECT_EQ(wh::prefs().getInt("START"), 1);
+
+    key(SDL_SCANCODE_LSHIFT, true);
+    e->runFrames(1);
+    EXPECT_EQ(wh::prefs().getInt("speed"), 1);
+    key(SDL_SCANCODE_LSHIFT, false);
+    e->runFrames(1);
+    EXPECT_EQ(wh::prefs().getInt("speed"), 0);
+
+    const wh::ObjectRef bone = wh::find("Bone_A");
+    standBefore(bone, 1.4f);
+    press(SDL_SCANCODE_F);
+    EXPECT_FALSE(bone->activeSelf());
+
+    const glm::vec3 from = cat()->position();
+    key(SDL_SCANCODE_W, true);
+    e->runFor(1.0);
+    key(SDL_SCANCODE_W, false);
+    EXPECT_GT(glm::distance(cat()->position(), from), 1.0f);
+
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(shown("Pausepanel"));
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(shown("Pausepanel"));
+}
+
+TEST_F(TouchControlsTest, EveryPlayControlIsAtLeastNineMillimetresAtPhoneSize) {
+    // 1280 x 720 on a 6.1 inch phone: about 95 pixels a centimetre.
+    const float nineMm = 85.0f;
+    for (const char* scene : {"ENVIORMENT1", "ENVIORMENT2", "FreeENVIORMENT1", "FreeENVIORMENT2"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(e->scenes().loadNow(scene));
+        int checked = 0;
+        for (const auto& c : e->findComponents<wh::InputControl>()) {
+            if (!c->obj().activeInHierarchy() || c->shortcut == "confirm" || c->shortcut == "back") continue;
+            const glm::vec2 size = c->obj().getComponent<wh::UiRect>()->rect().size();
+            EXPECT_GE(std::min(size.x, size.y), nineMm) << c->obj().name();
+            ++checked;
+        }
+        EXPECT_GE(checked, 7);  // jump, sit, attack, tongue, run, walk, pause
+    }
+}
+
+TEST_F(TouchControlsTest, LeftHandedMirrorsTheControlsAndPutsTheStickOnTheRight) {
+    play();
+    input().setLeftHanded(true);
+    EXPECT_LT(centre("Fire").x, screen().x * 0.5f);
+    EXPECT_LT(centre("JumpButton").x, screen().x * 0.5f);
+    finger(SDL_FINGERDOWN, 1, {980.0f, 260.0f});
+    finger(SDL_FINGERMOTION, 1, {980.0f, 390.0f});
+    e->runFrames(1);
+    EXPECT_NEAR(input().axis("Vertical"), 1.0f, 1e-4f);
+    finger(SDL_FINGERUP, 1, {980.0f, 390.0f});
+    input().setLeftHanded(false);
+    EXPECT_GT(centre("Fire").x, screen().x * 0.5f);
+}
+
+}  // namespace
