@@ -6,6 +6,7 @@
 
 #include "platform/anim/anim.h"
 #include "platform/core/checks.h"
+#include "platform/core/engine_internal.h"
 #include "platform/core/log.h"
 
 namespace wh {
@@ -47,13 +48,14 @@ void Tweens::complete(std::function<void()>& onComplete) {
     // Moved out first: the call may start tweens, which can move the list under our feet.
     std::function<void()> f = std::move(onComplete);
     onComplete = nullptr;
+    FailureLog& failures = EngineInternal::failures(Engine::current());
     try {
         f();
-    } catch (const MissingReference& e) {
-        Log::warning(std::string("MissingReference in tween completion: ") + e.what());
     } catch (const std::exception& e) {
-        Log::warning(std::string("Exception in tween completion: ") + e.what());
+        failures.failed({}, "", "tween completion", e);
+        return;
     }
+    failures.succeeded({}, "tween completion");
 }
 
 TweenId Tweens::move(ObjectRef object, glm::vec3 target, float duration, Ease ease, bool local,

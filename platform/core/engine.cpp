@@ -92,6 +92,7 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (r.h) r.h.destroy();
     routines_.clear();
+    failures_.endAll();
     systems_.clear();
     g_current = previous_;
 }
@@ -117,9 +118,7 @@ Component* Engine::componentAt(Id id) const {
 }
 
 void Engine::reportFailure(const Component& c, const char* callback, const std::exception& e) {
-    const bool missing = dynamic_cast<const MissingReference*>(&e) != nullptr;
-    Log::warning((missing ? "MissingReference in " : "Exception in ") + componentTypeName(c) + "." + callback + ": " +
-                 e.what());
+    failures_.failed(c.id(), componentTypeName(c), callback, e);
 }
 
 // Scenes ---------------------------------------------------------------------------------------------
@@ -353,6 +352,7 @@ void Engine::removeComponentNow(Component& c) {
     Component* again = componentAt(id);
     if (!again) return;
     if (SceneObject* o = objectAt(again->owner_)) std::erase(o->components_, id);
+    failures_.forget(id);
     const std::uint32_t i = id.index - 1;
     components_[i].gen = nextGeneration();
     components_[i].comp.reset();
@@ -389,6 +389,7 @@ void Engine::freeObject(SceneObject& o) {
     for (Id id : o.components_) {
         const std::uint32_t i = id.index - 1;
         if (i < components_.size() && components_[i].gen == id.gen) {
+            failures_.forget(id);
             components_[i].gen = nextGeneration();
             components_[i].comp.reset();
             freeComponents_.push_back(i);
@@ -451,6 +452,7 @@ bool Engine::resumeRoutine(RoutineSlot& r) {
         }
         return false;
     }
+    failures_.succeeded(r.owner, "routine");
     return !r.h.done();
 }
 

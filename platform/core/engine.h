@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/failure_log.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -163,14 +164,18 @@ public:
     }
 
     /// Calls `f` as the callback `callback` of component `c`: a MissingReference (or any other
-    /// exception) stops that callback with one warning line naming script and callback.
+    /// exception) stops that callback with one warning line naming script and callback; the same
+    /// failure again is counted, not written (see FailureLog).
     template <class F>
     void invoke(Component& c, const char* callback, F&& f) {
+        const Id id = c.id();
         try {
             f();
         } catch (const std::exception& e) {
             reportFailure(c, callback, e);
+            return;
         }
+        failures_.succeeded(id, callback);
     }
 
     // Scenes --------------------------------------------------------------------------------------
@@ -266,6 +271,7 @@ private:
     SceneId persistentScene_ = 0;
     SceneId nextScene_ = 1;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    FailureLog failures_;
 };
 
 template <class T>

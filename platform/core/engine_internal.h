@@ -24,6 +24,8 @@ struct EngineInternal {
     static void unloadScene(Engine& e, SceneId id) { e.unloadScene(id); }
     /// Makes `id` the active scene: new objects without a parent go there.
     static void setActiveScene(Engine& e, SceneId id) { e.setActiveScene(id); }
+    /// Where failed callbacks are reported (services whose callbacks belong to no component).
+    static FailureLog& failures(Engine& e) { return e.failures_; }
 };
 
 }  // namespace wh

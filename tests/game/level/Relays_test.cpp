@@ -68,8 +68,9 @@ TEST_F(AnimScriptTest, AnimalWithoutAControllerChangesNothing) {
       { "name": "Relay", "components": [
         { "type": "AnimScript", "thirdpersonanimation": "#rig", "Animalanimation": "#animal",
           "Animspeed": 3 } ] } ] })");
-    e->runFrames(3);
+    e->runFrames(600);
     EXPECT_FLOAT_EQ(wh::find("Relay")->getComponent<game::AnimScript>()->Animspeed, 3.0f);
+    EXPECT_EQ(warnings(), 1);  // ten seconds of it: one warning, not one a frame
 }
 
 // animationbnd ------------------------------------------------------------------------------------

@@ -197,9 +197,13 @@ TEST_F(movescriptTest, HeightDriftsToTheFloorWhileApproaching) {
 TEST_F(movescriptTest, WithoutAPlayerItHasNoTargetAndDoesNothing) {
     load({0, 0, 5}, {0, 0, -10}, {0, 0, 0}, "", /*withPlayer=*/false);
     EXPECT_FALSE(follower().target);
-    for (int i = 0; i < 5; ++i) step(0.02f);
+    wh::Log::clear();
+    for (int i = 0; i < 600; ++i) step(0.02f);
     EXPECT_EQ(crate()->position(), glm::vec3(0, 0, -10));
     EXPECT_FLOAT_EQ(follower().distance, 5.0f);
+    // Ten seconds of doing nothing say so once, not every frame.
+    EXPECT_EQ(wh::Log::lines().size(), 1u);
+    EXPECT_EQ(wh::Log::count("MissingReference in movescript.onAfterUpdates"), 1);
 }
 
 // Taking the follower off leaves the crate where it was dragged; putting one on again gives a fresh

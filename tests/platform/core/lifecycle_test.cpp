@@ -132,8 +132,71 @@ TEST_F(LifecycleTest, MissingReferenceStopsOnlyThatCallbackWithOneWarning) {
     EXPECT_EQ(b->before, 2);
     EXPECT_EQ(b->after, 0);
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "p.frame"), 2);  // the frame goes on
-    EXPECT_EQ(Log::count("MissingReference in"), 2);
+    EXPECT_EQ(Log::count("MissingReference in"), 1);                      // the second, same failure is only counted
     EXPECT_TRUE(Log::contains(".onFrame"));
+}
+
+// A script that keeps failing for one reason writes one warning, and the count once the run ends: when
+// the callback works again, when it fails for another reason, when its scene goes.
+TEST_F(LifecycleTest, RepeatedFailureWarnsOnceThenGivesItsCount) {
+    struct Flaky : Behaviour {
+        int mode = 0;  // 0 fails for want of a target, 1 works, 2 fails otherwise
+        ObjectRef nothing;
+        void onFrame() override {
+            if (mode == 0) nothing->setName("x");
+            if (mode == 2) throw std::runtime_error("no room");
+        }
+    };
+    registerClass<Flaky>("Flaky");
+    auto f = e.createObject("F")->addComponent<Flaky>();
+    e.runFrames(600);
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::count("MissingReference in Flaky.onFrame: "), 1);
+
+    f->mode = 1;
+    e.runFrames(3);
+    ASSERT_EQ(Log::lines().size(), 2u);
+    EXPECT_EQ(Log::lines()[1].level, LogLevel::Warning);
+    EXPECT_NE(Log::lines()[1].text.find("Flaky.onFrame failed 600 times in a row (MissingReference: "),
+              std::string::npos);
+
+    f->mode = 0;  // failing again is a new run with a warning of its own
+    e.runFrames(2);
+    f->mode = 2;  // another reason: the old run's count, then the new warning
+    e.runFrames(5);
+    ASSERT_EQ(Log::lines().size(), 5u);
+    EXPECT_NE(Log::lines()[3].text.find("failed 2 times in a row"), std::string::npos);
+    EXPECT_EQ(Log::lines()[4].text, "Exception in Flaky.onFrame: no room");
+
+    destroy(f->object());  // the script goes at the end of the frame (it fails once more): its count
+    e.runFrames(1);
+    ASSERT_EQ(Log::lines().size(), 6u);
+    EXPECT_EQ(Log::lines()[5].text, "Flaky.onFrame failed 6 times in a row (Exception: no room)");
+    e.runFrames(1);
+    EXPECT_EQ(Log::lines().size(), 6u);
+}
+
+// Two scripts failing alike are two runs; one callback failing once says it once, with no count.
+TEST_F(LifecycleTest, FailureRunsBelongToOneCallbackOfOneScript) {
+    struct Broken : Behaviour {
+        ObjectRef nothing;
+        bool once = false;
+        void onFrame() override {
+            if (!once) nothing->setName("x");
+        }
+        void onAfterUpdates() override {
+            once = true;
+            nothing->setName("x");
+        }
+    };
+    registerClass<Broken>("Broken2");
+    e.createObject("A")->addComponent<Broken>();
+    e.createObject("B")->addComponent<Broken>();
+    e.runFrames(10);
+    EXPECT_EQ(Log::count("MissingReference in Broken2.onFrame"), 2);
+    EXPECT_EQ(Log::count("MissingReference in Broken2.onAfterUpdates"), 2);
+    EXPECT_EQ(Log::count("failed"), 0);  // each onFrame failed once and then worked
+    EXPECT_EQ(Log::lines().size(), 4u);
 }
 
 TEST_F(LifecycleTest, FindByNameAndTagSeesOnlyActiveObjects) {
