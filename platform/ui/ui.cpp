@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/audio/audio.h"
 #include "platform/core/checks.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -150,6 +151,7 @@ void installUi(Engine& e) {
     registerClass<Image>("Image");
     registerClass<Button>("Button");
     registerClass<Bar>("Bar");
+    registerClass<ClickSound>("ClickSound");
     if (e.system<UiSystem>()) return;
     UiSystem& ui = e.addSystem(std::make_unique<UiSystem>());
     e.system<RenderSystem>()->addScreenListener(
@@ -392,8 +394,20 @@ void Button::addClick(Ref<Behaviour> target, std::string op, int arg) {
     onClick.push_back({target, std::move(op), arg, ObjectRef{}});
 }
 
+namespace {
+Ref<ClickSound> g_clickSound;  // reads as none once its scene is gone
+}
+
+void ClickSound::onLive(bool live) {
+    const Ref<ClickSound> self(id());
+    if (live && !g_clickSound) g_clickSound = self;
+    if (!live && g_clickSound == self) g_clickSound = {};
+}
+
 bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
+    if (const ClickSound* c = g_clickSound.get())
+        if (const Ref<AudioSource> player = c->obj().getComponent<AudioSource>()) player->play();
     // An operation may change this button or remove it: work from copies.
     const std::vector<ClickBinding> bindings = onClick;
     const std::string name = obj().name();

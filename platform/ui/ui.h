@@ -210,6 +210,14 @@ public:
     void onLive(bool live) override;
 };
 
+/// Plays the audio player on its own object, from its start, each time a button takes a tap (registered
+/// "ClickSound"). The first live one serves; it goes with its scene.
+class ClickSound : public Component {
+public:
+    static void describe(Describe<ClickSound>&) {}
+    void onLive(bool live) override;
+};
+
 /// A bar (registered "Bar"): a value kept within [minValue, maxValue]. Non-finite input is refused
 /// with a warning and the old state kept. Moving one bound past the other drags the other along, so the
 /// range is never empty. Scene fields: minValue, maxValue, value (checked when the bar is created).
