@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
+#include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
 
 namespace gametest {
