@@ -206,6 +206,12 @@ public:
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
                                          std::span<const ObjectRef> ignore) const;
 
+    /// While `ignored`, the colliders of `a` and `b` pass through each other: no contact pushes either,
+    /// no begin event comes, and a touch they had ends. Casts still see both. The setting lasts until
+    /// it is turned off or either object is gone, through rebuilds of their bodies.
+    void setContactsIgnored(ObjectRef a, ObjectRef b, bool ignored);
+    bool contactsIgnored(ObjectRef a, ObjectRef b) const;
+
     /// m/s², default (0, -9.81, 0).
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(glm::vec3 g);

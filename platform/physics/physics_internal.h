@@ -71,6 +71,9 @@ struct PhysicsWorld::Impl {
     void wakePartners(const PhysicsPart& p);
     /// The part is gone for good: its pairs are forgotten, so coming back is a new touch.
     void retirePart(PhysicsPart& p);
+    /// Tells the bodies of `r` and of every object whose contacts with it are ignored to skip each
+    /// other (`on`), or forgets those bodies in their partners' lists (off: a body about to go).
+    void applyIgnores(const PhysicsRecord& r, const PhysicsPart& p, bool on);
     /// Makes the part's body from its colliders (none: a shapeless body for a bare Rigidbody) and adds it.
     void buildPart(PhysicsRecord& r, PhysicsPart& p, const std::vector<const Collider*>& cols, const Rigidbody* rb,
                    const btTransform& pose);
@@ -90,6 +93,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextKey = 1;
     std::vector<TouchingPair> pairs, scratch, merged;  // reused every step: no allocation once grown
     std::vector<BeginEvent> events, delivering;
+    std::vector<std::pair<ObjectRef, ObjectRef>> ignored;  // pairs whose contacts are ignored
 };
 
 inline btVector3 toBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }

@@ -158,7 +158,28 @@ bool PhysicsWorld::Impl::restorePose(PhysicsRecord& r) {
 
 // Building -----------------------------------------------------------------------------------------------
 
+void PhysicsWorld::Impl::applyIgnores(const PhysicsRecord& r, const PhysicsPart& p, bool on) {
+    if (ignored.empty() || !p.body) return;
+    for (const auto& [a, b] : ignored) {
+        const ObjectRef other = a == r.object ? b : b == r.object ? a : ObjectRef{};
+        const PhysicsRecord* o = other ? recordOf(other) : nullptr;
+        if (!o) continue;
+        for (const PhysicsPart* q : {&o->solid, &o->sensor}) {
+            if (!q->body) continue;
+            // The library keeps duplicates in its lists: add only what is missing.
+            if (on && p.body->checkCollideWithOverride(q->body.get())) {
+                p.body->setIgnoreCollisionCheck(q->body.get(), true);
+                q->body->setIgnoreCollisionCheck(p.body.get(), true);
+            } else if (!on) {
+                // A body that goes must leave no pointer behind in its partners' lists.
+                q->body->setIgnoreCollisionCheck(p.body.get(), false);
+            }
+        }
+    }
+}
+
 void PhysicsWorld::Impl::removePart(PhysicsPart& p) {
+    if (p.record) applyIgnores(*p.record, p, false);
     if (p.body) world.removeRigidBody(p.body.get());
     p.body.reset();
     p.compound.reset();
@@ -244,6 +265,7 @@ void PhysicsWorld::Impl::buildPart(PhysicsRecord& r, PhysicsPart& p, const std::
     if (dynamic && !rb->useGravity()) b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     world.addRigidBody(&b, p.group, p.mask);
     if (follows) b.setActivationState(DISABLE_DEACTIVATION);  // a body moved from outside must never sleep
+    applyIgnores(r, p, true);
     if (dynamic) {
         b.setAngularFactor(btVector3(rb->freezeRotationX() ? 0.0f : 1.0f, rb->freezeRotationY() ? 0.0f : 1.0f,
                                      rb->freezeRotationZ() ? 0.0f : 1.0f));
@@ -279,6 +301,7 @@ void PhysicsWorld::refresh(ObjectRef object) {
     }
 
     if (!o || (!rb && solid.empty() && sensor.empty())) {
+        if (!o) std::erase_if(w.ignored, [&](const auto& pr) { return pr.first == object || pr.second == object; });
         if (!r) return;
         w.retirePart(r->solid);
         w.retirePart(r->sensor);
@@ -354,6 +377,34 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
             if (!(b.getFlags() & BT_DISABLE_WORLD_GRAVITY)) b.setGravity(toBt(g));
             b.activate(true);
         }
+}
+
+void PhysicsWorld::setContactsIgnored(ObjectRef a, ObjectRef b, bool on) {
+    if (!a || !b || a == b || contactsIgnored(a, b) == on) return;
+    Impl& w = *impl_;
+    std::erase_if(w.ignored, [](const auto& pr) { return !pr.first || !pr.second; });  // gone objects
+    if (on) {
+        w.ignored.emplace_back(a, b);
+    } else {
+        // Bodies first leave each other's lists while the pair is still known.
+        for (ObjectRef x : {a, b})
+            if (PhysicsRecord* r = w.recordOf(x))
+                for (PhysicsPart* p : {&r->solid, &r->sensor}) w.applyIgnores(*r, *p, false);
+        std::erase_if(w.ignored, [&](const auto& pr) {
+            return (pr.first == a && pr.second == b) || (pr.first == b && pr.second == a);
+        });
+    }
+    // Rebuilt bodies start with fresh pairs: a contact the pair had (and its push) goes at once, and
+    // one that comes back is found by the next step.
+    for (ObjectRef x : {a, b})
+        if (w.recordOf(x)) refresh(x);
+}
+
+bool PhysicsWorld::contactsIgnored(ObjectRef a, ObjectRef b) const {
+    if (!a || !b) return false;
+    for (const auto& [x, y] : impl_->ignored)
+        if ((x == a && y == b) || (x == b && y == a)) return true;
+    return false;
 }
 
 int PhysicsWorld::bodyCount() const { return impl_->world.getNumCollisionObjects(); }

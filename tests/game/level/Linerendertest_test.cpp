@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -202,6 +203,39 @@ TEST_F(LinerendertestTest, HeldItemRemovedFromTheScene) {
     grab(named("Table"));
     EXPECT_EQ(tongue().go2, named("Table"));
     EXPECT_EQ(wh::Log::count("0300"), 1);
+}
+
+// Broken (tagged "break" until it is hidden two seconds later) or hidden while held: the tongue lets go
+// at once, as of a removed item. The line goes, the item stays where it broke, "nai" writes "450"
+// alone and the next "haan" grabs what is ahead.
+TEST_F(LinerendertestTest, HeldItemBrokenOrHiddenCountsAsRemoved) {
+    const std::function<void(wh::ObjectRef)> gone[] = {[](wh::ObjectRef o) { o->setTag("break"); },
+                                                       [](wh::ObjectRef o) { o->setActive(false); }};
+    for (const auto& takeAway : gone) {
+        wh::ObjectRef barrel = named("Barrell");
+        grab(barrel);
+        e->runFrames(1);
+        takeAway(barrel);
+        e->runFrames(1);
+        EXPECT_FALSE(tongue().go2);
+        EXPECT_FALSE(line().enabled());
+        EXPECT_FALSE(movescript::of(barrel));
+        const glm::vec3 where = barrel->position();
+        named("CatRig")->setPosition({0, 0, 7});
+        e->runFrames(30);
+        EXPECT_EQ(barrel->position(), where);
+
+        wh::Log::clear();
+        release();
+        ASSERT_EQ(lines(), 1);
+        EXPECT_EQ(wh::Log::lines()[0].text, "450");
+        grab(named("Table"));
+        EXPECT_EQ(tongue().go2, named("Table"));
+        release();
+        barrel->setActive(true);
+        barrel->setTag("PushObjects");
+        named("CatRig")->setPosition({0, 0, 0});
+    }
 }
 
 TEST_F(LinerendertestTest, HaanAfterTheHeldItemWasRemovedGrabsTheNextOne) {

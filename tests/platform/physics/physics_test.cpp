@@ -120,6 +120,42 @@ TEST_F(PhysicsTest, BallRollingIntoBoxBeginsOnceWithIt) {
     EXPECT_NEAR(b->position().x, 2.0f, 0.05f);
 }
 
+// A pair whose contacts are ignored passes through each other with no begin, also after either body is
+// rebuilt; turned back on, they meet again. Casts see both all along.
+TEST_F(PhysicsTest, IgnoredContactsLetThePairPassThrough) {
+    scene(
+        std::string("[") + kGround + "," +
+        R"({"name": "Plank", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [4, 0.2, 4]}, {"type": "PhysicsHits"}]},)" +
+        ballAt("Ball", "[0, 3, 0]") + "]");
+    ObjectRef plank = at("Plank"), b = at("Ball");
+    seconds(1.0);
+    ASSERT_EQ(hits(b).with(plank), 1);  // resting on the plank
+    ASSERT_NEAR(b->position().y, 2.1f, 0.05f);
+
+    physics().setContactsIgnored(b, plank, true);
+    EXPECT_TRUE(physics().contactsIgnored(plank, b));
+    b->getComponent<SphereCollider>()->setRadius(0.4f);  // a rebuilt body keeps the setting
+    seconds(1.5);
+    EXPECT_NEAR(b->position().y, 0.4f, 0.05f) << "fell through the plank onto the ground";
+    EXPECT_EQ(hits(b).with(plank), 1);
+    const auto down = physics().rayCast({0, 5, 0}, {0, -1, 0}, 10.0f);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->object, plank);
+
+    physics().setContactsIgnored(plank, b, false);
+    b->setPosition({0, 3, 0});
+    body(b).setVelocity({0, 0, 0});
+    seconds(1.0);
+    EXPECT_NEAR(b->position().y, 2.0f, 0.05f) << "lands on the plank again";
+    EXPECT_EQ(hits(b).with(plank), 2);
+
+    // The setting goes with either object.
+    physics().setContactsIgnored(b, plank, true);
+    e.destroy(plank);
+    seconds(0.1);
+    EXPECT_FALSE(physics().contactsIgnored(b, plank));
+}
+
 TEST_F(PhysicsTest, RayStopsAtFirstHitWithinItsDistance) {
     scene(R"([
         {"name": "Near", "position": [0, 0, 2], "components": [{"type": "BoxCollider"}]},
