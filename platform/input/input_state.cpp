@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 
@@ -31,7 +32,7 @@ float clampAxis(float v, std::string_view name, const char* source, std::vector<
     if (std::isnan(v)) {
         if (std::find(warned.begin(), warned.end(), name) == warned.end()) {
             warned.emplace_back(name);
-            Log::warning("input: NaN for axis \"" + std::string(name) + "\" from " + source + " refused; it reads 0");
+            refuse("input", "axis \"" + std::string(name) + "\" from " + source, "NaN", "0");
         }
         return 0.0f;
     }

@@ -163,7 +163,7 @@ TEST_F(InputTest, AxisValuesClampAndNaNReadsZeroWithOneWarning) {
     e.runFrames(1);
     EXPECT_EQ(input::axis("Horizontal"), 0.0f);
     EXPECT_EQ(input::axis("Vertical"), 0.0f);
-    EXPECT_EQ(Log::count("NaN for axis \"Horizontal\" from the input script"), 1);
+    EXPECT_EQ(Log::count("input: axis \"Horizontal\" from the input script refused: NaN; kept 0"), 1);
 
     in->clearScript();
     input::onScreen().setStick(nan, 2.0f);
@@ -171,7 +171,7 @@ TEST_F(InputTest, AxisValuesClampAndNaNReadsZeroWithOneWarning) {
     e.runFrames(1);
     EXPECT_EQ(input::axis("Horizontal"), 0.0f);
     EXPECT_EQ(input::axis("Vertical"), -1.0f);
-    EXPECT_EQ(Log::count("NaN for axis \"Horizontal\" from the on-screen controls"), 1);
+    EXPECT_EQ(Log::count("input: axis \"Horizontal\" from the on-screen controls refused: NaN; kept 0"), 1);
 }
 
 TEST_F(InputTest, MalformedScriptsGiveAClearErrorAndKeepTheOldTimeline) {
