@@ -14,15 +14,25 @@ constexpr float kReach = 3.0f;  // metres of each ray
 
 bool isPushTag(const std::string& tag) { return tag == "PushObjects" || tag == "PushObjectsCircle" || tag == "Push"; }
 
+// The body the points ride on (the nearest of them and their parents with a collider), or none.
+wh::ObjectRef caster(wh::ObjectRef point) {
+    for (wh::ObjectRef o = point; o; o = o->parent())
+        if (o->getComponent<wh::Collider>()) return o;
+    return {};
+}
+
 }  // namespace
 
 void decide(wh::ObjectRef point1, wh::ObjectRef point2, wh::ObjectRef point3, wh::ObjectRef& temp) {
     const wh::PhysicsWorld& world = wh::physics();
     const glm::vec3 origin = point1->position();
+    // The rays start inside the cat's own collider, so an item the cat touches is in front of the origin
+    // (a ray that starts inside an item does not see it); they pass through the cat itself.
+    const wh::ObjectRef self = caster(point1);
     // First ray that hits decides; the others are not cast.
-    std::optional<wh::RaycastHit> hit = world.rayCast(origin, point1->forward(), kReach);
-    if (!hit) hit = world.rayCast(origin, point2->forward(), kReach);
-    if (!hit) hit = world.rayCast(origin, point3->forward(), kReach);
+    std::optional<wh::RaycastHit> hit = world.rayCast(origin, point1->forward(), kReach, self);
+    if (!hit) hit = world.rayCast(origin, point2->forward(), kReach, self);
+    if (!hit) hit = world.rayCast(origin, point3->forward(), kReach, self);
 
     if (!hit) {
         temp = {};

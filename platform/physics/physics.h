@@ -197,7 +197,9 @@ public:
 
     /// Closest non-trigger collider along the ray within maxDistance metres (+inf: 10 km).
     /// A zero or non-finite direction, origin or distance is refused with a warning (no hit).
-    std::optional<RaycastHit> rayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance) const;
+    /// `ignore`: an object whose colliders the ray passes through (a caster that starts inside itself).
+    std::optional<RaycastHit> rayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      ObjectRef ignore = {}) const;
     /// Sweeps a sphere of `radius` from origin along direction; closest non-trigger collider it meets.
     /// Colliders that the sphere already overlaps at the origin are not reported.
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance) const;

@@ -579,12 +579,22 @@ void PhysicsWorld::afterFixedStep(Engine& e) {
 
 // Casts --------------------------------------------------------------------------------------------------
 
-std::optional<RaycastHit> PhysicsWorld::rayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance) const {
+std::optional<RaycastHit> PhysicsWorld::rayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                ObjectRef ignore) const {
     const auto in = castInputs("rayCast", origin, direction, maxDistance);
     if (!in) return std::nullopt;
     const auto [dir, dist] = *in;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * dist);
-    SolidOnly<btCollisionWorld::ClosestRayResultCallback> cb(from, to);
+    struct Ray : SolidOnly<btCollisionWorld::ClosestRayResultCallback> {
+        Ray(const btVector3& a, const btVector3& b, ObjectRef skip) : SolidOnly(a, b), skip(skip) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const auto* part = static_cast<const PhysicsPart*>(co->getUserPointer());
+            if (skip && part && part->record->object == skip) return false;
+            return SolidOnly::needsCollision(proxy);
+        }
+        ObjectRef skip;
+    } cb(from, to, ignore);
     impl_->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     return hitFrom(cb.m_collisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * dist);

@@ -1,5 +1,5 @@
-// The cat against the items of the shipped play scenes, as a player meets them: an item dragged by the
-// tongue never stops the cat that drags it.
+// The cat against the items of the shipped play scenes, as a player meets them: an attack pressed
+// against an item breaks that item, and an item dragged by the tongue never stops the cat that drags it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "game/free/FreeLinerenderer.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
 
@@ -26,6 +27,40 @@ protected:
     }
     glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 };
+
+struct Press {
+    const char* scene;
+    int level;  // stored for the level scene; 0 for free roam
+    const char* item;
+    float yaw;  // the side the cat comes from (0: from the south, looking north)
+};
+
+// Every kind of item, pressed against in free roam; in the level, the barrel with another barrel 2.7 m
+// behind it (the one that broke when the rays started inside the touched barrel).
+const Press kPresses[] = {
+    {"FreeENVIORMENT1", 0, "Ball_ball_A", 0},      {"FreeENVIORMENT1", 0, "Barrell_barrel_A", 0},
+    {"FreeENVIORMENT1", 0, "Bench_bench_A", 0},    {"FreeENVIORMENT1", 0, "Pumpkin_A", 0},
+    {"FreeENVIORMENT1", 0, "WoodenBox_wood_A", 0}, {"FreeENVIORMENT1", 0, "yellowVase_A", 0},
+    {"FreeENVIORMENT1", 0, "greenVase_A", 90},     {"ENVIORMENT1", 1, "Barrell_barrel_C", 180},
+};
+
+TEST_F(CatAndItemsTest, AttackPressedAgainstAnItemBreaksThatItem) {
+    for (const Press& p : kPresses) {
+        SCOPED_TRACE(std::string(p.scene) + " " + p.item);
+        if (p.level) wh::prefs().setInt("Enviorment1", p.level);
+        load(p.scene);
+        const wh::ObjectRef item = wh::find(p.item);
+        ASSERT_TRUE(item);
+        standBefore(item, 1.5f, p.yaw);
+        // Walk into it and keep pushing: the cat stands pressed against the item.
+        wh::input::onScreen().setStick(0.0f, 1.0f);
+        e->runFor(1.5);
+        tapOn("Fire");
+        wh::input::onScreen().setStick(0.0f, 0.0f);
+        EXPECT_EQ(item->tag(), "break");
+        EXPECT_EQ(wh::findAllWithTag("break").size(), 1u) << "only the touched item";
+    }
+}
 
 TEST_F(CatAndItemsTest, ADraggedBallNeverStopsTheCatThatDragsIt) {
     load("FreeENVIORMENT1");
