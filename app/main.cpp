@@ -5,6 +5,7 @@
 #include "game/registry.h"
 #include "platform/app/runner.h"
 #include "platform/app/window.h"
+#include "platform/core/log.h"
 
 namespace {
 // "WxH" in pixels; a bad one is reported.
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     app.add_option("--size", playSize, "window size WxH (default 1280x720)");
     app.add_flag("--fullscreen", fullscreen, "fill the screen");
     app.add_option("--fps", fps, "frame cap, 30 or 60 (default: the player's setting)")->check(CLI::IsMember({30, 60}));
+    bool verbose = false;
+    app.add_flag("--verbose", verbose, "show every log line on stderr, not only warnings");
     CLI::App* check = app.add_subcommand("check", "check every scene of the build list, run nothing");
     check->add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
     CLI::App* shot = app.add_subcommand("screenshot", "run a scene headless and draw its last frame into a PNG");
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
     shot->add_option("--out", shotOut, "the PNG file to write")->required();
     CLI11_PARSE(app, argc, argv);
 
+    wh::Log::setVerbose(verbose);
     game::registerGameClasses();
     if (*check) return wh::checkScenes(opts.assetsDir);
     if (*shot) {

@@ -37,7 +37,7 @@ void decide(wh::ObjectRef point1, wh::ObjectRef point2, wh::ObjectRef point3, wh
     if (!hit) {
         temp = {};
         setString(keys::Attack, "notbreak");
-        wh::Log::plain("NULL object");
+        wh::Log::debug("NULL object");  // every frame with nothing ahead
         return;
     }
     const wh::ObjectRef object = hit->object;
@@ -52,7 +52,7 @@ void decide(wh::ObjectRef point1, wh::ObjectRef point2, wh::ObjectRef point3, wh
     } else if (tag == "Bone") {
         temp = object;
         setString(keys::Attack, "eat");
-        wh::Log::plain("Eat");
+        wh::Log::debug("Eat");  // every frame facing a bone
     } else {
         setString(keys::Attack, "notbreak");
         setString(keys::Zuban, "nai");

@@ -13,6 +13,10 @@ bool& echo() {
     static bool on = true;
     return on;
 }
+bool& verbose() {
+    static bool on = false;
+    return on;
+}
 // The in-memory copy is bounded: a line written every frame must not grow a long run's memory. When
 // full, the older half goes (amortised, and without allocating).
 constexpr std::size_t kMaxLines = 20000;
@@ -20,7 +24,7 @@ void write(LogLevel level, std::string_view text) {
     auto& lines = sink();
     if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 2);
     lines.push_back({level, std::string(text)});
-    if (echo()) {
+    if (echo() && (level == LogLevel::Warning || verbose())) {
         std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Warning ? "warning: " : "", static_cast<int>(text.size()),
                      text.data());
     }
@@ -67,6 +71,8 @@ std::string printable(std::string_view text, std::size_t maxChars) {
 
 void Log::plain(std::string_view text) { write(LogLevel::Plain, text); }
 void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
+void Log::debug(std::string_view text) { write(LogLevel::Debug, text); }
+void Log::setVerbose(bool on) { verbose() = on; }
 const std::vector<LogLine>& Log::lines() { return sink(); }
 void Log::clear() { sink().clear(); }
 bool Log::contains(std::string_view needle) { return count(needle) > 0; }

@@ -1,4 +1,5 @@
-// Debug log: plain and warning lines, written to stderr and kept in memory so tests can read them.
+// Debug log: debug, plain and warning lines, kept in memory so tests can read them. stderr shows the
+// warnings; with setVerbose every line (a headless run's --verbose).
 #pragma once
 #include <string>
 #include <string_view>
@@ -6,7 +7,9 @@
 
 namespace wh {
 
-enum class LogLevel { Plain, Warning };
+/// Debug: diagnostics written every frame (kept in memory, never on stderr unless verbose).
+/// Plain: the game's own lines and the engine's notes. Warning: something went wrong and was handled.
+enum class LogLevel { Plain, Warning, Debug };
 
 struct LogLine {
     LogLevel level;
@@ -23,6 +26,7 @@ class Log {
 public:
     static void plain(std::string_view text);
     static void warning(std::string_view text);
+    static void debug(std::string_view text);
 
     /// The lines written since the last clear(), oldest first (the latest 10,000 to 20,000 of them).
     static const std::vector<LogLine>& lines();
@@ -33,6 +37,8 @@ public:
     static int count(std::string_view needle);
     /// Turns the stderr copy on or off (tests that expect many lines may silence it).
     static void setEcho(bool echo);
+    /// With verbose on, stderr shows every line; otherwise only warnings. Off by default.
+    static void setVerbose(bool verbose);
 };
 
 }  // namespace wh

@@ -53,7 +53,7 @@ TEST(Runner, HelpListsEveryMode) {
 TEST(Runner, SameSeedSameRunByNameAndByIndex) {
     const fs::path d = tempDir("same");
     // 400 frames are 6.7 s: the splash's 5 s, "MyAds", then the menu.
-    const std::string common = " --frames 400 --seed 9 --digest --prefs ";
+    const std::string common = " --verbose --frames 400 --seed 9 --digest --prefs ";
     Result a = run("--headless --scene 0" + common + (d / "a.db").string());
     Result b = run("--headless --scene Splash" + common + (d / "b.db").string());
     ASSERT_EQ(a.status, 0) << a.out;
@@ -160,8 +160,8 @@ TEST(Runner, TimelineTapsSayWhatTheyReachAndABadOneExitsTwo) {
         {"frame": 50, "touch": {"id": 2, "phase": "down", "at": [3, 4]}},
         {"frame": 52, "touch": {"id": 2, "phase": "up", "at": [3, 4]}}
     ]})";
-    const Result r = run("--headless --scene ENVIORMENT1 --frames 60 --prefs " + (d / "p.db").string() + " --input " +
-                         (d / "taps.json").string());
+    const Result r = run("--headless --verbose --scene ENVIORMENT1 --frames 60 --prefs " + (d / "p.db").string() +
+                         " --input " + (d / "taps.json").string());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("tap 3,4 -> nothing\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" on PauseButton -> PauseButton\n"), std::string::npos) << r.out;
@@ -172,10 +172,22 @@ TEST(Runner, TimelineTapsSayWhatTheyReachAndABadOneExitsTwo) {
     const Result bad = run("--headless --scene 1 --frames 5 --prefs " + (d / "p.db").string() + " --input " +
                            (d / "bad.json").string());
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.out.find("\n" + (d / "bad.json").string() +
-                           ": /events/1/tap: expected a screen point [x, y] in pixels, got [\"x\",2]\n"),
-              std::string::npos)
-        << bad.out;
+    EXPECT_EQ(bad.out,
+              (d / "bad.json").string() + ": /events/1/tap: expected a screen point [x, y] in pixels, got [\"x\",2]\n");
     EXPECT_EQ(bad.out.find("tap 1,2"), std::string::npos) << "nothing ran";
+    fs::remove_all(d);
+}
+
+// A run shows warnings on stderr and nothing else; the game's lines and the per-frame diagnostics come
+// with --verbose, and the per-frame ones only there.
+TEST(Runner, TheLogIsQuietUnlessVerbose) {
+    const fs::path d = tempDir("quiet");
+    const std::string args = "--headless --scene FreeENVIORMENT1 --frames 120 --prefs " + (d / "p.db").string();
+    const Result quiet = run(args), loud = run(args + " --verbose");
+    ASSERT_EQ(quiet.status, 0) << quiet.out;
+    ASSERT_EQ(loud.status, 0) << loud.out;
+    EXPECT_EQ(quiet.out, "ran 120 frames of FreeENVIORMENT1 (seed 1)\n");
+    EXPECT_NE(loud.out.find("NULL object\n"), std::string::npos) << loud.out;
+    EXPECT_NE(loud.out.find("prefs: "), std::string::npos) << loud.out;
     fs::remove_all(d);
 }
