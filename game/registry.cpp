@@ -21,6 +21,7 @@
 #include "game/menus/Splash.h"
 #include "game/play/AnimScript.h"
 #include "game/play/FollowCamera.h"
+#include "game/play/SafetyNet.h"
 #include "game/play/ThirdPersonCharacter.h"
 #include "game/play/ThirdPersonUserControl.h"
 #include "game/play/Uiscripts.h"
@@ -46,6 +47,7 @@ void registerGameClasses() {
     wh::registerClass<ThirdPersonCharacter>("ThirdPersonCharacter");
     wh::registerClass<ThirdPersonUserControl>("ThirdPersonUserControl");
     wh::registerClass<FollowCamera>("FollowCamera");
+    wh::registerClass<SafetyNet>("SafetyNet");
     wh::registerClass<FreeGamemanager>("FreeGamemanager");
     wh::registerClass<FreeItembreak>("FreeItembreak");
     wh::registerClass<FreeLinerenderer>("FreeLinerenderer");
