@@ -49,6 +49,7 @@ struct TouchingPair {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};  // from b towards a
     float distance = 0.0f;   // of the deepest manifold point; <= 0 is a touch
+    int apart = 0;           // steps in a row without a contact point (the touch ends after a few)
 };
 
 struct BeginEvent {

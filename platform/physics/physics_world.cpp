@@ -28,6 +28,11 @@ constexpr int kAllMask = btBroadphaseProxy::AllFilter;
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
 
+// A touch ends after this many steps in a row (0.2 s) without a contact point between the pair.
+constexpr int kApartSteps = 10;
+// ... or at once when their bounds are farther apart than this, in metres.
+constexpr float kApartMargin = 0.1f;
+
 glm::vec3 worldScale(const SceneObject& o) {
     const glm::mat4 m = o.localToWorld();
     return glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
@@ -533,13 +538,29 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
     }
 
     // A pair of bodies that both sleep (or never move) stays touching although the library no longer
-    // refreshes its contacts.
+    // refreshes its contacts. A touch that lost its contact points lingers for a few steps while the
+    // bodies stay close: sliding and pressed contacts lose and regain them all the time, and each
+    // regain is not a new touch.
+    // Bodies whose bounds are farther apart than a small margin (one moved away, or was put elsewhere)
+    // are apart at once.
+    const auto near = [](const TouchingPair& p) {
+        const btBroadphaseProxy* a = p.a->body ? p.a->body->getBroadphaseHandle() : nullptr;
+        const btBroadphaseProxy* b = p.b->body ? p.b->body->getBroadphaseHandle() : nullptr;
+        if (!a || !b) return false;
+        const btVector3 m(kApartMargin, kApartMargin, kApartMargin);
+        return TestAabbAgainstAabb2(a->m_aabbMin - m, a->m_aabbMax + m, b->m_aabbMin, b->m_aabbMax);
+    };
     const std::size_t current = w.scratch.size();
     {
         auto touchingNow = walker(w.scratch, current);
         for (const TouchingPair& p : w.pairs) {
             if (touchingNow(p)) continue;
-            if (p.a->body && p.b->body && !p.a->body->isActive() && !p.b->body->isActive()) w.scratch.push_back(p);
+            if (p.a->body && p.b->body && !p.a->body->isActive() && !p.b->body->isActive()) {
+                w.scratch.push_back(p);
+            } else if (p.apart + 1 < kApartSteps && near(p)) {
+                w.scratch.push_back(p);
+                ++w.scratch.back().apart;
+            }
         }
     }
     if (w.scratch.size() > current) {  // two sorted runs with unique keys

@@ -2,7 +2,9 @@
 // against an item breaks that item, and an item dragged by the tongue never stops the cat that drags it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/free/FreeLinerenderer.h"
 #include "platform/core/core.h"
@@ -59,6 +61,40 @@ TEST_F(CatAndItemsTest, AttackPressedAgainstAnItemBreaksThatItem) {
         wh::input::onScreen().setStick(0.0f, 0.0f);
         EXPECT_EQ(item->tag(), "break");
         EXPECT_EQ(wh::findAllWithTag("break").size(), 1u) << "only the touched item";
+    }
+}
+
+// Records the begins the cat's rig hears.
+struct Begins : wh::Behaviour {
+    std::vector<wh::ObjectRef> with;
+    void onCollisionBegin(const wh::Collision& c) override { with.push_back(c.other); }
+    int count(wh::ObjectRef o) const { return static_cast<int>(std::count(with.begin(), with.end(), o)); }
+};
+
+// Walk into each kind of item, slide along it pressing diagonally, then rest against it: one touch,
+// one begin.
+TEST_F(CatAndItemsTest, ApproachSlideAndRestIsOneBeginForEveryKind) {
+    wh::registerClass<Begins>("TestBegins");
+    const char* const items[] = {"Ball_ball_A", "Barrell_barrel_A", "Bench_bench_A",
+                                 "Pumpkin_A",   "WoodenBox_wood_A", "yellowVase_A",
+                                 "greenVase_A", "GardenTable",      "WheatBundle_B"};
+    load("FreeENVIORMENT1");
+    const wh::Ref<Begins> begins = cat()->addComponent<Begins>();
+    for (const char* name : items) {
+        SCOPED_TRACE(name);
+        const wh::ObjectRef item = wh::find(name);
+        ASSERT_TRUE(item);
+        standBefore(item, 1.6f);
+        begins->with.clear();
+        wh::input::onScreen().setStick(0.0f, 1.0f);
+        e->runFor(1.5);
+        wh::input::onScreen().setStick(0.6f, 0.8f);
+        e->runFor(0.6);
+        wh::input::onScreen().setStick(-0.6f, 0.8f);
+        e->runFor(0.6);
+        wh::input::onScreen().setStick(0.0f, 0.0f);
+        e->runFor(1.5);
+        EXPECT_EQ(begins->count(item), 1);
     }
 }
 

@@ -251,6 +251,28 @@ TEST_F(PhysicsTest, KinematicMoverBeginsWithStaticBox) {
     EXPECT_EQ(hits(mover).with(at("Wall")), 1);
 }
 
+// Contact points come and go while bodies press and slide: a touch ends only after the pair has been
+// apart for a few steps (0.2 s), or farther apart than a small margin (0.1 m).
+TEST_F(PhysicsTest, ATouchEndsOnlyAfterTheBodiesStayApartAWhile) {
+    scene(R"([{"name": "Wall", "position": [1, 0, 0], "components": [{"type": "BoxCollider"}]},)" +
+          ballAt("Mover", "[0, 0, 0]", R"(, "isKinematic": true)") + "]");
+    ObjectRef mover = at("Mover"), wall = at("Wall");
+    const auto apart = [&](float gap, int frames) {
+        mover->setPosition({-gap, 0, 0});
+        e.runFrames(frames);
+        mover->setPosition({0, 0, 0});
+        e.runFrames(3);
+    };
+    e.runFrames(2);
+    ASSERT_EQ(hits(mover).with(wall), 1);
+    for (int i = 0; i < 5; ++i) apart(0.05f, 6);  // 5 cm off for 0.1 s, again and again
+    EXPECT_EQ(hits(mover).with(wall), 1);
+    apart(0.05f, 18);  // 0.3 s
+    EXPECT_EQ(hits(mover).with(wall), 2);
+    apart(0.5f, 2);  // briefly, but well clear
+    EXPECT_EQ(hits(mover).with(wall), 3);
+}
+
 TEST_F(PhysicsTest, KinematicMoverPushesDynamicBody) {
     scene(std::string("[") + kGround + "," + R"(
         {"name": "Crate", "position": [2, 0.5, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}, {"type": "PhysicsHits"}]},
