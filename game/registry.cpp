@@ -18,6 +18,7 @@
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MainMenuScript.h"
 #include "game/menus/OwnerSelection.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/menus/Splash.h"
 #include "game/play/AnimScript.h"
 #include "game/play/FollowCamera.h"
@@ -58,6 +59,7 @@ void registerGameClasses() {
     wh::registerClass<FLAGSELECTION>("FLAGSELECTION");
     wh::registerClass<Splash>("Splash");
     wh::registerClass<MainMenuScript>("MainMenuScript");
+    wh::registerClass<SettingsPanel>("SettingsPanel");
     wh::registerClass<LevelSelection>("LevelSelection");
 }
 

@@ -38,6 +38,7 @@ void installServices(Engine& e, const std::string& prefsPath) {
     // The settings panel's volumes reach what is playing at once.
     e.system<SettingsService>()->listen([&e](const Settings& s) {
         if (AudioSystem* a = e.system<AudioSystem>()) a->setVolumes(s.musicVolume / 100.0f, s.soundVolume / 100.0f);
+        if (Input* in = e.system<Input>()) in->setLeftHanded(s.leftHanded);
     });
 }
 

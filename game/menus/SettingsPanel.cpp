@@ -1,0 +1,113 @@
+// The settings panel: each button changes one setting by a step, hands the whole set to the settings
+// service (which stores it and tells the sound, the controls and the frame loop), and shows the result.
+#include "game/menus/SettingsPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/app/settings.h"
+
+namespace game {
+
+namespace {
+constexpr int kVolumeStep = 10;  // per cent
+constexpr int kCameraStep = 25;  // per cent of the shipped turn speed
+
+template <class F>
+void change(F&& f) {
+    wh::Settings s = wh::currentSettings();
+    f(s);
+    wh::applySettings(s);
+}
+
+void setText(const wh::Ref<wh::Text>& t, std::string value) {
+    if (t && t->text != value) t->text = std::move(value);
+}
+const char* onOff(bool on) { return on ? "On" : "Off"; }
+}  // namespace
+
+void SettingsPanel::describe(wh::Describe<SettingsPanel>& d) {
+    d.field("panel", &SettingsPanel::panel)
+        .field("musicValue", &SettingsPanel::musicValue)
+        .field("soundValue", &SettingsPanel::soundValue)
+        .field("cameraValue", &SettingsPanel::cameraValue)
+        .field("frameCapValue", &SettingsPanel::frameCapValue)
+        .field("leftHandedValue", &SettingsPanel::leftHandedValue)
+        .field("invertValue", &SettingsPanel::invertValue)
+        .field("largeTextValue", &SettingsPanel::largeTextValue)
+        .op("Open", &SettingsPanel::Open)
+        .op("Close", &SettingsPanel::Close)
+        .op("MusicDown", &SettingsPanel::MusicDown)
+        .op("MusicUp", &SettingsPanel::MusicUp)
+        .op("SoundDown", &SettingsPanel::SoundDown)
+        .op("SoundUp", &SettingsPanel::SoundUp)
+        .op("CameraDown", &SettingsPanel::CameraDown)
+        .op("CameraUp", &SettingsPanel::CameraUp)
+        .op("FrameCap", &SettingsPanel::FrameCap)
+        .op("LeftHanded", &SettingsPanel::LeftHanded)
+        .op("InvertCamera", &SettingsPanel::InvertCamera)
+        .op("LargeText", &SettingsPanel::LargeText);
+}
+
+void SettingsPanel::onFirstFrame() { show(); }
+
+void SettingsPanel::Open() {
+    show();
+    panel->setActive(true);
+}
+
+void SettingsPanel::Close() { panel->setActive(false); }
+
+void SettingsPanel::MusicDown() {
+    change([](wh::Settings& s) { s.musicVolume = std::max(0, s.musicVolume - kVolumeStep); });
+    show();
+}
+void SettingsPanel::MusicUp() {
+    change([](wh::Settings& s) { s.musicVolume = std::min(100, s.musicVolume + kVolumeStep); });
+    show();
+}
+void SettingsPanel::SoundDown() {
+    change([](wh::Settings& s) { s.soundVolume = std::max(0, s.soundVolume - kVolumeStep); });
+    show();
+}
+void SettingsPanel::SoundUp() {
+    change([](wh::Settings& s) { s.soundVolume = std::min(100, s.soundVolume + kVolumeStep); });
+    show();
+}
+void SettingsPanel::CameraDown() {
+    change([](wh::Settings& s) { s.cameraSensitivity = std::max(25, s.cameraSensitivity - kCameraStep); });
+    show();
+}
+void SettingsPanel::CameraUp() {
+    change([](wh::Settings& s) { s.cameraSensitivity = std::min(300, s.cameraSensitivity + kCameraStep); });
+    show();
+}
+void SettingsPanel::FrameCap() {
+    change([](wh::Settings& s) { s.frameCap = s.frameCap == 60 ? 30 : 60; });
+    show();
+}
+void SettingsPanel::LeftHanded() {
+    change([](wh::Settings& s) { s.leftHanded = !s.leftHanded; });
+    show();
+}
+void SettingsPanel::InvertCamera() {
+    change([](wh::Settings& s) { s.invertCameraY = !s.invertCameraY; });
+    show();
+}
+void SettingsPanel::LargeText() {
+    change([](wh::Settings& s) { s.largeText = !s.largeText; });
+    show();
+}
+
+void SettingsPanel::show() {
+    const wh::Settings& s = wh::currentSettings();
+    setText(musicValue, std::to_string(s.musicVolume) + "%");
+    setText(soundValue, std::to_string(s.soundVolume) + "%");
+    setText(cameraValue, std::to_string(s.cameraSensitivity) + "%");
+    setText(frameCapValue, std::to_string(s.frameCap) + " fps");
+    setText(leftHandedValue, onOff(s.leftHanded));
+    setText(invertValue, onOff(s.invertCameraY));
+    setText(largeTextValue, onOff(s.largeText));
+}
+
+}  // namespace game

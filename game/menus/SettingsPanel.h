@@ -1,0 +1,38 @@
+// The settings panel, reached from the main menu and the pause panel: music and sound volume, frame
+// cap, left-handed controls, camera sensitivity and inverted camera, larger text. Every change is
+// stored and takes effect at once.
+#pragma once
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+class SettingsPanel : public wh::Behaviour {
+public:
+    wh::ObjectRef panel;  // the panel itself, hidden until opened
+    wh::Ref<wh::Text> musicValue, soundValue, cameraValue;
+    wh::Ref<wh::Text> frameCapValue, leftHandedValue, invertValue, largeTextValue;
+
+    void onFirstFrame() override;
+
+    void Open();
+    void Close();
+    void MusicDown();
+    void MusicUp();
+    void SoundDown();
+    void SoundUp();
+    void CameraDown();
+    void CameraUp();
+    void FrameCap();
+    void LeftHanded();
+    void InvertCamera();
+    void LargeText();
+
+    static void describe(wh::Describe<SettingsPanel>& d);
+
+private:
+    /// Shows the current settings on the panel.
+    void show();
+};
+
+}  // namespace game

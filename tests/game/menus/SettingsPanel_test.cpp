@@ -1,0 +1,130 @@
+// The settings panel played with taps: reached from the main menu and from the pause panel, every change
+// stored under the "wh.settings." keys and in effect at once, read again at the next start, and a
+// damaged store brought back into range.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/app/runner.h"
+#include "platform/app/settings.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
+#include "tests/game/ShippedSceneTest.h"
+
+namespace {
+
+class SettingsPanelTest : public gametest::ShippedSceneTest {
+protected:
+    /// A tap on the centre of the named element as the screen shows it, through the input timeline.
+    std::string tapOn(const char* name) {
+        wh::input::setScript(wh::input::Script().tapOn(wh::input::atFrame(0), name));
+        wh::Log::clear();
+        e->runFrames(1);
+        for (const wh::LogLine& l : wh::Log::lines())
+            if (l.text.rfind("tap ", 0) == 0) return l.text.substr(l.text.find(" -> ") + 4);
+        return "(no tap line)";
+    }
+    bool shown(const char* name) { return wh::find(name) && wh::find(name)->activeInHierarchy(); }
+    std::string text(const char* name) { return wh::find(name)->getComponent<wh::Text>()->text; }
+    int stored(std::string_view key) { return wh::prefs().getInt(key); }
+};
+
+TEST_F(SettingsPanelTest, FromTheMenuEveryChangeIsStoredAndAppliedAtOnce) {
+    while (e->scenes().activeName() != "MainMenu") e->runFrames(1);
+    e->runFrames(1);
+    EXPECT_EQ(tapOn("SettingsButton"), "SettingsButton");
+    ASSERT_TRUE(shown("SettingsPanel"));
+    EXPECT_EQ(text("MusicValue"), "100%");
+
+    EXPECT_EQ(tapOn("MusicDownButton"), "MusicDownButton");
+    tapOn("MusicDownButton");
+    EXPECT_EQ(text("MusicValue"), "80%");
+    EXPECT_EQ(stored(wh::settings::kMusicVolume), 80);
+    EXPECT_FLOAT_EQ(e->system<wh::AudioSystem>()->musicVolume(), 0.8f);
+    tapOn("SoundUpButton");  // already at full: stays there
+    EXPECT_EQ(stored(wh::settings::kSoundVolume), 100);
+
+    struct Toggle {
+        const char* button;
+        std::string_view key;
+        int after;
+        const char* shows;
+    };
+    for (const Toggle& t : {Toggle{"FrameCapButton", wh::settings::kFrameCap, 30, "30 fps"},
+                            Toggle{"LeftHandedButton", wh::settings::kLeftHanded, 1, "On"},
+                            Toggle{"InvertCameraButton", wh::settings::kInvertCameraY, 1, "On"},
+                            Toggle{"LargeTextButton", wh::settings::kLargeText, 1, "On"}}) {
+        SCOPED_TRACE(t.button);
+        EXPECT_EQ(tapOn(t.button), t.button);
+        EXPECT_EQ(stored(t.key), t.after);
+        EXPECT_EQ(text(t.button), t.shows);
+    }
+    tapOn("CameraUpButton");
+    EXPECT_EQ(wh::currentSettings().cameraSensitivity, 125);
+    EXPECT_TRUE(e->system<wh::Input>()->leftHanded());
+
+    EXPECT_EQ(tapOn("SettingsCloseButton"), "SettingsCloseButton");
+    EXPECT_FALSE(shown("SettingsPanel"));
+    EXPECT_EQ(tapOn("PlayButton"), "PlayButton") << "the menu answers again";
+}
+
+TEST_F(SettingsPanelTest, FromThePausePanelOnTopOfIt) {
+    wh::prefs().setInt("Enviorment1", 1);
+    ASSERT_TRUE(e->scenes().loadNow("ENVIORMENT1"));
+    e->runFrames(2);
+    tapOn("ObjectiveOkButton");
+    tapOn("PauseButton");
+    ASSERT_TRUE(shown("Pausepanel"));
+    EXPECT_EQ(tapOn("PauseSettingsButton"), "PauseSettingsButton");
+    ASSERT_TRUE(shown("SettingsPanel"));
+    EXPECT_EQ(tapOn("ResumeButton"), "SettingsPanel") << "the settings panel covers the pause panel";
+    EXPECT_TRUE(shown("Pausepanel"));
+
+    const float fireBefore = wh::find("Fire")->getComponent<wh::UiRect>()->rect().center().x;
+    tapOn("LeftHandedButton");
+    EXPECT_LT(wh::find("Fire")->getComponent<wh::UiRect>()->rect().center().x, 640.0f) << "mirrored at once";
+    EXPECT_GT(fireBefore, 640.0f);
+
+    tapOn("SettingsCloseButton");
+    EXPECT_FALSE(shown("SettingsPanel"));
+    EXPECT_EQ(tapOn("ResumeButton"), "ResumeButton");
+    EXPECT_EQ(e->time().timeScale, 1.0f);
+}
+
+TEST(SettingsStore, ReadAtStartAndADamagedValueIsBroughtIntoRange) {
+    wh::Log::setEcho(false);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("wh_settings_" + std::to_string(::getpid()) + ".db")).string();
+    std::filesystem::remove(path);
+    {
+        wh::Engine e;
+        wh::installServices(e, path);
+        wh::Settings s = wh::currentSettings();
+        EXPECT_EQ(s, wh::Settings{}) << "a fresh install plays with the defaults";
+        s.musicVolume = 30;
+        s.leftHanded = true;
+        wh::applySettings(s);
+        wh::prefs().setInt(wh::settings::kSoundVolume, 500);  // damaged behind the service's back
+        wh::prefs().setInt(wh::settings::kFrameCap, 45);
+    }
+    {
+        wh::Engine e;
+        wh::installServices(e, path);
+        const wh::Settings& s = wh::currentSettings();
+        EXPECT_EQ(s.musicVolume, 30);
+        EXPECT_TRUE(s.leftHanded);
+        EXPECT_EQ(s.soundVolume, 100);
+        EXPECT_EQ(s.frameCap, 60);
+        EXPECT_TRUE(e.system<wh::Input>()->leftHanded());
+        EXPECT_FLOAT_EQ(e.system<wh::AudioSystem>()->musicVolume(), 0.3f);
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+    wh::Log::setEcho(true);
+}
+
+}  // namespace
