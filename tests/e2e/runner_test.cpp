@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/prefs.h"
 
 namespace fs = std::filesystem;
 
@@ -189,5 +193,84 @@ TEST(Runner, TheLogIsQuietUnlessVerbose) {
     EXPECT_EQ(quiet.out, "ran 120 frames of FreeENVIORMENT1 (seed 1)\n");
     EXPECT_NE(loud.out.find("NULL object\n"), std::string::npos) << loud.out;
     EXPECT_NE(loud.out.find("prefs: "), std::string::npos) << loud.out;
+    fs::remove_all(d);
+}
+
+namespace {
+// The "tap X,Y -> NAME" lines of a run, as "X,Y NAME".
+std::vector<std::string> tapLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while ((at = out.find("tap ", at)) != std::string::npos) {
+        const std::size_t end = out.find('\n', at);
+        const std::string line = out.substr(at + 4, end - at - 4);
+        const std::size_t arrow = line.find(" -> ");
+        if (at == 0 || out[at - 1] == '\n')
+            lines.push_back(line.substr(0, line.find(' ')) + " " + line.substr(arrow + 4));
+        at = end;
+    }
+    return lines;
+}
+}  // namespace
+
+// A new player's first minutes, played only by tapping screen points of a 1280 x 720 screen: from the
+// splash through the menu into level 1 of the first environment, home through the splash again, and
+// into level 1 of the second. Each tap's line names the element the player sees at that point.
+TEST(PlayByTaps, AFreshInstallReachesLevelOneOfEachEnvironment) {
+    const fs::path d = tempDir("fresh");
+    std::ofstream(d / "taps.json") << R"({"events": [
+        {"frame": 320, "tap": [640, 320]},   {"frame": 390, "tap": [640, 110]},
+        {"frame": 460, "tap": [380, 360]},   {"frame": 530, "tap": [320, 480]},
+        {"frame": 950, "tap": [1212, 652]},  {"frame": 960, "tap": [790, 200]},
+        {"frame": 1290, "tap": [640, 320]},  {"frame": 1360, "tap": [640, 110]},
+        {"frame": 1430, "tap": [480, 480]},  {"frame": 1440, "tap": [380, 360]},
+        {"frame": 1510, "tap": [480, 480]},  {"frame": 1520, "tap": [320, 320]}
+    ]})";
+    const Result r = run("--headless --verbose --scene 0 --frames 1900 --prefs " + (d / "p.db").string() + " --input " +
+                         (d / "taps.json").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(tapLines(r.out),
+              (std::vector<std::string>{"640,320 PlayButton", "640,110 AdventureButton", "380,360 LevelModeButton",
+                                        "320,480 Env1Level1", "1212,652 PauseButton", "790,200 PauseHomeButton",
+                                        "640,320 PlayButton", "640,110 AdventureButton",
+                                        "480,480 nothing",  // still travelling: no panel in view
+                                        "380,360 LevelModeButton",
+                                        "480,480 Env1Lock2",  // level 2 stays locked on a fresh install
+                                        "320,320 Env2Level1"}));
+    EXPECT_NE(r.out.find("Enviorment1 level 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Enviorment2 level 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ran 1900 frames of ENVIORMENT2"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+    fs::remove_all(d);
+}
+
+// With coins in the store, the cat close-up browses to the second cat, buys it, closes the dialogue,
+// chooses it and goes back, all by taps.
+TEST(PlayByTaps, CoinsInTheStoreBuyAndChooseACat) {
+    const fs::path d = tempDir("shop");
+    const std::string store = (d / "p.db").string();
+    {
+        wh::Prefs seeded(store);
+        seeded.setInt("Coin", 150);
+    }
+    std::ofstream(d / "taps.json") << R"({"events": [
+        {"frame": 320, "tap": [640, 320]},   {"frame": 390, "tap": [150, 350]},
+        {"frame": 460, "tap": [1160, 360]},  {"frame": 470, "tap": [640, 90]},
+        {"frame": 480, "tap": [640, 400]},   {"frame": 490, "tap": [640, 270]},
+        {"frame": 500, "tap": [640, 90]},    {"frame": 510, "tap": [140, 50]}
+    ]})";
+    const Result r =
+        run("--headless --verbose --scene 0 --frames 600 --prefs " + store + " --input " + (d / "taps.json").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(
+        tapLines(r.out),
+        (std::vector<std::string>{"640,320 PlayButton", "150,350 AnimalsButton", "1160,360 CatRightButton",
+                                  "640,90 CatBuyButton", "640,400 CatPurchasedDialogue",
+                                  "640,270 CatPurchasedDialogueOk", "640,90 CatSelectButton", "140,50 CatDoneButton"}));
+    EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+    wh::Prefs after(store);
+    EXPECT_EQ(after.getInt("Coin"), 50) << "the second cat costs 100";
+    EXPECT_EQ(after.getInt("Tabby"), 1);
+    EXPECT_EQ(after.getInt("Cat"), 1);
     fs::remove_all(d);
 }
