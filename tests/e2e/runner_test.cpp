@@ -221,7 +221,7 @@ TEST(PlayByTaps, AFreshInstallReachesLevelOneOfEachEnvironment) {
     std::ofstream(d / "taps.json") << R"({"events": [
         {"frame": 320, "tap": [640, 320]},   {"frame": 390, "tap": [640, 110]},
         {"frame": 460, "tap": [380, 360]},   {"frame": 530, "tap": [320, 480]},
-        {"frame": 950, "tap": [1212, 652]},  {"frame": 960, "tap": [790, 200]},
+        {"frame": 950, "tap": [1212, 652]},  {"frame": 960, "tap": [640, 280]},
         {"frame": 1290, "tap": [640, 320]},  {"frame": 1360, "tap": [640, 110]},
         {"frame": 1430, "tap": [480, 480]},  {"frame": 1440, "tap": [380, 360]},
         {"frame": 1510, "tap": [480, 480]},  {"frame": 1520, "tap": [320, 320]}
@@ -231,7 +231,7 @@ TEST(PlayByTaps, AFreshInstallReachesLevelOneOfEachEnvironment) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(tapLines(r.out),
               (std::vector<std::string>{"640,320 PlayButton", "640,110 AdventureButton", "380,360 LevelModeButton",
-                                        "320,480 Env1Level1", "1212,652 PauseButton", "790,200 PauseHomeButton",
+                                        "320,480 Env1Level1", "1212,652 PauseButton", "640,280 PauseHomeButton",
                                         "640,320 PlayButton", "640,110 AdventureButton",
                                         "480,480 nothing",  // still travelling: no panel in view
                                         "380,360 LevelModeButton",
