@@ -182,6 +182,7 @@ private:
     void background() {
         if (clock_.paused()) return;
         clock_.pause();
+        pauseSoundDevice(*engine_, true);
         engine_->system<Input>()->onScreen().releaseAll();
         prefs(*engine_).flush();
     }
@@ -189,6 +190,7 @@ private:
     void foreground() {
         if (!clock_.paused()) return;
         clock_.resume();
+        pauseSoundDevice(*engine_, false);
         nextDue_ = steady_.now();
     }
 

@@ -225,5 +225,8 @@ private:
 bool openSoundDevice(Engine& e);
 /// Back to the silent mixer; closes the device (waits for its last buffer). Harmless when not open.
 void closeSoundDevice(Engine& e);
+/// Holds the device's output (silence) while the game is in the background, and lets it go on again.
+/// Harmless when no device is open.
+void pauseSoundDevice(Engine& e, bool paused);
 
 }  // namespace wh

@@ -50,6 +50,8 @@ public:
         return true;
     }
 
+    void pause(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+
 private:
     static void callback(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<DeviceMixer*>(user);
@@ -62,10 +64,11 @@ private:
     int channels_ = 2;
 };
 
-bool deviceOpen(Engine& e) {
+DeviceMixer* deviceOf(Engine& e) {
     AudioSystem* s = e.system<AudioSystem>();
-    return s && dynamic_cast<DeviceMixer*>(&s->mixer()) != nullptr;
+    return s ? dynamic_cast<DeviceMixer*>(&s->mixer()) : nullptr;
 }
+bool deviceOpen(Engine& e) { return deviceOf(e) != nullptr; }
 }  // namespace
 
 bool openSoundDevice(Engine& e) {
@@ -83,6 +86,10 @@ bool openSoundDevice(Engine& e) {
 
 void closeSoundDevice(Engine& e) {
     if (deviceOpen(e)) e.system<AudioSystem>()->setMixer(nullptr);
+}
+
+void pauseSoundDevice(Engine& e, bool paused) {
+    if (DeviceMixer* d = deviceOf(e)) d->pause(paused);
 }
 
 }  // namespace wh

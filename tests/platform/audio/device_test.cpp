@@ -40,40 +40,45 @@ struct DeviceTest : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(DeviceTest, TheDiskDriverWritesAsMuchSoundAsTimePlayed) {
+TEST_F(DeviceTest, TheDiskDriverWritesAsMuchSoundAsTimePlayedAndSilenceWhilePaused) {
     const auto file =
         std::filesystem::temp_directory_path() / ("whiskers-disk-audio-" + std::to_string(getpid()) + ".raw");
     std::filesystem::remove(file);
     const Env env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file.string()}};
     ClipBank::load("");  // rendered before the clock starts, as at start-up
 
-    Ref<AudioSource> coin = e.createObject("Coin")->addComponent<AudioSource>();
-    coin->setClip({"coin_collect", 0.6f});
+    Ref<AudioSource> tune = e.createObject("Tune")->addComponent<AudioSource>();
+    tune->setClip({"menu_theme", 19.2f});
+    tune->setLoop(true);
     const auto opened = std::chrono::steady_clock::now();
     ASSERT_TRUE(openSoundDevice(e)) << (Log::lines().empty() ? "" : Log::lines().back().text);
     EXPECT_TRUE(onDevice());
     EXPECT_TRUE(openSoundDevice(e));  // already open: the same device
-    coin->play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    tune->play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pauseSoundDevice(e, true);  // the game went to the background
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     closeSoundDevice(e);
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
     EXPECT_FALSE(onDevice());
 
-    // Stereo floats at the clips' rate.
+    // Stereo floats at the clips' rate, silence included.
     const auto bytes = std::filesystem::file_size(file);
     const double seconds = static_cast<double>(bytes) / (ClipBank::kRate * 2 * sizeof(float));
     EXPECT_NEAR(seconds, played, 0.2 * played);
     std::ifstream in(file, std::ios::binary);
     std::vector<float> samples(bytes / sizeof(float));
     in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(bytes));
-    double energy = 0.0;
-    float peak = 0.0f;
-    for (float s : samples) {
-        energy += static_cast<double>(s) * s;
-        peak = std::max(peak, std::abs(s));
-    }
-    EXPECT_GT(std::sqrt(energy / static_cast<double>(samples.size())), 0.01);  // the coin was heard
-    EXPECT_LT(peak, 1.0f);
+    const auto rms = [&](double from, double to) {
+        const auto a = std::min(samples.size(), static_cast<std::size_t>(from * ClipBank::kRate * 2));
+        const auto b = std::min(samples.size(), static_cast<std::size_t>(to * ClipBank::kRate * 2));
+        double energy = 0.0;
+        for (std::size_t i = a; i < b; ++i) energy += static_cast<double>(samples[i]) * samples[i];
+        return b > a ? std::sqrt(energy / static_cast<double>(b - a)) : 0.0;
+    };
+    EXPECT_GT(rms(0.0, 0.4), 0.01);                // the tune was heard
+    EXPECT_EQ(rms(seconds - 0.15, seconds), 0.0);  // and held while paused
+    for (float s : samples) ASSERT_LT(std::abs(s), 1.0f);
     std::filesystem::remove(file);
     EXPECT_FALSE(Log::contains("no sound device"));
 }
