@@ -64,28 +64,37 @@ struct ParticleQuad {
     glm::vec3 center{0.0f};
     float size = 0.1f;  ///< side in metres
     glm::vec4 color{1.0f};
+    bool soft = false;  ///< a round glow fading to its edge rather than a flat square (confetti)
 };
 
-/// A textured or plain quad of the UI. Screen-space quads give `corners` in pixels (origin bottom
-/// left); world-space quads give them in metres and are drawn through the camera.
+/// A soft dark disc on the ground under a shape: the cheap shadow of characters and items.
+struct BlobShadow {
+    glm::vec3 center{0.0f};  ///< on the ground
+    float radius = 0.5f;     ///< metres
+    float strength = 0.5f;   ///< 0..1, fading as the caster rises
+};
+
+/// A textured or plain quad of the UI, its corners in screen pixels (origin bottom left; z unused).
+/// Quads of world canvases are already projected through the main camera, as the hit test sees them.
 struct UiQuad {
     glm::vec3 corners[4]{};  ///< bottom left, bottom right, top right, top left
     glm::vec4 color{1.0f};
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  ///< u0, v0, u1, v1 of the picture or the font atlas
     float radius = 0.0f;                   ///< corner rounding in pixels of the quad's own size
     glm::vec2 size{0.0f};                  ///< the quad's size in its own pixels (for rounding)
-    std::int32_t picture = -1;             ///< a picture index, -1 for a plain colour
-    bool text = false;                     ///< the picture is the font atlas (coverage in alpha)
-    bool world = false;
+    float shade = 0.0f;                    ///< 1: lighter at the top, a darker bottom edge (buttons)
+    std::int32_t picture = -1;             ///< an icon of the icon atlas (ui_art.h), -1 for a shape
+    bool text = false;                     ///< a glyph of the font atlas (font.h)
+    bool world = false;                    ///< on a world canvas (corners already on the screen)
 };
 
-/// A text run of the UI, for renderers that lay text out themselves and for tests: the characters
-/// are DrawFrame::chars from `first`, `count` of them.
+/// A text of the UI as drawn (its glyphs are UI quads): the characters are DrawFrame::chars from
+/// `first`, `count` of them (UTF-8 as the scene gave them). For tests, tools and screen readers.
 struct TextRun {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    glm::vec2 origin{0.0f};  ///< baseline start, pixels
-    float size = 24.0f;      ///< pixels
+    glm::vec2 center{0.0f};  ///< the centre of the text's rectangle on the screen, pixels
+    float size = 24.0f;      ///< glyph height on the screen, pixels
     glm::vec4 color{1.0f};
 };
 
@@ -97,6 +106,7 @@ struct DrawFrame {
     std::vector<LinePoint> linePoints;
     std::vector<LineStrip> lines;
     std::vector<ParticleQuad> particles;
+    std::vector<BlobShadow> shadows;
     std::vector<UiQuad> ui;  ///< back to front
     std::vector<TextRun> texts;
     std::string chars;
@@ -111,6 +121,7 @@ struct RenderStats {
     long long triangles = 0;
     int shapes = 0;
     int uiQuads = 0;
+    int particles = 0;
 };
 
 /// Draws frames. One renderer per graphics context; made after the context exists, used on its thread.
@@ -135,7 +146,12 @@ std::unique_ptr<Renderer> makeGles3Renderer(std::string& error);
 /// shapes, lines and particles. Keeps the UI lists as they are (the UI service adds those).
 void collectScene(const Engine& e, DrawFrame& out);
 
-/// collectScene, then the UI of the engine's UI service: `out.clear()` first, everything after.
+/// Appends the UI of the engine's UI service to `out.ui` and `out.texts`, back to front in the order
+/// the hit test reads as top-most last: world canvases (farther first), then screen canvases by sortOrder,
+/// each in document order. Every quad sits where screenQuad puts its element.
+void collectUi(const Engine& e, DrawFrame& out);
+
+/// `out.clear()`, collectScene, then collectUi.
 void collectFrame(const Engine& e, DrawFrame& out);
 
 /// An offscreen drawing target with no display: an OpenGL ES 3 context on the system's EGL (Mesa's

@@ -217,6 +217,12 @@ bool ParticleEffect::isPlaying() const {
     return e && e->time().time - startedAt_ + 1e-9 < duration_;
 }
 
+float ParticleEffect::elapsed() const {
+    const Engine* e = Engine::currentOrNull();
+    if (!isPlaying() || !e) return 0.0f;
+    return static_cast<float>(e->time().time - startedAt_);
+}
+
 void ParticleEffect::setDuration(float s) {
     if (!finite(s) || s < 0.0f) {
         refuse(refuser(*this), "duration", shown(s), shown(duration_));
@@ -258,7 +264,8 @@ void LineRenderer::describe(Describe<LineRenderer>& d) {
     d.field("positions", &LineRenderer::points_)
         .field("startWidth", &LineRenderer::startWidth_)
         .field("endWidth", &LineRenderer::endWidth_)
-        .field("useWorldSpace", &LineRenderer::useWorldSpace);
+        .field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .field("color", &LineRenderer::color);
 }
 
 void LineRenderer::setPositionCount(int n) {

@@ -94,6 +94,8 @@ public:
     void stop();
     /// False once `duration` seconds of game time have passed since play() unless looping.
     bool isPlaying() const;
+    /// Seconds of game time since play() (what a drawer animates by); 0 when not playing.
+    float elapsed() const;
 
     float duration() const { return duration_; }
     /// Seconds, finite and >= 0; anything else is refused with a warning.
@@ -116,13 +118,15 @@ private:
 };
 
 /// A polyline (registered "LineRenderer"). Scene fields: positions (list of points), startWidth,
-/// endWidth (metres), useWorldSpace (points in world space; otherwise in the object's local space).
+/// endWidth (metres), useWorldSpace (points in world space; otherwise in the object's local space),
+/// color (rgba 0..1).
 /// Shown while enabled and on an active object.
 class LineRenderer : public Component {
 public:
     static void describe(Describe<LineRenderer>& d);
 
     bool useWorldSpace = true;
+    glm::vec4 color{1.0f};
 
     int positionCount() const { return static_cast<int>(points_.size()); }
     /// Grows with points at the origin or drops points from the end; negative counts are refused.

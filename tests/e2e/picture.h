@@ -20,6 +20,15 @@ struct Picture {
     glm::vec3 mean(float x0, float y0, float x1, float y1) const;
     /// The share of pixels in the box whose colour is further than `distance` from `colour`.
     float shareUnlike(glm::vec3 colour, float distance, float x0, float y0, float x1, float y1) const;
+    /// The share of pixels in the box for which `test` holds.
+    template <class F>
+    float share(F test, float x0, float y0, float x1, float y1) const {
+        int n = 0, yes = 0;
+        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x, ++n)
+                if (test(at(x, y))) ++yes;
+        return n ? static_cast<float>(yes) / static_cast<float>(n) : 0.0f;
+    }
     /// How many different colours (quantised to 5 bits a channel) the picture has.
     int distinctColours() const;
 };
@@ -28,5 +37,12 @@ struct Picture {
 inline bool looksLikeSky(glm::vec3 c) { return c.b > c.r + 0.05f && c.b > 0.5f; }
 /// Grass: greener than it is blue or red.
 inline bool looksLikeGrass(glm::vec3 c) { return c.g > c.b + 0.05f && c.g > c.r; }
+
+/// Text and icons drawn in white.
+inline bool nearWhite(glm::vec3 c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
+/// Dark text on a light button.
+inline bool nearBlack(glm::vec3 c) { return c.r < 0.25f && c.g < 0.25f && c.b < 0.25f; }
+/// The orange of the menu buttons and of the first cat.
+inline bool orange(glm::vec3 c) { return c.r > 0.6f && c.g > 0.25f && c.g < 0.75f && c.b < 0.35f; }
 
 }  // namespace whtest

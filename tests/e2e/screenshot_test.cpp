@@ -51,19 +51,89 @@ struct Screenshot : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(Screenshot, ALevelShowsSkyAboveGroundAndTheCatInTheMiddle) {
-    const Picture p = shot("ENVIORMENT1", 30, "--size 640x360");
-    ASSERT_FALSE(p.empty());
-    EXPECT_EQ(p.width, 640);
-    EXPECT_EQ(p.height, 360);
+// Sky above, grass below and something that is not grass in the middle (the cat before the camera).
+void expectSkyGroundAndCat(const Picture& p) {
     EXPECT_GT(p.distinctColours(), 30);
-    const glm::vec3 sky = p.mean(0.0f, 0.0f, 0.5f, 0.1f);
-    const glm::vec3 ground = p.mean(0.0f, 0.85f, 1.0f, 1.0f);
+    const glm::vec3 sky = p.mean(0.0f, 0.0f, 0.25f, 0.07f);
+    const glm::vec3 ground = p.mean(0.3f, 0.92f, 0.45f, 1.0f);
     EXPECT_TRUE(whtest::looksLikeSky(sky)) << sky.r << " " << sky.g << " " << sky.b;
     EXPECT_TRUE(whtest::looksLikeGrass(ground)) << ground.r << " " << ground.g << " " << ground.b;
-    // The cat stands in front of the follow camera: the middle of the picture is not all grass.
-    EXPECT_GT(p.shareUnlike(ground, 0.15f, 0.4f, 0.4f, 0.6f, 0.7f), 0.05f);
-    EXPECT_LT(p.shareUnlike(ground, 0.15f, 0.0f, 0.85f, 1.0f, 1.0f), 0.2f);
+    EXPECT_GT(p.shareUnlike(ground, 0.15f, 0.4f, 0.4f, 0.6f, 0.7f), 0.05f) << "the cat in the middle";
+}
+
+TEST_F(Screenshot, ALevelOpensOnItsObjectivePanelWithTheHudAroundIt) {
+    const Picture p = shot("ENVIORMENT1", 2);
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    // The panel covers the middle: dark and bluish, where the ground would be green.
+    const glm::vec3 middle = p.mean(0.3f, 0.35f, 0.7f, 0.6f);
+    EXPECT_LT(middle.r + middle.g + middle.b, 1.3f);
+    EXPECT_GT(middle.b, middle.g - 0.02f);
+    // Its title, and the coin counter beside the coin, are written in white.
+    EXPECT_GT(p.share(whtest::nearWhite, 0.42f, 0.23f, 0.58f, 0.3f), 0.05f) << "the panel's title";
+    EXPECT_GT(p.share(whtest::nearWhite, 0.85f, 0.06f, 0.88f, 0.12f), 0.03f) << "the coin counter";
+    EXPECT_GT(p.share(whtest::orange, 0.3f, 0.67f, 0.7f, 0.77f), 0.25f) << "the panel's two buttons";
+}
+
+TEST_F(Screenshot, ALevelPlayingShowsSkyGroundAndTheCatOnceThePanelIsClosed) {
+    const fs::path input = dir / "ok.json";
+    std::FILE* f = std::fopen(input.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs(R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}]})", f);
+    std::fclose(f);
+    const Picture p = shot("ENVIORMENT1", 40, "--input " + input.string());
+    ASSERT_FALSE(p.empty());
+    expectSkyGroundAndCat(p);
+    EXPECT_TRUE(whtest::looksLikeGrass(p.mean(0.3f, 0.45f, 0.4f, 0.6f))) << "the panel is gone";
+}
+
+TEST_F(Screenshot, AFreeRoamSceneShowsSkyGroundAndTheCat) {
+    const fs::path input = dir / "ok.json";
+    std::FILE* f = std::fopen(input.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs(R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}]})", f);
+    std::fclose(f);
+    const Picture p = shot("FreeENVIORMENT1", 40, "--input " + input.string() + " --size 960x540");
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.width, 960);
+    expectSkyGroundAndCat(p);
+}
+
+TEST_F(Screenshot, TheMainMenuShowsItsButtonsWithTheirLabels) {
+    const Picture p = shot("MainMenu", 30);
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(whtest::looksLikeSky(p.mean(0.0f, 0.0f, 1.0f, 0.1f)));
+    EXPECT_GT(p.share(whtest::orange, 0.2f, 0.68f, 0.8f, 0.76f), 0.5f) << "Rate, More games and Quit";
+    EXPECT_GT(p.share(whtest::orange, 0.42f, 0.51f, 0.58f, 0.6f), 0.5f) << "Play";
+    EXPECT_GT(p.share(whtest::nearBlack, 0.46f, 0.53f, 0.54f, 0.58f), 0.04f) << "the word on Play";
+}
+
+TEST_F(Screenshot, TheWardrobeShowsTheCatCloseUpWithItsButtons) {
+    const fs::path input = dir / "cats.json";
+    std::FILE* f = std::fopen(input.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs(R"({"events": [{"frame": 5, "tapOn": "PlayButton"}, {"frame": 100, "tapOn": "AnimalsButton"}]})", f);
+    std::fclose(f);
+    const Picture p = shot("MainMenu", 200, "--input " + input.string());
+    ASSERT_FALSE(p.empty());
+    EXPECT_GT(p.share(whtest::orange, 0.46f, 0.52f, 0.54f, 0.64f), 0.4f) << "the ginger cat fills the middle";
+    EXPECT_GT(p.share(whtest::orange, 0.42f, 0.83f, 0.58f, 0.91f), 0.5f) << "the Select button below it";
+}
+
+TEST_F(Screenshot, TheLevelSelectionShowsLockedLevelsAfterTheFirst) {
+    const fs::path input = dir / "levels.json";
+    std::FILE* f = std::fopen(input.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs(R"({"events": [{"frame": 5, "tapOn": "PlayButton"}, {"frame": 100, "tapOn": "AdventureButton"},
+                 {"frame": 200, "tapOn": "LevelModeButton"}]})",
+               f);
+    std::fclose(f);
+    const Picture p = shot("MainMenu", 300, "--input " + input.string());
+    ASSERT_FALSE(p.empty());
+    auto lockGold = [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.6f && c.g < 0.82f && c.b < 0.35f; };
+    EXPECT_GT(p.share(lockGold, 0.33f, 0.3f, 0.8f, 0.62f), 0.08f) << "locks on levels 2 to 5";
+    EXPECT_LT(p.share(lockGold, 0.2f, 0.25f, 0.3f, 0.64f), 0.01f) << "level 1 is open";
 }
 
 TEST_F(Screenshot, RefusesABadSizeAndNeedsAnOutputFile) {

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "platform/render/frame.h"
+#include "platform/render/gles3/effects_pass.h"
 #include "platform/render/gles3/gl_util.h"
 #include "platform/render/gles3/shape_pass.h"
+#include "platform/render/gles3/ui_pass.h"
 
 namespace wh {
 namespace {
@@ -54,7 +56,7 @@ public:
         uHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
         uGround_ = glGetUniformLocation(skyProgram_, "uGround");
         glGenVertexArrays(1, &emptyVao_);
-        return shapes_.init(error);
+        return shapes_.init(error) && effects_.init(error) && ui_.init(error);
     }
     ~Gles3Renderer() override {
         glDeleteProgram(skyProgram_);
@@ -69,8 +71,11 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 viewProj = f.camera.projection * f.camera.view;
         drawSky(f, viewProj);
-        if (f.camera.valid) shapes_.draw(f, viewProj, stats_);
-        stats_.uiQuads = static_cast<int>(f.ui.size());
+        if (f.camera.valid) {
+            shapes_.draw(f, viewProj, stats_);
+            effects_.draw(f, viewProj, stats_);
+        }
+        ui_.draw(f, stats_);
     }
     RenderStats stats() const override { return stats_; }
     void finish() override { glFinish(); }
@@ -95,6 +100,8 @@ private:
     GLuint skyProgram_ = 0, emptyVao_ = 0;
     GLint uInvViewProj_ = -1, uHasCamera_ = -1, uTop_ = -1, uHorizon_ = -1, uGround_ = -1;
     gl::ShapePass shapes_;
+    gl::EffectsPass effects_;
+    gl::UiPass ui_;
     RenderStats stats_;
 };
 

@@ -2,6 +2,8 @@
 // meshes are closed, inside their unit box and face outwards (a wrong winding would vanish under culling).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/core.h"
 #include "platform/render/frame.h"
 #include "platform/render/gles3/meshes.h"
@@ -94,4 +96,36 @@ TEST(UnitMeshes, AreInsideTheUnitBoxWithOutwardNormalsAndOutwardWinding) {
             EXPECT_GT(glm::dot(face, n), 0.0f) << "triangle " << t / 3 << " faces inwards";
         }
     }
+}
+
+TEST_F(FrameTest, LinesParticlesAndBlobShadowsAreCollectedWhileShown) {
+    loadSceneText(e, R"({ "objects": [
+        { "name": "Cam", "tag": "MainCamera", "position": [0, 1, -5], "components": [ { "type": "Camera" } ] },
+        { "name": "Tongue", "components": [ { "type": "LineRenderer", "positions": [[0, 1, 0], [0, 1, 2]],
+            "startWidth": 0.2, "endWidth": 0.05, "color": [0.9, 0.4, 0.5, 1] } ] },
+        { "name": "Burst", "components": [ { "type": "ParticleEffect", "duration": 1 } ] },
+        { "name": "Glow", "components": [ { "type": "ParticleEffect", "loop": true } ] },
+        { "name": "Crate", "position": [3, 0.5, 0], "components": [ { "type": "ShapeRenderer", "shape": "box" } ] },
+        { "name": "Wall", "position": [0, 2, 9], "scale": [20, 4, 0.5], "components": [ { "type": "ShapeRenderer" } ] },
+        { "name": "Floor", "scale": [50, 1, 50], "components": [ { "type": "ShapeRenderer", "shape": "plane" } ] } ] })");
+    DrawFrame f;
+    collectFrame(e, f);
+    ASSERT_EQ(f.lines.size(), 1u);
+    ASSERT_EQ(f.lines[0].count, 2u);
+    EXPECT_FLOAT_EQ(f.linePoints[0].width, 0.2f);
+    EXPECT_FLOAT_EQ(f.linePoints[1].width, 0.05f);
+    EXPECT_EQ(f.lines[0].color, glm::vec4(0.9f, 0.4f, 0.5f, 1.0f));
+    const auto soft =
+        std::count_if(f.particles.begin(), f.particles.end(), [](const ParticleQuad& p) { return p.soft; });
+    EXPECT_GT(soft, 0) << "the looping glow";
+    EXPECT_GT(static_cast<long>(f.particles.size()) - soft, 20) << "the confetti burst";
+    ASSERT_EQ(f.shadows.size(), 1u) << "only the crate: the wall is too large, the floor is the ground";
+    EXPECT_NEAR(f.shadows[0].center.x, 3.0f, 1e-5f);
+
+    // Once the burst is over only the glow is left; a line switched off is not drawn.
+    e.runFrames(90);
+    e.find("Tongue")->getComponent<LineRenderer>()->setEnabled(false);
+    collectFrame(e, f);
+    EXPECT_TRUE(std::all_of(f.particles.begin(), f.particles.end(), [](const ParticleQuad& p) { return p.soft; }));
+    EXPECT_TRUE(f.lines.empty());
 }

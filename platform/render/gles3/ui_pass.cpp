@@ -1,0 +1,189 @@
+// UI quads: built into one stream buffer a frame, premultiplied alpha throughout.
+#include "platform/render/gles3/ui_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/render/font.h"
+#include "platform/render/gles3/gl_util.h"
+#include "platform/render/ui_art.h"
+
+namespace wh::gl {
+namespace {
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec2 aSize;
+layout(location = 5) in vec4 aParams;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec2 vSize;
+out vec4 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vSize = aSize;
+    vParams = aParams;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uIcons;
+uniform sampler2D uFont;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec2 vSize;
+in vec4 vParams;
+out vec4 outColor;
+void main() {
+    vec4 c = vColor;
+    if (vParams.y > 1.5) {
+        c.a *= texture(uFont, vUv).r;
+        outColor = vec4(c.rgb * c.a, c.a);
+    } else if (vParams.y > 0.5) {
+        vec4 t = texture(uIcons, vUv);  // premultiplied
+        outColor = vec4(t.rgb * c.rgb, t.a) * c.a;
+    } else {
+        float r = min(vParams.x, 0.5 * min(vSize.x, vSize.y));
+        vec2 q = abs(vLocal - 0.5 * vSize) - 0.5 * vSize + vec2(r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+        if (vParams.z > 0.5) {
+            float up = clamp(vLocal.y / max(vSize.y, 1.0), 0.0, 1.0);
+            c.rgb *= mix(0.84, 1.06, up);
+            c.rgb *= vLocal.y < max(3.0, vSize.y * 0.06) ? 0.75 : 1.0;  // a darker bottom edge
+        }
+        outColor = vec4(c.rgb * c.a, c.a);
+    }
+}
+)";
+
+GLuint texture(GLenum internal, GLenum format, int w, int h, const void* data) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, data);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+bool UiPass::init(std::string& error) {
+    program_ = makeProgram(kVertex, kFragment, error);
+    if (!program_) return false;
+    uScreen_ = glGetUniformLocation(program_, "uScreen");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uIcons"), 0);
+    glUniform1i(glGetUniformLocation(program_, "uFont"), 1);
+
+    std::vector<std::uint8_t> icons = paintIconAtlas();
+    for (std::size_t i = 0; i + 3 < icons.size(); i += 4)
+        for (int k = 0; k < 3; ++k)
+            icons[i + static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(icons[i + static_cast<std::size_t>(k)] * icons[i + 3] / 255);
+    icons_ = texture(GL_RGBA8, GL_RGBA, kIconColumns * kIconCell, kIconRows * kIconCell, icons.data());
+    const FontAtlas& font = FontAtlas::get();
+    const std::uint8_t none = 0;
+    font_ = font.empty() ? texture(GL_R8, GL_RED, 1, 1, &none)
+                         : texture(GL_R8, GL_RED, FontAtlas::kWidth, FontAtlas::kHeight, font.coverage.data());
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto attr = [](GLuint i, GLint n, GLenum type, GLboolean norm, std::size_t offset) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, n, type, norm, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+    };
+    attr(0, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, pos));
+    attr(1, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, uv));
+    attr(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, color));
+    attr(3, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, local));
+    attr(4, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, size));
+    attr(5, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, params));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBindVertexArray(0);
+    return true;
+}
+
+UiPass::~UiPass() {
+    glDeleteProgram(program_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteTextures(1, &icons_);
+    glDeleteTextures(1, &font_);
+}
+
+void UiPass::draw(const DrawFrame& f, RenderStats& stats) {
+    stats.uiQuads = static_cast<int>(f.ui.size());
+    if (f.ui.empty()) return;
+    staging_.resize(f.ui.size() * 4);
+    static constexpr glm::vec2 kCornerUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // v from the top
+    static constexpr glm::vec2 kCornerLocal[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (std::size_t i = 0; i < f.ui.size(); ++i) {
+        const UiQuad& q = f.ui[i];
+        const float mode = q.text ? 2.0f : (q.picture >= 0 ? 1.0f : 0.0f);
+        for (int k = 0; k < 4; ++k) {
+            Vertex& v = staging_[i * 4 + static_cast<std::size_t>(k)];
+            v.pos = glm::vec2(q.corners[k]);
+            v.uv = {kCornerUv[k].x > 0 ? q.uv.z : q.uv.x, kCornerUv[k].y > 0 ? q.uv.w : q.uv.y};
+            for (int c = 0; c < 4; ++c) v.color[c] = byte(q.color[c]);
+            v.local = kCornerLocal[k] * q.size;
+            v.size = q.size;
+            v.params = {q.radius, mode, q.shade, 0.0f};
+        }
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (f.ui.size() > quadCapacity_) {
+        quadCapacity_ = f.ui.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity_ * 4 * sizeof(Vertex)), nullptr,
+                     GL_STREAM_DRAW);
+        std::vector<GLuint> idx(quadCapacity_ * 6);
+        for (std::size_t i = 0; i < quadCapacity_; ++i) {
+            const auto b = static_cast<GLuint>(i * 4);
+            const GLuint quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::copy(quad, quad + 6, idx.begin() + static_cast<std::ptrdiff_t>(i * 6));
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(Vertex)), staging_.data());
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(uScreen_, static_cast<float>(f.screen.x), static_cast<float>(f.screen.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, icons_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, font_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(f.ui.size() * 6), GL_UNSIGNED_INT, nullptr);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<long long>(f.ui.size() * 2);
+}
+
+}  // namespace wh::gl
