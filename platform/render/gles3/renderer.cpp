@@ -70,9 +70,12 @@ public:
         glClearColor(f.light.skyHorizon.r, f.light.skyHorizon.g, f.light.skyHorizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 viewProj = f.camera.projection * f.camera.view;
+        // The sky goes after the opaque shapes, at the far plane behind a depth test, so the software
+        // renderer shades only the pixels nothing covers.
+        if (f.camera.valid) shapes_.drawOpaque(f, viewProj, stats_);
         drawSky(f, viewProj);
         if (f.camera.valid) {
-            shapes_.draw(f, viewProj, stats_);
+            shapes_.drawTransparent(stats_);
             effects_.draw(f, viewProj, stats_);
         }
         ui_.draw(f, stats_);
@@ -82,7 +85,9 @@ public:
 
 private:
     void drawSky(const DrawFrame& f, const glm::mat4& viewProj) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glUseProgram(skyProgram_);
         const glm::mat4 inv = glm::inverse(viewProj);
@@ -93,6 +98,7 @@ private:
         glUniform3fv(uGround_, 1, &f.light.groundColor[0]);
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
         ++stats_.drawCalls;
         ++stats_.triangles;
     }

@@ -121,8 +121,9 @@ void ShapePass::drawRange(const Mesh& mesh, std::size_t first, std::size_t count
     stats.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
 }
 
-void ShapePass::draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& stats) {
+void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& stats) {
     stats.shapes = static_cast<int>(f.shapes.size());
+    staging_.clear();
     if (f.shapes.empty()) return;
     // Counting sort into slots: kind k opaque at 2k, transparent at 2k+1.
     starts_.fill(0);
@@ -168,6 +169,17 @@ void ShapePass::draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStats&
     glDepthMask(GL_TRUE);
     for (std::size_t k = 0; k < kKinds; ++k)
         drawRange(meshes_[k], starts_[2 * k], starts_[2 * k + 1] - starts_[2 * k], stats);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void ShapePass::drawTransparent(RenderStats& stats) {
+    if (staging_.empty()) return;
+    glUseProgram(program_);  // its uniforms were set by drawOpaque this frame
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -15,8 +15,10 @@ class ShapePass {
 public:
     bool init(std::string& error);
     ~ShapePass();
-    /// Draws every shape of the frame; adds to `stats`.
-    void draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& stats);
+    /// Sorts the frame's shapes and draws the opaque ones; adds to `stats`.
+    void drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& stats);
+    /// Then the see-through ones (after the sky), blended and writing no depth.
+    void drawTransparent(RenderStats& stats);
 
 private:
     struct Mesh {
