@@ -2,6 +2,7 @@
 // headroom, animation parameters), and the rig controller's root motion turned into body velocity.
 #include "game/play/ThirdPersonCharacter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/state/Keys.h"
@@ -15,6 +16,8 @@ constexpr float kProbeRaise = 0.1f;    // the ground probe starts this far above
 constexpr float kJumpProbe = 0.1f;     // probe length right after a jump
 constexpr float kRisingProbe = 0.01f;  // probe length while rising, so the take-off ground is not found again
 constexpr float kDampTime = 0.1f;      // seconds, for "Forward" and "Turn"
+constexpr float kLandingRadius = 0.9f;  // of the capsule's, for the landing sweep (clear of walls it slides on)
+constexpr float kLandingLift = 0.1f;    // the landing sweep starts this much above the capsule's lowest sphere
 
 // The visible cat's controller; throws MissingReference when there is no such cat or controller.
 wh::Animator& visibleCat() { return *wh::findWithTag("Cat")->getComponent<wh::Animator>(); }
@@ -61,6 +64,7 @@ void ThirdPersonCharacter::Move(glm::vec3 move, bool crouch, bool jump) {
         groundedStep(crouch, jump);
     else
         airborneStep();
+    landWithoutSinking();
     crouchStep(crouch);
     headroomStep();
     animationUpdate(move, dt);
@@ -103,6 +107,26 @@ void ThirdPersonCharacter::airborneStep() {
     const glm::vec3 g = wh::physics().gravity();
     m_Rigidbody->addForce(g * m_GravityMultiplier - g, wh::ForceMode::Acceleration);
     m_GroundCheckDistance = m_Rigidbody->velocity().y < 0.0f ? m_OrigGroundCheckDistance : kRisingProbe;
+}
+
+void ThirdPersonCharacter::landWithoutSinking() {
+    // A full jump lands at 12 m/s, 0.24 m in one physics step (the probe finds the ground a step
+    // before, and root motion keeps the fall's speed): left alone the body would sink that far into the
+    // ground before contacts push it out. When the fall of this step would reach the ground, it is
+    // slowed to end on the ground instead.
+    const float dt = wh::Time::fixedDeltaTime;
+    const glm::vec3 v = m_Rigidbody->velocity();
+    const float accel = wh::physics().gravity().y * (m_IsGrounded ? 1.0f : m_GravityMultiplier);
+    const float drop = -(v.y + accel * dt) * dt;  // the step updates velocity, then moves
+    if (drop <= 0.0f) return;
+    // The sweep starts a little higher than the capsule's lowest sphere: one that starts touching the
+    // ground (within the shapes' margins) does not see it.
+    const float radius = m_Capsule->radius() * kLandingRadius;
+    const glm::vec3 from = obj().position() + kUp * (radius + kLandingLift);
+    const auto hit = wh::physics().sphereCast(from, radius, -kUp, drop + kLandingLift);
+    if (!hit) return;
+    const float room = std::max(0.0f, hit->distance - kLandingLift);
+    m_Rigidbody->setVelocity(glm::vec3(v.x, -room / dt - accel * dt, v.z));
 }
 
 void ThirdPersonCharacter::crouchStep(bool crouch) {

@@ -52,6 +52,7 @@ private:
     void extraTurn(float deltaTime);
     void groundedStep(bool crouch, bool jump);
     void airborneStep();
+    void landWithoutSinking();
     void crouchStep(bool crouch);
     void headroomStep();
     /// Whether the standing capsule would hit something above the rig.

@@ -2,6 +2,7 @@
 // net under the world puts back a cat or an item that fell anyway, keeping the level's progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/level/Gamemanager.h"
@@ -112,6 +113,31 @@ TEST_F(PlayAreaTest, TheSafetyNetPutsBackWhatFellAndKeepsProgress) {
         e->runFor(1.0);
         EXPECT_EQ(wh::Log::count("safety net: "), 2) << "once each, and then it stays quiet";
         EXPECT_NEAR(cat()->position().y, start.y, 0.05f);
+    }
+}
+
+}  // namespace
+namespace {
+
+// A full jump, standing or running, comes down onto the ground and not into it.
+TEST_F(PlayAreaTest, AFullJumpLandsWithoutSinking) {
+    for (const int gait : {0, 1}) {
+        SCOPED_TRACE(gait ? "running" : "standing");
+        wh::prefs().setInt("speed", 1);
+        load("FreeENVIORMENT1");
+        e->runFor(0.5);
+        wh::input::onScreen().setStick(0.0f, static_cast<float>(gait));
+        e->runFor(0.5);
+        jump();
+        float lowest = 1.0f, highest = 0.0f;
+        for (int i = 0; i < 120; ++i) {
+            e->runFrames(1);
+            lowest = std::min(lowest, cat()->position().y);
+            highest = std::max(highest, cat()->position().y);
+        }
+        wh::input::onScreen().setStick(0.0f, 0.0f);
+        EXPECT_GT(highest, 3.0f) << "a full jump";
+        EXPECT_GT(lowest, -0.02f);
     }
 }
 
