@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,13 @@ extern char** environ;
 
 namespace {
 std::vector<double> g_ms;
+double g_cpuMs = 0.0;  // processor time of every thread, a frame: steadier than wall time on a busy machine
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 wh::RenderStats g_stats;
 
 void BM_DrawLevel(benchmark::State& state) {
@@ -56,17 +64,21 @@ void BM_DrawLevel(benchmark::State& state) {
         renderer->draw(frame);
         renderer->finish();
     }
+    double cpu = 0.0;
     for (auto _ : state) {
         e.runFrames(1);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
         wh::collectFrame(e, frame);
         renderer->draw(frame);
         renderer->finish();
+        cpu += cpuSeconds() - cpuStart;
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
         g_ms.push_back(s * 1000.0);
     }
     g_stats = renderer->stats();
+    g_cpuMs = g_ms.empty() ? 0.0 : cpu * 1000.0 / static_cast<double>(g_ms.size());
     state.counters["draw_calls"] = g_stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(g_stats.triangles);
 }
@@ -88,10 +100,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf(
-        "level at 1280x720 (%s threads): median %.2f ms, p95 %.2f ms a frame over %zu frames; %d draw calls, "
-        "%lld triangles a frame\n",
-        threads ? threads : "all", percentile(g_ms, 0.5), percentile(g_ms, 0.95), g_ms.size(), g_stats.drawCalls,
-        g_stats.triangles);
+        "level at 1280x720 (%s threads): median %.2f ms, p95 %.2f ms a frame over %zu frames (%.2f ms of "
+        "processor time); %d draw calls, %lld triangles a frame\n",
+        threads ? threads : "all", percentile(g_ms, 0.5), percentile(g_ms, 0.95), g_ms.size(), g_cpuMs,
+        g_stats.drawCalls, g_stats.triangles);
     std::fflush(stdout);
     // The software renderer reads its thread count once, at start: measure two threads in a fresh process.
     if (!threads) {

@@ -34,38 +34,43 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uIcons;
-uniform sampler2D uFont;
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-in vec2 vSize;
-in vec4 vParams;
-out vec4 outColor;
+// One program per kind of quad, each as short as it can be: the software renderer pays for every
+// instruction (and every path of a branch) on every pixel.
+#define WH_UI_FRAGMENT_HEAD      \
+    "#version 300 es\n"          \
+    "precision mediump float;\n" \
+    "in vec2 vUv;\nin vec4 vColor;\nin vec2 vLocal;\nin vec2 vSize;\nin vec4 vParams;\nout vec4 outColor;\n"
+
+const char* kShapeFragment = WH_UI_FRAGMENT_HEAD R"(
 void main() {
     vec4 c = vColor;
-    if (vParams.y > 1.5) {
-        c.a *= texture(uFont, vUv).r;
-        outColor = vec4(c.rgb * c.a, c.a);
-    } else if (vParams.y > 0.5) {
-        vec4 t = texture(uIcons, vUv);  // premultiplied
-        outColor = vec4(t.rgb * c.rgb, t.a) * c.a;
-    } else {
-        float r = min(vParams.x, 0.5 * min(vSize.x, vSize.y));
-        vec2 q = abs(vLocal - 0.5 * vSize) - 0.5 * vSize + vec2(r);
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-        if (vParams.z > 0.5) {
-            float up = clamp(vLocal.y / max(vSize.y, 1.0), 0.0, 1.0);
-            c.rgb *= mix(0.84, 1.06, up);
-            c.rgb *= vLocal.y < max(3.0, vSize.y * 0.06) ? 0.75 : 1.0;  // a darker bottom edge
-        }
-        outColor = vec4(c.rgb * c.a, c.a);
-    }
+    float r = min(vParams.x, 0.5 * min(vSize.x, vSize.y));
+    vec2 q = abs(vLocal - 0.5 * vSize) - 0.5 * vSize + vec2(r);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+    float up = clamp(vLocal.y / max(vSize.y, 1.0), 0.0, 1.0);
+    float edge = step(max(3.0, vSize.y * 0.06), vLocal.y);  // a darker bottom edge on shaded shapes
+    c.rgb *= mix(1.0, mix(0.84, 1.06, up) * mix(0.75, 1.0, edge), vParams.z);
+    outColor = vec4(c.rgb * c.a, c.a);
 }
 )";
+
+const char* kIconFragment = WH_UI_FRAGMENT_HEAD R"(
+uniform sampler2D uTexture;
+void main() {
+    vec4 t = texture(uTexture, vUv);  // premultiplied
+    outColor = vec4(t.rgb * vColor.rgb, t.a) * vColor.a;
+}
+)";
+
+const char* kGlyphFragment = WH_UI_FRAGMENT_HEAD R"(
+uniform sampler2D uTexture;
+void main() {
+    float a = vColor.a * texture(uTexture, vUv).r;
+    outColor = vec4(vColor.rgb * a, a);
+}
+)";
+#undef WH_UI_FRAGMENT_HEAD
 
 GLuint texture(GLenum internal, GLenum format, int w, int h, const void* data) {
     GLuint t = 0;
@@ -74,23 +79,28 @@ GLuint texture(GLenum internal, GLenum format, int w, int h, const void* data) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, data);
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Nearest mip level, filtered within it: trilinear costs the software renderer twice the fetches.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t;
 }
 
+int kindOf(const UiQuad& q) { return q.text ? 2 : (q.picture >= 0 ? 1 : 0); }
+
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
 bool UiPass::init(std::string& error) {
-    program_ = makeProgram(kVertex, kFragment, error);
-    if (!program_) return false;
-    uScreen_ = glGetUniformLocation(program_, "uScreen");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uIcons"), 0);
-    glUniform1i(glGetUniformLocation(program_, "uFont"), 1);
+    const char* fragments[3] = {kShapeFragment, kIconFragment, kGlyphFragment};
+    for (int k = 0; k < 3; ++k) {
+        programs_[k] = makeProgram(kVertex, fragments[k], error);
+        if (!programs_[k]) return false;
+        uScreen_[k] = glGetUniformLocation(programs_[k], "uScreen");
+        glUseProgram(programs_[k]);
+        if (k > 0) glUniform1i(glGetUniformLocation(programs_[k], "uTexture"), k - 1);
+    }
 
     std::vector<std::uint8_t> icons = paintIconAtlas();
     for (std::size_t i = 0; i + 3 < icons.size(); i += 4)
@@ -124,7 +134,7 @@ bool UiPass::init(std::string& error) {
 }
 
 UiPass::~UiPass() {
-    glDeleteProgram(program_);
+    for (GLuint p : programs_) glDeleteProgram(p);
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -172,17 +182,29 @@ void UiPass::draw(const DrawFrame& f, RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(uScreen_, static_cast<float>(f.screen.x), static_cast<float>(f.screen.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, icons_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, font_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(f.ui.size() * 6), GL_UNSIGNED_INT, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        glUseProgram(programs_[k]);
+        glUniform2f(uScreen_[k], static_cast<float>(f.screen.x), static_cast<float>(f.screen.y));
+    }
+    // Runs of quads of one kind, in order, so what lies on top still comes last.
+    std::size_t first = 0;
+    while (first < f.ui.size()) {
+        const int kind = kindOf(f.ui[first]);
+        std::size_t end = first + 1;
+        while (end < f.ui.size() && kindOf(f.ui[end]) == kind) ++end;
+        glUseProgram(programs_[kind]);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * 6 * sizeof(GLuint)));
+        ++stats.drawCalls;
+        first = end;
+    }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    ++stats.drawCalls;
     stats.triangles += static_cast<long long>(f.ui.size() * 2);
 }
 

@@ -1,5 +1,5 @@
-// The UI in one draw call: every quad of the frame, back to front, with the icon and font atlases
-// bound together; rounded shapes are cut out per pixel.
+// The UI: every quad of the frame, back to front, one draw call per run of quads of one kind (rounded
+// shapes cut out per pixel, icons, glyphs), each kind with the shortest program it can have.
 #pragma once
 #include <GLES3/gl3.h>
 
@@ -24,8 +24,9 @@ private:
         glm::vec2 local, size;
         glm::vec4 params;  // radius, mode (0 shape, 1 icon, 2 glyph), shade
     };
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, icons_ = 0, font_ = 0;
-    GLint uScreen_ = -1;
+    GLuint programs_[3] = {};  // shapes, icons, glyphs
+    GLint uScreen_[3] = {-1, -1, -1};
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, icons_ = 0, font_ = 0;
     std::size_t quadCapacity_ = 0;
     std::vector<Vertex> staging_;
 };
