@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/registry.h"
+#include "platform/app/autoplay.h"
 #include "platform/app/runner.h"
 #include "platform/app/window.h"
 #include "platform/core/log.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         "  whiskers screenshot --scene NAME|INDEX [--frames N] [--size WxH] [--input FILE] [--prefs PATH] --out "
         "FILE.png\n"
         "                                 run a scene headless, then draw its last frame offscreen into a PNG\n"
+        "  whiskers autoplay [--seed S] [--prefs PATH] [--until SCENE|all] [--verbose]\n"
+        "                                 a bot plays the whole game headless through the screen, from a fresh store\n"
         "  whiskers --help                this text");
     wh::RunOptions opts;
     bool headless = false;
@@ -68,6 +71,13 @@ int main(int argc, char** argv) {
     shot->add_option("--input", shotOpts.inputPath, "scripted input timeline (JSON)");
     shot->add_option("--assets", shotOpts.assetsDir, "assets folder (default: the one beside the sources)");
     shot->add_option("--out", shotOut, "the PNG file to write")->required();
+    wh::AutoplayOptions autoplay;
+    CLI::App* bot = app.add_subcommand("autoplay", "a bot plays the whole game headless, through the screen");
+    bot->add_option("--seed", autoplay.seed, "random seed");
+    bot->add_option("--prefs", autoplay.prefsPath, "a fresh preferences file (default: a temporary one)");
+    bot->add_option("--until", autoplay.until, "stop once this scene is reached (default: all)");
+    bot->add_flag("--verbose", autoplay.verbose, "print every target and the engine's log");
+    bot->add_option("--assets", autoplay.assetsDir, "assets folder (default: the one beside the sources)");
     CLI11_PARSE(app, argc, argv);
 
     wh::Log::setVerbose(verbose);
@@ -77,6 +87,7 @@ int main(int argc, char** argv) {
         if (!shotSize.empty() && !parseSize(shotSize, shotOpts.width, shotOpts.height)) return 2;
         return wh::runScreenshot(shotOpts, shotOut);
     }
+    if (*bot) return wh::runAutoplay(autoplay);
     if (!headless) {
         wh::WindowOptions window;
         window.run = opts;
