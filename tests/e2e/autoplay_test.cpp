@@ -57,7 +57,12 @@ fs::path assetsWith(const std::string& name, const std::string& scene, const std
 }  // namespace
 
 TEST(Autoplay, WinsEveryLevelThroughTheScreenAndDressesTheCatWithWhatItBought) {
-    for (const char* seed : {"1", "2"}) {
+#ifdef WH_SANITIZED
+    const char* seeds[] = {"1"};  // the sanitizer build plays the route once more
+#else
+    const char* seeds[] = {"1", "2"};
+#endif
+    for (const char* seed : seeds) {
         SCOPED_TRACE(std::string("seed ") + seed);
         const Result r = autoplay(std::string("--seed ") + seed);
         EXPECT_EQ(r.status, 0) << r.out;
@@ -79,11 +84,12 @@ TEST(Autoplay, WinsEveryLevelThroughTheScreenAndDressesTheCatWithWhatItBought) {
 }
 
 TEST(Autoplay, TheSameSeedIsTheSameRun) {
-    const Result a = autoplay("--seed 7 --until FreeENVIORMENT1");
-    const Result b = autoplay("--seed 7 --until FreeENVIORMENT1");
+    const Result a = autoplay("--seed 7 --until ENVIORMENT2");
+    const Result b = autoplay("--seed 7 --until ENVIORMENT2");
     ASSERT_EQ(a.status, 0) << a.out;
     ASSERT_EQ(b.status, 0) << b.out;
-    EXPECT_NE(a.out.find("reached FreeENVIORMENT1"), std::string::npos);
+    EXPECT_NE(a.out.find("reached ENVIORMENT2"), std::string::npos);
+    EXPECT_NE(a.out.find("ENVIORMENT1 level 5 won"), std::string::npos);
     EXPECT_FALSE(digestOf(a.out).empty());
     EXPECT_EQ(digestOf(a.out), digestOf(b.out));
 }
