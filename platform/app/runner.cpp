@@ -1,6 +1,7 @@
 // The headless runner and the list of services every engine gets.
 #include "platform/app/runner.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,6 +76,20 @@ std::uint64_t stateDigest(const Engine& e) {
     return h;
 }
 
+namespace {
+// The build list of an assets folder; a folder that is not there, or a build list that is missing or
+// empty, is an error naming the folder (a run or a check of nothing is never a success).
+std::vector<std::string> buildListOf(const SceneSource& src, const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) throw SceneFileError(dir, "", "no such assets folder");
+    std::vector<std::string> build = src.buildList();
+    if (build.empty())
+        throw SceneFileError(dir + "/scenes/build.json", "",
+                             "no scenes on the build list (missing or empty) in the assets folder " + dir);
+    return build;
+}
+}  // namespace
+
 int checkScenes(const std::string& assetsDir) {
     const std::string dir = assetsDir.empty() ? defaultAssetsDir() : assetsDir;
     const SceneSource src = SceneSource::folder(dir);
@@ -82,7 +97,7 @@ int checkScenes(const std::string& assetsDir) {
     installServices(e);
     int bad = 0;
     try {
-        const std::vector<std::string> build = src.buildList();
+        const std::vector<std::string> build = buildListOf(src, dir);
         for (std::size_t i = 0; i < build.size(); ++i) {
             try {
                 auto text = src.scene(build[i]);
@@ -119,7 +134,7 @@ int startScene(Engine& e, const RunOptions& options) {
     SceneSource src = SceneSource::folder(e.assetsDir());
     std::vector<std::string> build;
     try {
-        build = src.buildList();
+        build = buildListOf(src, e.assetsDir());
     } catch (const SceneFileError& err) {
         std::fprintf(stderr, "%s\n", err.what());
         return 2;
@@ -128,14 +143,17 @@ int startScene(Engine& e, const RunOptions& options) {
 
     std::string name = options.scene.empty() && !build.empty() ? build.front() : options.scene;
     if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
-        const std::size_t index = std::stoul(name);
-        if (index >= build.size()) {
-            std::fprintf(stderr, "no scene at build index %zu (the build list has %zu)\n", index, build.size());
+        // An index too long for any number is as unknown as one past the end.
+        std::size_t index = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
+        if (ec != std::errc() || end != name.data() + name.size() || index >= build.size()) {
+            std::fprintf(stderr, "no scene at build index %s (the build list has %zu)\n", printable(name, 40).c_str(),
+                         build.size());
             return 2;
         }
         name = build[index];
     } else if (e.scenes().buildIndexOf(name) < 0) {
-        std::fprintf(stderr, "scene %s is not on the build list\n", name.c_str());
+        std::fprintf(stderr, "scene %s is not on the build list\n", printable(name, 80).c_str());
         return 2;
     }
     // Check the first scene before anything runs, so a bad file is an exit status, not a warning.

@@ -55,8 +55,6 @@ std::string printable(std::string_view text, std::size_t maxChars) {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c == '\\') {
-            out += "\\\\";
         } else if (c < 0x20 || c == 0x7f || c >= 0x80) {
             out += "\\x";
             out += kHex[c >> 4];

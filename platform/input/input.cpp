@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_sdl.h"
@@ -222,12 +223,9 @@ std::string Input::loadScript(std::string_view json, const std::string& label) {
 }
 
 std::string Input::loadScriptFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": (document): cannot read the file";
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return path + ": (document): cannot read the file";
-    return loadScript(text.str(), path);
+    std::string text, why;
+    if (readTextFile(path, text, why) != ReadFailure::None) return printable(path, 200) + ": (document): " + why;
+    return loadScript(text, path);
 }
 
 void Input::setScript(input::Script script) { impl_->script.set(std::move(script)); }

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "platform/core/engine_internal.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/scene_io/scene_json.h"
 #include "platform/scene_io/scene_model.h"
 
@@ -18,14 +20,18 @@ std::string whatOf(const std::string& file, const std::string& pointer, const st
     return file + ": " + (pointer.empty() ? "" : pointer + ": ") + message;
 }
 
+// A missing or non-regular file is no such scene; one that cannot be read as a text is an error.
 Text readFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::make_pair(text.str(), path);
+    std::string text, why;
+    switch (readTextFile(path, text, why)) {
+        case ReadFailure::None:
+            return std::make_pair(std::move(text), path);
+        case ReadFailure::Missing:
+        case ReadFailure::NotRegular:
+            return std::nullopt;
+        default:
+            throw SceneFileError(path, "", why);
+    }
 }
 
 std::function<Text(const std::string&)> lookup(std::vector<std::pair<std::string, std::string>> texts,
@@ -38,8 +44,13 @@ std::function<Text(const std::string&)> lookup(std::vector<std::pair<std::string
 }
 }  // namespace
 
+// Keys and values from the file reach the message shown escaped and cut, so a newline in a file cannot
+// forge a second log line and a long key cannot flood it.
 SceneFileError::SceneFileError(std::string f, std::string p, std::string m)
-    : std::runtime_error(whatOf(f, p, m)), file(std::move(f)), pointer(std::move(p)), message(std::move(m)) {}
+    : std::runtime_error(whatOf(printable(f, 300), printable(p, 120), printable(m, 300))),
+      file(std::move(f)),
+      pointer(std::move(p)),
+      message(std::move(m)) {}
 
 SceneSource SceneSource::folder(std::string assetsDir) {
     SceneSource s;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -272,5 +273,48 @@ TEST(PlayByTaps, CoinsInTheStoreBuyAndChooseACat) {
     EXPECT_EQ(after.getInt("Coin"), 50) << "the second cat costs 100";
     EXPECT_EQ(after.getInt("Tabby"), 1);
     EXPECT_EQ(after.getInt("Cat"), 1);
+    fs::remove_all(d);
+}
+
+// What a careless user or a damaged file gives the program: each is refused with one line naming what
+// is wrong, exit status 2, and no crash, hang or flood.
+TEST(Runner, BadInputFromTheCommandLineAndFromFilesIsOneLineAndExitTwo) {
+    const fs::path d = tempDir("bad");
+    fs::create_directories(d / "empty");
+    fs::create_directories(d / "forged" / "scenes");
+    std::ofstream(d / "forged" / "scenes" / "build.json") << R"({"scenes": ["Bad"]})";
+    std::ofstream(d / "forged" / "scenes" / "Bad.json")
+        << R"({"scene": "Bad", "objects": [{"name": "x", "bogus\nwarning: forged": 1}]})";
+    std::ofstream(d / "huge.json").close();
+    fs::resize_file(d / "huge.json", (std::uintmax_t{64} << 20) + 1);  // sparse: no disk is used
+    const std::string prefs = " --prefs " + (d / "p.db").string();
+    struct Case {
+        std::string args;
+        std::string line;  // the whole output
+    };
+    const Case cases[] = {
+        {"--headless --scene 1234567890123456789012345" + prefs,
+         "no scene at build index 1234567890123456789012345 (the build list has 7)"},
+        {"--headless --scene 0 --input /dev/zero" + prefs, "/dev/zero: (document): not a regular file"},
+        {"--headless --scene 0 --input " + d.string() + prefs, d.string() + ": (document): not a regular file"},
+        {"--headless --scene 0 --input " + (d / "huge.json").string() + prefs,
+         (d / "huge.json").string() + ": (document): larger than 64 MB"},
+        {"check --assets /nonexistent", "bad   build list: /nonexistent: no such assets folder"},
+        {"--headless --assets /nonexistent" + prefs, "/nonexistent: no such assets folder"},
+        {"--headless --assets " + (d / "empty").string() + prefs,
+         (d / "empty").string() +
+             "/scenes/build.json: no scenes on the build list (missing or empty) in the assets folder " +
+             (d / "empty").string()},
+        {"--headless --scene 0 --assets " + (d / "forged").string() + prefs,
+         (d / "forged").string() +
+             "/scenes/Bad.json: /objects/0/bogus\\nwarning: forged: unknown key \"bogus\\nwarning: forged\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out.substr(0, c.line.size()), c.line) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
     fs::remove_all(d);
 }

@@ -260,7 +260,7 @@ TEST_F(InputTest, ScriptFilesLoadAndTheirErrorsNameTheFile) {
     EXPECT_EQ(input::loadScriptFile(good), "");
     EXPECT_EQ(input::loadScriptFile(bad), bad + ": /events/0/frame: expected a frame number >= 0, got -3");
     EXPECT_EQ(input::loadScriptFile((dir / "none.json").string()),
-              (dir / "none.json").string() + ": (document): cannot read the file");
+              (dir / "none.json").string() + ": (document): no such file");
     e.runFrames(2);
     EXPECT_EQ(input::axis("Horizontal"), 0.5f);
     std::filesystem::remove_all(dir);
