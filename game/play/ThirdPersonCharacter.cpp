@@ -18,6 +18,7 @@ constexpr float kRisingProbe = 0.01f;  // probe length while rising, so the take
 constexpr float kDampTime = 0.1f;      // seconds, for "Forward" and "Turn"
 constexpr float kLandingRadius = 0.9f;  // of the capsule's, for the landing sweep (clear of walls it slides on)
 constexpr float kLandingLift = 0.1f;    // the landing sweep starts this much above the capsule's lowest sphere
+constexpr float kSinkableDrop = 0.02f;  // metres a step below which a fall cannot sink into the ground
 
 // The visible cat's controller; throws MissingReference when there is no such cat or controller.
 wh::Animator& visibleCat() { return *wh::findWithTag("Cat")->getComponent<wh::Animator>(); }
@@ -118,7 +119,9 @@ void ThirdPersonCharacter::landWithoutSinking() {
     const glm::vec3 v = m_Rigidbody->velocity();
     const float accel = wh::physics().gravity().y * (m_IsGrounded ? 1.0f : m_GravityMultiplier);
     const float drop = -(v.y + accel * dt) * dt;  // the step updates velocity, then moves
-    if (drop <= 0.0f) return;
+    // A cat standing or walking drops a few millimetres a step, well inside the contact margins; the
+    // sweep (a costly penetration query while it starts touching the ground) is for real falls.
+    if (drop <= kSinkableDrop) return;
     // The sweep starts a little higher than the capsule's lowest sphere: one that starts touching the
     // ground (within the shapes' margins) does not see it.
     const float radius = m_Capsule->radius() * kLandingRadius;

@@ -10,6 +10,7 @@
 #include "platform/app/autoplay_bot.h"
 #include "platform/app/runner.h"
 #include "platform/input/input.h"
+#include "platform/input/touch.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
@@ -92,7 +93,66 @@ void Bot::tapButton(std::string_view name) {
     step();
 }
 
-void Bot::stick(glm::vec2 v) { input::onScreen().setStick(v.x, v.y); }
+namespace {
+constexpr int kThumb = 0;   // the finger on the stick
+constexpr int kFinger = 1;  // the finger that holds a button
+
+input::PointerEvent finger(input::PointerEvent::Phase phase, int id, glm::vec2 at) {
+    input::PointerEvent ev;
+    ev.phase = phase;
+    ev.finger = id;
+    ev.at = at;
+    return ev;
+}
+}  // namespace
+
+// The floating stick: the thumb lands on the stick where it rests, then drags as far from there as the
+// push should be strong (the stick reads nothing inside its dead zone). Where a scene has no stick on
+// the screen (or it is hidden behind a panel) the on-screen controls' axes stand in for it.
+void Bot::stick(glm::vec2 v) {
+    Input& in = *e_.system<Input>();
+    if (thumbDown_ && thumbScene_ != e_.activeSceneId()) thumbDown_ = false;  // that stick went with its scene
+    const ObjectRef pad = named("Joystick");
+    const Ref<TouchStick> touchStick =
+        pad && pad->activeInHierarchy() ? pad->getComponent<TouchStick>() : Ref<TouchStick>{};
+    ScreenQuad quad;
+    const bool onScreen = touchStick && screenQuad(*pad, quad);
+    const float length = glm::length(v);
+    if (!onScreen || length < 1e-3f) {
+        if (thumbDown_) in.pushPointer(finger(input::PointerEvent::Phase::Up, kThumb, thumbAt_));
+        thumbDown_ = false;
+        input::onScreen().setStick(onScreen ? 0.0f : v.x, onScreen ? 0.0f : v.y);
+        return;
+    }
+    input::onScreen().setStick(0.0f, 0.0f);
+    const float radius = std::max(1.0f, glm::length(quad.corners[1] - quad.corners[0]) * 0.5f);
+    if (!thumbDown_) {
+        thumbOrigin_ = quad.center();
+        thumbScene_ = e_.activeSceneId();
+        in.pushPointer(finger(input::PointerEvent::Phase::Down, kThumb, thumbOrigin_));
+        thumbDown_ = true;
+    }
+    const float push = std::min(length, 1.0f);
+    const float dz = touchStick->deadZone;
+    thumbAt_ = thumbOrigin_ + v / length * (dz + push * (1.0f - dz)) * radius * 0.999f;
+    in.pushPointer(finger(input::PointerEvent::Phase::Move, kThumb, thumbAt_));
+}
+
+void Bot::hold(std::string_view name, int frames) {
+    const std::optional<glm::vec2> at = pointOn(name);
+    if (!at) {
+        if (name == "JumpButton") {  // no such button on the screen: the on-screen controls stand in
+            input::onScreen().setButton("Jump", true);
+            step(frames);
+            input::onScreen().setButton("Jump", false);
+        }
+        return;
+    }
+    Input& in = *e_.system<Input>();
+    in.pushPointer(finger(input::PointerEvent::Phase::Down, kFinger, *at));
+    step(frames);
+    in.pushPointer(finger(input::PointerEvent::Phase::Up, kFinger, *at));
+}
 
 void Bot::step(int frames) {
     for (int i = 0; i < frames; ++i) {

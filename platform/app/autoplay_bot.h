@@ -48,7 +48,11 @@ public:
     void tapButton(std::string_view name);
     /// Whether some point of the named button takes a tap now.
     bool canTap(std::string_view name) const;
+    /// The cat's stick, -1..1 each way (up is where the camera looks): a thumb dragged on the
+    /// on-screen stick.
     void stick(glm::vec2 v);
+    /// A finger held on the named button for `frames` frames (the jump button).
+    void hold(std::string_view name, int frames);
     void step(int frames = 1);
     /// Runs frames until `done` holds; false after `seconds` of simulated time.
     template <class F>
@@ -140,7 +144,10 @@ private:
     glm::vec2 dodgeWay_{0.0f};  // world direction (x, z) of the current dodge
     std::vector<std::pair<ObjectRef, double>> skipped_;  // unreachable for now: until when
     double fireAt_ = 0.0;
-    bool harvest_ = true;  // breaking items that count for nothing asked
+    bool harvest_ = true;
+    bool thumbDown_ = false;
+    SceneId thumbScene_ = 0;
+    glm::vec2 thumbOrigin_{0.0f}, thumbAt_{0.0f};  // breaking items that count for nothing asked
 };
 
 }  // namespace wh::autoplay

@@ -288,9 +288,7 @@ void Bot::drive(const Target& t) {
             }
         }
         dodgeWay_ = way;
-        input::onScreen().setButton("Jump", true);
-        step();
-        input::onScreen().setButton("Jump", false);
+        hold("JumpButton", 2);
         dodgeUntil_ = now + kDodgeSeconds;
         lastProgress_ = now + kDodgeSeconds;
         bestDistance_ = 1e9;
