@@ -91,7 +91,10 @@ TEST_P(WanderTest, TenMinutesNeverLeaveTheAreaNorFallAndEveryPressedAttackHits) 
     std::vector<wh::ObjectRef> targets;
     for (const char* tag : {"PushObjects", "PushObjectsCircle", "Push", "table", "Bone", "Wheat", "Sheesha"})
         for (wh::ObjectRef o : wh::findAllWithTag(tag)) targets.push_back(o);
-    ASSERT_FALSE(targets.empty());
+    std::vector<wh::ObjectRef> breakable;
+    for (wh::ObjectRef o : targets)
+        if (pushable(o->tag())) breakable.push_back(o);
+    ASSERT_FALSE(breakable.empty());
 
     std::mt19937 rng(a.seed);
     const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
@@ -114,7 +117,9 @@ TEST_P(WanderTest, TenMinutesNeverLeaveTheAreaNorFallAndEveryPressedAttackHits) 
             const int roll = pick(100);
             goal = roll < 45 ? Goal::Item : roll < 70 ? Goal::Border : roll < 90 ? Goal::Wander : Goal::Still;
             if (goal == Goal::Item) segmentEnd += 6.0;  // long enough to get there and push
-            item = targets[static_cast<std::size_t>(pick(static_cast<int>(targets.size())))];
+            // Mostly the items the attack breaks, else anything to bump, drag or eat.
+            const std::vector<wh::ObjectRef>& pool = chance(0.8) ? breakable : targets;
+            item = pool[static_cast<std::size_t>(pick(static_cast<int>(pool.size())))];
             // A fence, a corner or the house wall beyond it.
             point = glm::vec3(real(-1, 1) * (a.halfX + 2), 0, real(-1, 1) * (a.halfZ + 2));
             if (chance(0.3))
@@ -194,7 +199,7 @@ TEST_P(WanderTest, TenMinutesNeverLeaveTheAreaNorFallAndEveryPressedAttackHits) 
     EXPECT_EQ(wh::Log::count("safety net: "), 0);
     EXPECT_GT(presses, 5);
     EXPECT_EQ(hits, presses);
-    EXPECT_GT(widest, 0.95f) << "the wander reached the fences";
+    EXPECT_GT(widest, kMinutes >= 10.0 ? 0.95f : 0.8f) << "the wander went out to the fences";
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayScenes, WanderTest, ::testing::ValuesIn(kAreas),
