@@ -9,6 +9,7 @@
 #include "platform/core/checks.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/input/touch.h"
 
 namespace wh {
 namespace {
@@ -396,7 +397,14 @@ void Button::addClick(Ref<Behaviour> target, std::string op, int arg) {
 
 namespace {
 Ref<ClickSound> g_clickSound;  // reads as none once its scene is gone
+
+// The cat's own controls: what they make the cat do is heard instead of a click.
+bool inPlayControls(const SceneObject& o) {
+    for (const SceneObject* cur = &o; cur; cur = cur->parent().get())
+        if (cur->getComponent<TouchControls>()) return true;
+    return false;
 }
+}  // namespace
 
 void ClickSound::onLive(bool live) {
     const Ref<ClickSound> self(id());
@@ -406,7 +414,7 @@ void ClickSound::onLive(bool live) {
 
 bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
-    if (const ClickSound* c = g_clickSound.get())
+    if (const ClickSound* c = g_clickSound.get(); c && !inPlayControls(obj()))
         if (const Ref<AudioSource> player = c->obj().getComponent<AudioSource>()) player->play();
     // An operation may change this button or remove it: work from copies.
     const std::vector<ClickBinding> bindings = onClick;

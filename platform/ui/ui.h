@@ -211,7 +211,8 @@ public:
 };
 
 /// Plays the audio player on its own object, from its start, each time a button takes a tap (registered
-/// "ClickSound"). The first live one serves; it goes with its scene.
+/// "ClickSound"), except the play controls of a TouchControls group. The first live one serves; it goes
+/// with its scene.
 class ClickSound : public Component {
 public:
     static void describe(Describe<ClickSound>&) {}
