@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -31,7 +32,13 @@ ClipBank ClipBank::fromText(std::string_view text, const std::string& file) {
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    for (unsigned t = 1; t < workers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no threads here (a browser build without them): this one renders the rest
+        }
+    }
     work();
     for (std::thread& t : threads) t.join();
     return bank;
