@@ -1,6 +1,7 @@
 // What the renderer draws and how the world maps to the screen: cameras, shapes, particle effects and
 // lines, plus the screen size everything lays out against. State only; drawing plugs in later.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -218,8 +219,14 @@ Ref<Camera> mainCamera();
 template <class T>
 void RenderSystem::track(std::vector<Ref<T>>& list, T& c, bool live) {
     const Ref<T> ref(c.id());
-    std::erase(list, ref);
-    if (live) list.push_back(ref);
+    // The engine reports each change of liveness once, so a component going live is never listed yet:
+    // no search then, or building a scene of n objects would cost n * n. Leaving is searched from the
+    // end, where the latest arrivals are.
+    if (live) {
+        list.push_back(ref);
+        return;
+    }
+    if (const auto it = std::find(list.rbegin(), list.rend(), ref); it != list.rend()) list.erase(std::next(it).base());
 }
 
 }  // namespace wh

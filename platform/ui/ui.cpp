@@ -447,15 +447,25 @@ void Button::onLive(bool live) {
 }
 
 void UiSystem::track(Button& b, bool live) {
+    // As the render service's lists: going live never finds it listed, so no search (a linear build).
     const Ref<Button> ref(b.id());
-    std::erase(buttons_, ref);
-    if (live) buttons_.push_back(ref);
+    if (live) {
+        buttons_.push_back(ref);
+        return;
+    }
+    if (const auto it = std::find(buttons_.rbegin(), buttons_.rend(), ref); it != buttons_.rend())
+        buttons_.erase(std::next(it).base());
 }
 
 void UiSystem::track(Image& i, bool live) {
+    // As the render service's lists: going live never finds it listed, so no search (a linear build).
     const Ref<Image> ref(i.id());
-    std::erase(images_, ref);
-    if (live) images_.push_back(ref);
+    if (live) {
+        images_.push_back(ref);
+        return;
+    }
+    if (const auto it = std::find(images_.rbegin(), images_.rend(), ref); it != images_.rend())
+        images_.erase(std::next(it).base());
 }
 
 void Image::onLive(bool live) {

@@ -1,0 +1,68 @@
+// Benchmark: building a scene from its file text as its objects grow, flat and nested, with each
+// object referring to another by id. The summary prints how the time grows from each size to the next:
+// about 2x for twice the objects is a linear build.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/best_times.h"
+#include "platform/app/runner.h"
+#include "platform/core/core.h"
+#include "platform/scene_io/scene_io.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// `n` objects with a shape each; every tenth carries a child, and each button refers to the one before.
+std::string sceneText(int n) {
+    std::string s = R"({"scene": "Big", "objects": [)";
+    s.reserve(static_cast<std::size_t>(n) * 120);
+    for (int i = 0; i < n; ++i) {
+        if (i) s += ",";
+        s += R"({"id": "o)" + std::to_string(i) + R"(", "name": "Item)" + std::to_string(i) +
+             R"(", "position": [1, 2, 3], "components": [{"type": "ShapeRenderer"})";
+        if (i > 0)
+            s += R"(, {"type": "Button", "onClick": [{"op": "x", "object": "#o)" + std::to_string(i - 1) + R"("}]})";
+        s += "]";
+        if (i % 10 == 0) s += R"(, "children": [{"name": "Child", "components": [{"type": "ShapeRenderer"}]}])";
+        s += "}";
+    }
+    return s + "]}";
+}
+
+void BM_BuildScene(benchmark::State& state) {
+    const std::string text = sceneText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto e = std::make_unique<wh::Engine>();
+            wh::installServices(*e);
+            state.ResumeTiming();
+            wh::loadSceneText(*e, text, "Big");
+            benchmark::DoNotOptimize(e->find("Item0"));
+            state.PauseTiming();
+        }  // unloading is not what is measured
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildScene)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Repetitions(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wh::Log::setEcho(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchutil::BestTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (int n = 10000; n < 80000; n *= 2) {
+        const auto a = reporter.of("BM_BuildScene/" + std::to_string(n));
+        const auto b = reporter.of("BM_BuildScene/" + std::to_string(n * 2));
+        if (a && b && *a > 0) std::printf("%d -> %d objects: time x%.2f\n", n, n * 2, *b / *a);
+    }
+    return 0;
+}
