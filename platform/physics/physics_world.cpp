@@ -306,10 +306,12 @@ void PhysicsWorld::refresh(ObjectRef object) {
     }
 
     if (!o || (!rb && solid.empty() && sensor.empty())) {
+        if (r) {
+            w.retirePart(r->solid);  // first, while its ignored pairs still clear its partners' lists
+            w.retirePart(r->sensor);
+        }
         if (!o) std::erase_if(w.ignored, [&](const auto& pr) { return pr.first == object || pr.second == object; });
         if (!r) return;
-        w.retirePart(r->solid);
-        w.retirePart(r->sensor);
         const std::uint32_t slot = w.recordOfObject[r->object.id().index - 1] - 1;
         w.recordOfObject[r->object.id().index - 1] = 0;
         w.records[slot].reset();
