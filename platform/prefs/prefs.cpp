@@ -159,7 +159,15 @@ struct Prefs::Impl {
         const Probe probe = tryOpen(reason);
         if (probe == Probe::Ok) return;
         if (probe == Probe::Unavailable) {
-            warnInMemory("cannot use " + path + " (" + reason + ")");
+            // A store that cannot be written (its folder is read-only, say) is still read: the game runs
+            // on the saved values, in memory.
+            table.clear();
+            std::string readReason;
+            if (fs::is_regular_file(file, ec) && readOnly(readReason))
+                Log::warning("prefs: cannot write " + path + " (" + reason + "); read its " +
+                             std::to_string(table.size()) + " keys, and changes will not be saved");
+            else
+                warnInMemory("cannot use " + path + " (" + reason + ")");
             return;
         }
 
@@ -188,6 +196,38 @@ struct Prefs::Impl {
             table.clear();
             warnInMemory("cannot create a new store at " + path + " (" + reason + ")");
         }
+    }
+
+    // Loads the rows of a store of ours without writing anything, not even a lock or an index file.
+    bool readOnly(std::string& reason) {
+        const std::string uri = "file:" + uriPath(path) + "?mode=ro&immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            closeDb(true);
+            return false;
+        }
+        std::int64_t appId = 0, version = 0;
+        bool ok = queryInt("PRAGMA application_id", appId) == SQLITE_OK &&
+                  queryInt("PRAGMA user_version", version) == SQLITE_OK && appId == kApplicationId &&
+                  version == kSchemaVersion && layoutCheck(reason) == Probe::Ok && db != nullptr &&
+                  quickCheck(reason) == Probe::Ok && db != nullptr && loadRows(reason) == Probe::Ok;
+        if (!ok) table.clear();
+        closeDb(true);
+        return ok;
+    }
+    // A path as a file: URI wants it, with '%', '?' and '#' escaped.
+    static std::string uriPath(const std::string& p) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string out;
+        for (const char c : p) {
+            if (c == '%' || c == '?' || c == '#') {
+                out += '%';
+                out += kHex[static_cast<unsigned char>(c) >> 4];
+                out += kHex[static_cast<unsigned char>(c) & 15];
+            } else {
+                out += c;
+            }
+        }
+        return out;
     }
 
     void warnInMemory(const std::string& what) {
@@ -633,6 +673,7 @@ std::string Prefs::defaultPath() {
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/whiskers/prefs.db";
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/whiskers/prefs.db";
+    Log::warning("prefs: neither XDG_DATA_HOME nor HOME is set; keeping preferences in memory only");
     return {};
 }
 

@@ -20,9 +20,9 @@ struct Result {
     std::string out;
 };
 
-Result run(const std::string& args) {
+Result run(const std::string& args, const std::string& env = "") {
     Result r;
-    const std::string cmd = std::string(WH_WHISKERS_EXE) + " " + args + " 2>&1";
+    const std::string cmd = env + std::string(WH_WHISKERS_EXE) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -317,4 +317,13 @@ TEST(Runner, BadInputFromTheCommandLineAndFromFilesIsOneLineAndExitTwo) {
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
     fs::remove_all(d);
+}
+
+// With no home folder to keep the store in, the run says so once and plays on in memory.
+TEST(Runner, WithoutAHomeTheStoreLivesInMemoryAndSaysSoOnce) {
+    const Result r = run("--headless --scene FreeENVIORMENT1 --frames 5", "env -u HOME -u XDG_DATA_HOME ");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "warning: prefs: neither XDG_DATA_HOME nor HOME is set; keeping preferences in memory only\n"
+              "ran 5 frames of FreeENVIORMENT1 (seed 1)\n");
 }

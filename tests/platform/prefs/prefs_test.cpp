@@ -363,6 +363,49 @@ TEST_F(PrefsTest, ARowThatCannotBeReadLosesOnlyItsOwnValueWithOneWarning) {
     EXPECT_EQ(warnings().size(), 3u) << "the rows not yet written are still there, and still told";
 }
 
+// A store that can be read in a folder that cannot be written: its values are read and the game runs
+// on them in memory, with one line. Tests run as root, whom no folder refuses, so a child process
+// drops to an unprivileged user first.
+TEST_F(PrefsTest, AStoreInAFolderThatCannotBeWrittenIsStillRead) {
+    {
+        Prefs p(db_);
+        p.setInt("Coin", 7);
+        p.setString("Attack", "eat");
+    }
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(db_,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        Log::setEcho(false);
+        Log::clear();
+        int status = 0;
+        {
+            Prefs p(db_);
+            if (p.persistent()) status |= 1;
+            if (p.getInt("Coin") != 7 || p.getString("Attack") != "eat") status |= 2;
+            p.setInt("Coin", 8);
+            p.flush();
+            if (p.getInt("Coin") != 8) status |= 4;
+        }
+        const auto lines = warnings();
+        if (lines.size() != 1 || lines[0].find("changes will not be saved") == std::string::npos ||
+            lines[0].find(db_) == std::string::npos)
+            status |= 8;
+        ::_exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not drop to an unprivileged user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrote a file, 2: values not read, 4: not kept in memory, 8: not one line";
+    Prefs back(db_);
+    EXPECT_EQ(back.getInt("Coin"), 7) << "the file was left as it was";
+}
+
 TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierCopy) {
     const std::string first = randomBytes(5000, 10), second = randomBytes(5000, 11);
     writeBytes(db_, first);
