@@ -602,6 +602,12 @@ void UiSystem::fingerUp(int finger, glm::vec2 at) {
     if (pressed && hit.button == pressed) pressed->click();
 }
 
+bool UiSystem::isPressed(const Button& button) const {
+    for (const Finger& f : fingers_)
+        if (f.pressed.get() == &button && hitAt(f.at).button == f.pressed) return true;
+    return false;
+}
+
 void UiSystem::beginFrame(Engine& e) {
     const Input* in = e.system<Input>();
     if (!in || in->pointerEvents().empty()) return;

@@ -292,6 +292,9 @@ public:
     void fingerDown(int finger, glm::vec2 at);
     void fingerMove(int finger, glm::vec2 at);
     void fingerUp(int finger, glm::vec2 at);
+    /// True while a finger that went down on `button` is still over it, so lifting it would click:
+    /// the button is drawn pressed.
+    bool isPressed(const Button& button) const;
 
     void beginFrame(Engine& e) override;
 

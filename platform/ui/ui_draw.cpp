@@ -109,14 +109,16 @@ void layoutText(DrawFrame& out, const ScreenQuad& q, glm::vec2 size, std::string
     }
 }
 
-glm::vec4 buttonLook(const SceneObject& o, glm::vec4 c) {
+// A disabled button is greyed and faded; one held under a finger is darker.
+glm::vec4 buttonLook(const UiSystem& ui, const SceneObject& o, glm::vec4 c) {
     const Button* b = o.getComponent<Button>().get();
+    if (b && b->interactable && b->enabled() && ui.isPressed(*b)) return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
     if (b && (!b->interactable || !b->enabled()))
         return {c.r * 0.55f + 0.2f, c.g * 0.55f + 0.2f, c.b * 0.55f + 0.2f, c.a * 0.7f};
     return c;
 }
 
-void drawElement(DrawFrame& out, const SceneObject& o, float minFont, float textScale) {
+void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float minFont, float textScale) {
     ScreenQuad q;
     if (!screenQuad(o, q)) return;
     const UiRect* rect = o.getComponent<UiRect>().get();
@@ -126,7 +128,7 @@ void drawElement(DrawFrame& out, const SceneObject& o, float minFont, float text
     const bool barShown = bar && bar->enabled();
     if (const Image* img = o.getComponent<Image>().get(); img && img->enabled() && img->color.a > 0.0f) {
         const PictureStyle st = pictureStyle(img->picture.name);
-        const glm::vec4 colour = buttonLook(o, img->color);
+        const glm::vec4 colour = buttonLook(ui, o, img->color);
         if (st.icon >= 0) {
             pushQuad(out, q, {0, 0}, {1, 1}, colour, iconUv(st.icon), st.icon, false, 0.0f, px, 0.0f);
         } else if (st.bar || barShown) {
@@ -165,12 +167,12 @@ void drawElement(DrawFrame& out, const SceneObject& o, float minFont, float text
     }
 }
 
-void drawTree(DrawFrame& out, const SceneObject& o, bool isRoot, float minFont, float textScale) {
+void drawTree(DrawFrame& out, const UiSystem& ui, const SceneObject& o, bool isRoot, float minFont, float textScale) {
     if (!o.activeInHierarchy()) return;
     if (!isRoot && o.getComponent<Canvas>()) return;  // a canvas of its own, drawn in its place in the order
-    if (o.getComponent<UiRect>()) drawElement(out, o, minFont, textScale);
+    if (o.getComponent<UiRect>()) drawElement(out, ui, o, minFont, textScale);
     for (const ObjectRef& c : o.children())
-        if (const SceneObject* child = c.get()) drawTree(out, *child, false, minFont, textScale);
+        if (const SceneObject* child = c.get()) drawTree(out, ui, *child, false, minFont, textScale);
 }
 
 void findCanvases(const SceneObject& o, std::vector<CanvasEntry>& list, const Camera* cam, int& order) {
@@ -186,7 +188,8 @@ void findCanvases(const SceneObject& o, std::vector<CanvasEntry>& list, const Ca
 }  // namespace
 
 void collectUi(const Engine& e, DrawFrame& out) {
-    if (!e.system<UiSystem>()) return;
+    const UiSystem* ui = e.system<UiSystem>();
+    if (!ui) return;
     thread_local std::vector<CanvasEntry> canvases;  // reused from frame to frame
     canvases.clear();
     const RenderSystem* r = e.system<RenderSystem>();
@@ -206,7 +209,7 @@ void collectUi(const Engine& e, DrawFrame& out) {
     const float minFont = 14.0f * screenH / 720.0f;
     float textScale = 1.0f;
     if (const SettingsService* s = e.system<SettingsService>(); s && s->current().largeText) textScale = 1.25f;
-    for (const CanvasEntry& c : canvases) drawTree(out, *c.object, true, minFont, textScale);
+    for (const CanvasEntry& c : canvases) drawTree(out, *ui, *c.object, true, minFont, textScale);
 }
 
 void collectFrame(const Engine& e, DrawFrame& out) {

@@ -99,3 +99,25 @@ TEST_F(UiDrawTest, TextIsLaidOutInItsRectangleAndNeverBelowFourteenPixelsAt720p)
     }
     EXPECT_GT(highest - lowest, 14.0f * 2.5f);
 }
+
+TEST_F(UiDrawTest, AButtonHeldUnderAFingerIsDarkerAndADisabledOneIsGreyed) {
+    loadSceneText(e, R"({ "objects": [ { "name": "Hud", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                         element("Go", 640, 360, 100, "1, 0.5, 0") + R"( ] } ] })");
+    UiSystem& ui = *e.system<UiSystem>();
+    DrawFrame f;
+    auto colour = [&] {
+        collectFrame(e, f);
+        return f.ui.empty() ? glm::vec4(-1.0f) : f.ui[0].color;
+    };
+    const glm::vec4 idle = colour();
+    ui.fingerDown(1, {640, 360});
+    const glm::vec4 held = colour();
+    EXPECT_LT(held.r + held.g + held.b, idle.r + idle.g + idle.b);
+    ui.fingerMove(1, {100, 100});
+    EXPECT_EQ(colour(), idle) << "slid off: lifting would not click, so it is not drawn pressed";
+    ui.fingerUp(1, {100, 100});
+    e.find("Go")->getComponent<Button>()->interactable = false;
+    const glm::vec4 off = colour();
+    EXPECT_LT(off.a, idle.a);
+    EXPECT_GT(off.b, idle.b) << "greyed towards the middle";
+}
