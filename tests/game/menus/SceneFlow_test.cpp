@@ -14,6 +14,7 @@
 #include "platform/ads/ads.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
+#include "platform/input/input.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
@@ -29,6 +30,17 @@ struct SceneFlowTest : gametest::GameTest {
     void SetUp() override {
         GameTest::SetUp();
         wh::installSceneFiles(*e, wh::SceneSource::folder(kAssets));
+    }
+
+    // A tap, in the next frame, at the centre of the named element as the screen shows it, through the
+    // hit test; true when that element is what the tap reached.
+    bool tapOn(const std::string& name) {
+        wh::input::setScript(wh::input::Script().tapOn(wh::input::atFrame(0), name));
+        e->runFrames(1);
+        const auto& lines = wh::Log::lines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->text.rfind("tap ", 0) == 0) return it->text.ends_with(" on " + name + " -> " + name);
+        return false;
     }
 
     // Runs frames until `scene` is active; false after `seconds` of real time without it.
@@ -110,24 +122,18 @@ TEST_F(SceneFlowTest, TheShippedMenuButtonsReachTheirViewpointsInOneSecond) {
         glm::vec3 view;
     };
     const Step steps[] = {
-        {"PlayButton", {-2.23f, 3.04f, 28.83f}},
-        {"AnimalsButton", {-3.0f, 1.92f, 31.85f}},
-        {"CatDoneButton", {-2.23f, 3.04f, 28.83f}},
-        {"HairButton", {-0.8f, 2.72f, 31.46f}},
-        {"BackToCharacterButton", {-2.23f, 3.04f, 28.83f}},
-        {"AdventureButton", {-16.7f, 7.03f, 52.1f}},
-        {"LevelModeButton", {16.62f, 7.03f, 66.06f}},
-        {"BackToModeButton", {-16.7f, 7.03f, 52.1f}},
-        {"StageModeButton", {-87.62f, 7.03f, 66.6f}},
-        {"BackToChapterButton", {-16.7f, 7.03f, 52.1f}},
-        {"BackFromModeButton", {-2.23f, 3.04f, 28.83f}},
-        {"BackToMainButton", {-1.68f, 5.77f, 13.07f}},
+        {"PlayButton", {-2.23f, 3.04f, 28.83f}},         {"AnimalsButton", {-3.0f, 1.92f, 31.85f}},
+        {"CatDoneButton", {-2.23f, 3.04f, 28.83f}},      {"HairButton", {-0.8f, 2.72f, 31.46f}},
+        {"BackFromHairButton", {-2.23f, 3.04f, 28.83f}}, {"AdventureButton", {-16.7f, 7.03f, 52.1f}},
+        {"LevelModeButton", {16.62f, 7.03f, 66.06f}},    {"BackToModeButton", {-16.7f, 7.03f, 52.1f}},
+        {"StageModeButton", {-87.62f, 7.03f, 66.6f}},    {"BackToChapterButton", {-16.7f, 7.03f, 52.1f}},
+        {"BackFromModeButton", {-2.23f, 3.04f, 28.83f}}, {"BackToMainButton", {-1.68f, 5.77f, 13.07f}},
     };
     launchToMenu();
     const ObjectRef camera = e->find("Main Camera");
     for (const Step& s : steps) {
         SCOPED_TRACE(s.button);
-        ASSERT_TRUE(wh::clickButton(s.button));
+        ASSERT_TRUE(tapOn(s.button));
         e->runFrames(60);
         EXPECT_TRUE(glm::all(glm::epsilonEqual(camera->localPosition(), s.view, 1e-4f)));
     }
@@ -139,23 +145,26 @@ TEST_F(SceneFlowTest, TheCatScreenBrowsesBuysAndTheResetShowsTheSavedCat) {
     setInt(keys::Cat, 2);
     launchToMenu();
     EXPECT_EQ(display("CatDisplay"), "..#..");
-    ASSERT_TRUE(wh::clickButton("AnimalsButton"));
+    ASSERT_TRUE(tapOn("PlayButton"));
+    e->runFrames(62);
+    ASSERT_TRUE(tapOn("AnimalsButton"));
     EXPECT_EQ(display("CatDisplay"), "#....");
-    e->runFrames(1);
-    ASSERT_TRUE(wh::clickButton("CatRightButton"));
+    EXPECT_FALSE(tapOn("CatRightButton")) << "not before the camera stands at the close-up";
+    e->runFrames(62);
+    ASSERT_TRUE(tapOn("CatRightButton"));
     EXPECT_EQ(display("CatDisplay"), ".#...");
     EXPECT_TRUE(e->find("CatBuyButton")) << "the second cat is locked on a fresh install";
-    ASSERT_TRUE(wh::clickButton("CatBuyButton"));
+    ASSERT_TRUE(tapOn("CatBuyButton"));
     EXPECT_TRUE(e->find("CatNoCashDialogue")) << "no coins yet";
-    ASSERT_TRUE(wh::clickButton("CatNoCashDialogueOk"));
+    ASSERT_TRUE(tapOn("CatNoCashDialogueOk"));
     EXPECT_FALSE(e->find("CatNoCashDialogue"));
     setInt(keys::Coin, 100);
-    ASSERT_TRUE(wh::clickButton("CatBuyButton"));
-    ASSERT_TRUE(wh::clickButton("CatPurchasedDialogueOk"));
+    ASSERT_TRUE(tapOn("CatBuyButton"));
+    ASSERT_TRUE(tapOn("CatPurchasedDialogueOk"));
     EXPECT_FALSE(e->find("CatPurchasedDialogue"));
     EXPECT_EQ(getInt("Tabby"), 1);
     EXPECT_EQ(getInt(keys::Coin), 0);
-    ASSERT_TRUE(wh::clickButton("CatDoneButton"));
+    ASSERT_TRUE(tapOn("CatDoneButton"));
     EXPECT_EQ(display("CatDisplay"), "..#..");
     EXPECT_EQ(getInt(keys::Cat), 2);
 }
@@ -207,10 +216,10 @@ TEST_F(SceneFlowTest, TheWardrobeBackButtonOpensTheMenuAgainThroughMyAds) {
 TEST_F(SceneFlowTest, RateAndMoreOpenTheShippedAddresses) {
     launchToMenu();
     wh::Log::clear();
-    ASSERT_TRUE(wh::clickButton("RateButton"));
-    ASSERT_TRUE(wh::clickButton("MoreButton"));
+    ASSERT_TRUE(tapOn("RateButton"));
+    ASSERT_TRUE(tapOn("MoreButton"));
     EXPECT_EQ(wh::Log::count("open url: https://whiskers.example/store/game"), 1);
     EXPECT_EQ(wh::Log::count("open url: https://whiskers.example/store/more-games"), 1);
-    ASSERT_TRUE(wh::clickButton("QuitButton"));
+    ASSERT_TRUE(tapOn("QuitButton"));
     EXPECT_TRUE(e->quitRequested());
 }
