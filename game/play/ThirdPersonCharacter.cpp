@@ -66,8 +66,8 @@ void ThirdPersonCharacter::Move(glm::vec3 move, bool crouch, bool jump) {
     else
         airborneStep();
     landWithoutSinking();
-    crouchStep(crouch);
-    headroomStep();
+    // Standing the cat up already asked for headroom from where it stands; the answer is the same.
+    if (!crouchStep(crouch)) headroomStep();
     animationUpdate(move, dt);
 }
 
@@ -132,24 +132,25 @@ void ThirdPersonCharacter::landWithoutSinking() {
     m_Rigidbody->setVelocity(glm::vec3(v.x, -room / dt - accel * dt, v.z));
 }
 
-void ThirdPersonCharacter::crouchStep(bool crouch) {
+bool ThirdPersonCharacter::crouchStep(bool crouch) {
     if (m_IsGrounded && crouch) {
-        if (m_Crouching) return;
+        if (m_Crouching) return false;
         m_Capsule->setHeight(m_Capsule->height() * k_Half);
         m_Capsule->setCenter(m_Capsule->center() * k_Half);
         m_Crouching = true;
         wh::Log::plain("sit1");
         visibleCat().play("B_cry");
-        return;
+        return false;
     }
     if (noRoomToStand()) {
         m_Crouching = true;
-        return;
+        return false;
     }
     // Only a real change touches the capsule: every shape change rebuilds the body.
     if (m_Capsule->height() != m_CapsuleHeight) m_Capsule->setHeight(m_CapsuleHeight);
     if (m_Capsule->center() != m_CapsuleCenter) m_Capsule->setCenter(m_CapsuleCenter);
     m_Crouching = false;
+    return true;
 }
 
 void ThirdPersonCharacter::headroomStep() {

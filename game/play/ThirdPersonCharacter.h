@@ -53,7 +53,8 @@ private:
     void groundedStep(bool crouch, bool jump);
     void airborneStep();
     void landWithoutSinking();
-    void crouchStep(bool crouch);
+    /// True when it stood the cat up, having found room to stand.
+    bool crouchStep(bool crouch);
     void headroomStep();
     /// Whether the standing capsule would hit something above the rig.
     bool noRoomToStand() const;

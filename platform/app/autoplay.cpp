@@ -239,6 +239,7 @@ double Bot::wallSeconds() const {
 }
 
 void Bot::note(const std::string& line) const {
+    if (options_.quiet) return;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
@@ -420,7 +421,7 @@ void Bot::checkDress() {
     progress("the cat wears them", boughtCat_ + " with " + boughtCollar_);
 }
 
-int Bot::run() {
+int Bot::run(AutoplayReport* report) {
     int status = 0;
     std::string ending = "the whole route";
     try {
@@ -463,12 +464,13 @@ int Bot::run() {
                   static_cast<unsigned long long>(options_.seed), static_cast<unsigned long long>(stateDigest(e_)));
     note(summary);
     note(ending);
+    if (report) *report = {levelsWon_, sim, wall, stateDigest(e_)};
     return status;
 }
 
 }  // namespace autoplay
 
-int runAutoplay(const AutoplayOptions& options) {
+int runAutoplay(const AutoplayOptions& options, AutoplayReport* report) {
     namespace fs = std::filesystem;
     std::string prefsPath = options.prefsPath;
     fs::path scratch;
@@ -501,7 +503,7 @@ int runAutoplay(const AutoplayOptions& options) {
         }
         if (e.scenes().buildList().empty() || !e.scenes().loadNow(e.scenes().buildList().front())) return 2;
         autoplay::Bot bot(e, options);
-        status = bot.run();
+        status = bot.run(report);
     }
     if (!scratch.empty()) {
         std::error_code ec;

@@ -15,6 +15,15 @@ struct AutoplayOptions {
     bool verbose = false;       ///< also print every target the bot picks and the engine's log
     std::string assetsDir;      ///< empty: the assets folder beside the sources
     double levelLimit = 300.0;  ///< simulated seconds a level may take before the bot gives up on it
+    bool quiet = false;         ///< print nothing (benchmarks)
+};
+
+/// What a run came to, for callers that measure it.
+struct AutoplayReport {
+    int levelsWon = 0;
+    double simulatedSeconds = 0.0;
+    double wallSeconds = 0.0;
+    std::uint64_t digest = 0;
 };
 
 /// Plays the route: launch, splash, "MyAds", menu, level selection, every level of both environments in
@@ -23,6 +32,6 @@ struct AutoplayOptions {
 /// simulated and wall time and a digest of the run (the same seed gives the same digest). Returns 0
 /// when the route (or the part up to `until`) was played, 1 when a level was not won in time or a
 /// panel did not answer (the message names the step and what it was stuck on), 2 for bad options.
-int runAutoplay(const AutoplayOptions& options);
+int runAutoplay(const AutoplayOptions& options, AutoplayReport* report = nullptr);
 
 }  // namespace wh

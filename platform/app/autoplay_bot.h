@@ -39,7 +39,7 @@ class Bot {
 public:
     Bot(Engine& e, const AutoplayOptions& options);
     /// The whole route; the process exit status.
-    int run();
+    int run(AutoplayReport* report = nullptr);
 
     // The finger, the stick and time ------------------------------------------------------------------
     /// A tap at a screen point, delivered through the input kit at the start of the next frame.
