@@ -92,7 +92,6 @@ private:
     Switches buttons_{false}, keys_{true};
     glm::vec2 stickValue_{0.0f};
     glm::vec2 look_{0.0f};  // pixels dragged since the last frame
-    bool stickPlaced_ = false;
     glm::vec3 stickHome_{0.0f};
     Ref<TouchStick> stickMoved_;
     bool leftHanded_ = false;
