@@ -42,10 +42,11 @@ int main(int argc, char** argv) {
     bool headless = false;
     app.add_flag("--headless", headless, "run with no window, audio device or GPU");
     app.add_option("--scene", opts.scene, "scene name or build index (default: build index 0)");
-    app.add_option("--frames", opts.frames, "frames to run, 1/60 s each")->check(CLI::NonNegativeNumber);
+    CLI::Option* framesOption =
+        app.add_option("--frames", opts.frames, "frames to run, 1/60 s each")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", opts.seed, "random seed");
     app.add_option("--prefs", opts.prefsPath, "preferences file (default: the user's data folder)");
-    app.add_option("--input", opts.inputPath, "scripted input timeline (JSON)");
+    app.add_option("--input", opts.inputPath, "scripted input timeline (JSON) or a recorded session");
     app.add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
     app.add_flag("--digest", opts.digest, "print a digest of the final state");
     app.add_flag("--sound", opts.sound, "play sound on the device, frames paced to real time");
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     bot->add_option("--assets", autoplay.assetsDir, "assets folder (default: the one beside the sources)");
     CLI11_PARSE(app, argc, argv);
 
+    opts.framesGiven = framesOption->count() > 0;
     wh::Log::setVerbose(verbose);
     game::registerGameClasses();
     if (*check) return wh::checkScenes(opts.assetsDir);

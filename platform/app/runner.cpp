@@ -10,6 +10,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
+#include "platform/app/recorder.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
@@ -184,6 +185,15 @@ int startScene(Engine& e, const RunOptions& options) {
 }
 
 int runHeadless(const RunOptions& options) {
+    // A recorded session replays on its own seed, scene, store and clock.
+    if (!options.inputPath.empty() && isSessionFile(options.inputPath)) {
+        Session session;
+        if (const std::string error = readSession(options.inputPath, session); !error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        return replaySession(options, session);
+    }
     EngineConfig config;
     config.seed = options.seed;
     config.assetsDir = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;

@@ -12,6 +12,7 @@ class Engine;
 struct RunOptions {
     std::string scene;  ///< a name on the build list, or a build index
     int frames = 600;   ///< frames to run, 1/60 s of virtual time each
+    bool framesGiven = false;  ///< the command line named the frames (a replay otherwise runs them all)
     std::uint64_t seed = 1;
     std::string prefsPath;  ///< empty: the user's data folder
     std::string inputPath;  ///< a scripted input timeline (JSON), optional

@@ -1,6 +1,8 @@
 // The desktop window (SDL2, OpenGL ES 3.0) and its frame step. SDL and GL stay inside this file.
 #include "platform/app/window.h"
 
+#include "platform/app/recorder.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -112,7 +114,9 @@ public:
         EngineConfig config;
         config.seed = o.run.seed;
         config.assetsDir = o.run.assetsDir.empty() ? defaultAssetsDir() : o.run.assetsDir;
-        config.clock = &clock_;
+        // Every session is recorded; the recorder is also the engine's clock, so a replay gets its readings.
+        recorder_ = SessionRecorder::open(recordingsFolder(), clock_);
+        config.clock = recorder_ ? static_cast<const Clock*>(recorder_.get()) : &clock_;
         engine_ = std::make_unique<Engine>(config);
         installServices(*engine_, o.run.prefsPath.empty() ? Prefs::defaultPath() : o.run.prefsPath);
         engine_->system<Input>()->attachSdl();
@@ -122,6 +126,10 @@ public:
         run.sound = true;  // a person plays: the sound device opens with the scene
         run.width = w;
         run.height = h;
+        if (recorder_) {
+            recorder_->begin(*engine_, run);
+            engine_->system<Input>()->setFrameListener(recorder_.get());
+        }
         status = startScene(*engine_, run);
         if (status >= 0) {
             error = "the scene could not start";
@@ -157,6 +165,10 @@ public:
 
     void close() override {
         if (engine_) {
+            if (recorder_) {
+                engine_->system<Input>()->setFrameListener(nullptr);
+                recorder_->finish(*engine_);
+            }
             prefs(*engine_).flush();
             closeSoundDevice(*engine_);
             engine_->system<Input>()->detachSdl();
@@ -238,6 +250,7 @@ private:
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     PausableClock clock_;
+    std::unique_ptr<SessionRecorder> recorder_;  // declared after the clock it reads, before the engine
     SteadyClock steady_;
     std::unique_ptr<Engine> engine_;
     DrawFrame frame_;

@@ -37,6 +37,15 @@ Script& Script::key(When when, std::string name, bool down) {
     events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, down, false, {}});
     return *this;
 }
+Script& Script::action(When when, Action a, bool down) {
+    ScriptEvent ev;
+    ev.when = when;
+    ev.control = Control::Action;
+    ev.name = actionName(a);
+    ev.down = down;
+    events.push_back(std::move(ev));
+    return *this;
+}
 Script& Script::tapKey(When when, std::string name) {
     events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, false, true, {}});
     return *this;
@@ -135,6 +144,19 @@ struct Input::Impl {
     std::vector<input::PointerEvent> pushed;    // from outside sources, for the next frame
     input::detail::TouchLayer touch;
     FrameListener* listener = nullptr;
+    std::size_t pushedCount = 0;               // how many of this frame's fingers came from outside the timeline
+    input::detail::Combined sdlState;          // the keyboard's and gamepads' share, while recording
+    std::vector<input::ScriptEvent> recorded;  // this frame's, kept to avoid allocating per frame
+
+    void record(long long frame, input::Control c, std::string_view name, float value, bool down) {
+        input::ScriptEvent ev;
+        ev.when = input::atFrame(frame);
+        ev.control = c;
+        ev.name = std::string(name);
+        ev.value = value;
+        ev.down = down;
+        recorded.push_back(std::move(ev));
+    }
     double clockOffset = 0.0;  // virtual clock reading minus the engine's real time
     mutable std::vector<std::string> warnedAxes, warnedButtons, warnedKeys;
 
@@ -164,15 +186,43 @@ void Input::beginFrame(Engine& e) {
     m.state.begin();
     m.pointers.clear();
     m.script.sample(e.time().frameCount, realtime, m.state, m.pointers);
+    m.pushedCount = m.pushed.size();
     for (input::PointerEvent& p : m.pushed) m.pointers.push_back(std::move(p));
     m.pushed.clear();
     m.onScreen.state_->sample(m.state);
     const long long frame = e.time().frameCount;
-    if (m.listener && !m.pointers.empty()) m.listener->pointers(frame, m.pointers);
+    for (const auto& [action, down] : m.script.actions()) m.touch.queue(input::detail::ActionEvent{action, down});
+    m.recorded.clear();
+    if (m.listener)
+        for (std::size_t i = m.pointers.size() - m.pushedCount; i < m.pointers.size(); ++i) {
+            input::ScriptEvent ev;
+            ev.when = input::atFrame(frame);
+            ev.control = input::Control::Pointer;
+            ev.pointer = m.pointers[i];
+            m.recorded.push_back(std::move(ev));
+        }
     m.touch.frame(e, m.state, m.pointers, [&m, frame](const input::detail::ActionEvent& ev) {
-        if (m.listener) m.listener->action(frame, ev.action, ev.down);
+        if (m.listener) m.record(frame, input::Control::Action, input::actionName(ev.action), 0.0f, ev.down);
     });
-    if (m.sdl) m.sdl->sample(m.state);
+    if (m.sdl && m.listener) {
+        // Sampled on its own, so its changes can be written down as timeline events.
+        m.sdlState.begin();
+        m.sdl->sample(m.sdlState);
+        m.sdlState.each(
+            [&](std::string_view name, float v, float before) {
+                if (v != before) m.record(frame, input::Control::Axis, name, v, false);
+            },
+            [&](std::string_view name, bool held, bool before) {
+                if (held != before) m.record(frame, input::Control::Button, name, 0.0f, held);
+            },
+            [&](std::string_view name, bool held, bool before) {
+                if (held != before) m.record(frame, input::Control::Key, name, 0.0f, held);
+            });
+        m.sdlState.mergeInto(m.state);
+    } else if (m.sdl) {
+        m.sdl->sample(m.state);
+    }
+    if (m.listener && !m.recorded.empty()) m.listener->events(frame, m.recorded);
 }
 
 void Input::endFrame(Engine& e) {

@@ -32,7 +32,7 @@ inline constexpr std::string_view kLookDragX = "LookDragHorizontal";
 inline constexpr std::string_view kLookDragY = "LookDragVertical";
 
 /// What a scripted event changes: a named control, or a finger on the screen.
-enum class Control { Axis, Button, Key, Pointer };
+enum class Control { Axis, Button, Key, Pointer, Action };
 
 /// A finger on the screen (a touch, a scripted tap, a mouse press), in pixels with the origin at the
 /// bottom left of the screen. The UI service takes each one through its hit test.
@@ -61,7 +61,8 @@ inline When atTime(double seconds) { return {true, 0, seconds}; }
 struct ScriptEvent {
     When when;
     Control control = Control::Axis;
-    std::string name;    ///< axis or button name as the game reads it; key names are lowercase ("c")
+    std::string name;    ///< axis or button name as the game reads it; key names are lowercase ("c");
+                         ///< an action's name ("attack", input::actionName)
     float value = 0.0f;  ///< axis: the new value, clamped to -1..1 (NaN reads 0, with a warning)
     bool down = false;   ///< button, key: held from now on, or released
     bool tap = false;    ///< button, key: down for this one frame, then up
@@ -83,6 +84,8 @@ struct Script {
     Script& tapOn(When when, std::string name);
     /// A held or dragged finger.
     Script& touch(When when, int finger, PointerEvent::Phase phase, glm::vec2 at);
+    /// What an action key or gamepad button does, going down or up.
+    Script& action(When when, Action a, bool down);
 };
 
 /// The state the on-screen controls (virtual joystick, buttons) write; drawn by the UI, usable headless.
@@ -191,12 +194,12 @@ public:
     /// The button the keyboard or d-pad focus is on in menus and panels; none when there is none.
     Ref<Button> focused() const;
 
-    /// Hears, at the start of each frame, the frame's fingers and then each handled action, with the
-    /// frame number (the session recorder).
+    /// Hears, at the start of each frame, what came from outside the timeline in that frame as timeline
+    /// events (the session recorder): the fingers, the actions, and every change of an axis, button or
+    /// key that the keyboard and gamepads made. Played back as a timeline, they give the same frame.
     struct FrameListener {
         virtual ~FrameListener() = default;
-        virtual void pointers(long long frame, const std::vector<input::PointerEvent>& fingers) = 0;
-        virtual void action(long long frame, input::Action a, bool down) = 0;
+        virtual void events(long long frame, const std::vector<input::ScriptEvent>& events) = 0;
     };
     /// Null stops listening; the listener must outlive the service or be taken off first.
     void setFrameListener(FrameListener* listener);

@@ -118,8 +118,8 @@ struct Parser {
 
     bool event(const json& ev, const std::string& at, ScriptEvent& out) {
         if (!ev.is_object()) return fail(at, "expected an event object, got " + std::string(ev.type_name()));
-        static constexpr const char* kKnown[] = {"frame", "time", "axis", "button", "key",
-                                                 "value", "down", "tap",  "tapOn",  "touch"};
+        static constexpr const char* kKnown[] = {"frame", "time", "axis",  "button", "key",   "value",
+                                                 "down",  "tap",  "tapOn", "touch",  "action"};
         for (const auto& [k, v] : ev.items())
             if (std::find(std::begin(kKnown), std::end(kKnown), k) == std::end(kKnown))
                 return fail(at + "/" + pointerPart(k), "unknown field \"" + printable(k, 40) +
@@ -127,6 +127,21 @@ struct Parser {
                                                            "or key with down or tap; tap [x, y]; tapOn; touch)");
         if (!when(ev, at, out.when)) return false;
 
+        // What an action key or gamepad button did: "action" with "down".
+        if (ev.contains("action")) {
+            for (const char* f : {"axis", "button", "key", "tap", "tapOn", "touch", "value"})
+                if (ev.contains(f)) return fail(at + "/" + f, "not used with an action");
+            const json& n = ev["action"];
+            Action a{};
+            if (!n.is_string() || !actionFromName(n.get<std::string>(), a))
+                return fail(at + "/action", "expected an action name (\"attack\", \"confirm\", ...), got " + shown(n));
+            if (!ev.contains("down") || !ev["down"].is_boolean())
+                return fail(at + "/down", "expected true or false for the action");
+            out.control = Control::Action;
+            out.name = n.get<std::string>();
+            out.down = ev["down"].get<bool>();
+            return true;
+        }
         // A finger: "tap" with a point (not with a button or key), "tapOn", "touch".
         const bool named = ev.contains("axis") || ev.contains("button") || ev.contains("key");
         const bool pointTap = ev.contains("tap") && !named;
@@ -256,6 +271,7 @@ void ScriptSource::set(Script script) {
                 keys_.set(ev.name, false);
                 break;
             case Control::Pointer:
+            case Control::Action:
                 break;
         }
     }
@@ -281,6 +297,11 @@ void ScriptSource::apply(const ScriptEvent& ev) {
             break;
         case Control::Pointer:
             break;
+        case Control::Action: {
+            Action a{};
+            if (actionFromName(ev.name, a)) actions_.emplace_back(a, ev.down);
+            break;
+        }
     }
 }
 
@@ -292,6 +313,7 @@ void ScriptSource::sample(long long frame, double realtime, Combined& out, std::
     while (nextTime_ < byTime_.size() && events_[byTime_[nextTime_]].when.time <= realtime + kTimeEpsilon)
         due_.push_back(byTime_[nextTime_++]);
     std::sort(due_.begin(), due_.end());
+    actions_.clear();
     for (std::size_t i : due_) {
         if (events_[i].control == Control::Pointer)
             pointers.push_back(events_[i].pointer);

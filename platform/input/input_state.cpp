@@ -98,7 +98,10 @@ Combined::Combined() {
 }
 
 void Combined::begin() {
-    for (Axis& a : axes_) a.value = 0.0f;
+    for (Axis& a : axes_) {
+        a.before = a.value;
+        a.value = 0.0f;
+    }
     for (auto* list : {&buttons_, &keys_})
         for (Button& b : *list) {
             b.before = b.held;
@@ -109,7 +112,9 @@ void Combined::begin() {
 void Combined::axis(std::string_view name, float value) {
     for (Axis& a : axes_)
         if (a.name == name) {
-            if (std::fabs(value) > std::fabs(a.value)) a.value = value;
+            // Equal magnitudes keep the larger value, so the order of the sources never matters.
+            if (std::fabs(value) > std::fabs(a.value) || (std::fabs(value) == std::fabs(a.value) && value > a.value))
+                a.value = value;
             return;
         }
     axes_.push_back({std::string(name), value});
@@ -130,6 +135,12 @@ void Combined::button(std::string_view name, bool down) {
 void Combined::key(std::string_view name, bool down) {
     Button& b = at(keys_, name, true);
     b.held = b.held || down;
+}
+
+void Combined::mergeInto(Combined& out) const {
+    for (const Axis& a : axes_) out.axis(a.name, a.value);
+    for (const Button& b : buttons_) out.button(b.name, b.held);
+    for (const Button& k : keys_) out.key(k.name, k.held);
 }
 
 const Combined::Axis* Combined::findAxis(std::string_view name) const {

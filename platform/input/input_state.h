@@ -74,6 +74,7 @@ public:
     struct Axis {
         std::string name;
         float value = 0.0f;
+        float before = 0.0f;  // the value in the previous frame
     };
     struct Button {
         std::string name;
@@ -91,6 +92,15 @@ public:
     void key(std::string_view name, bool down);
 
     const Axis* findAxis(std::string_view name) const;
+    /// Adds this frame's values to `out` as one more source.
+    void mergeInto(Combined& out) const;
+    /// Calls axis(name, value, before), button(name, held, before) and key(...) for every entry.
+    template <class A, class B, class K>
+    void each(A&& axis, B&& button, K&& key) const {
+        for (const Axis& a : axes_) axis(std::string_view(a.name), a.value, a.before);
+        for (const Button& b : buttons_) button(std::string_view(b.name), b.held, b.before);
+        for (const Button& k : keys_) key(std::string_view(k.name), k.held, k.before);
+    }
     const Button* findButton(std::string_view name) const;
     const Button* findKey(std::string_view name) const;
 

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -577,6 +578,15 @@ Prefs::~Prefs() {
     try {
         if (impl_) impl_->writeDirty();
     } catch (...) {}
+}
+
+std::vector<Prefs::Value> Prefs::values() const {
+    std::vector<Value> out;
+    if (!impl_) return out;
+    out.reserve(impl_->table.size());
+    for (const auto& [key, e] : impl_->table) out.push_back({key, e.kind == Kind::String, e.ivalue, e.svalue});
+    std::sort(out.begin(), out.end(), [](const Value& a, const Value& b) { return a.key < b.key; });
+    return out;
 }
 
 int Prefs::getInt(std::string_view key) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wh {
 
@@ -31,6 +32,16 @@ public:
     /// "" for a key never written. The reference stays valid until the key is written again.
     const std::string& getString(std::string_view key) const;
     void setString(std::string_view key, std::string_view value);
+
+    /// One stored value, for a copy of the whole store (a session recording starts from one).
+    struct Value {
+        std::string key;
+        bool isString = false;
+        int ivalue = 0;
+        std::string svalue;
+    };
+    /// Every key and its value, sorted by key.
+    std::vector<Value> values() const;
 
     /// Called once a frame with the real time in seconds; flushes when something is dirty and at least
     /// one second has passed since the last flush.

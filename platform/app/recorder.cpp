@@ -1,0 +1,318 @@
+// Session recordings: writing them as a run goes, reading them back, and the replay.
+#include "platform/app/recorder.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/app/settings.h"
+#include "platform/core/core.h"
+#include "platform/input/touch.h"
+
+namespace wh {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+constexpr double kTick = 1e-4;         // seconds per clock step written down
+constexpr long long kLineFrames = 60;  // clock readings per line: about a second
+constexpr const char* kSuffix = ".session";
+
+const char* phaseName(input::PointerEvent::Phase p) {
+    switch (p) {
+        case input::PointerEvent::Phase::Down:
+            return "down";
+        case input::PointerEvent::Phase::Move:
+            return "move";
+        case input::PointerEvent::Phase::Up:
+            return "up";
+        case input::PointerEvent::Phase::Tap:
+            break;
+    }
+    return "tap";
+}
+
+json eventJson(const input::ScriptEvent& ev) {
+    json j;
+    j["frame"] = ev.when.frame;
+    switch (ev.control) {
+        case input::Control::Axis:
+            j["axis"] = ev.name;
+            j["value"] = static_cast<double>(ev.value);  // a float's value, read back exactly
+            break;
+        case input::Control::Button:
+            j["button"] = ev.name;
+            j["down"] = ev.down;
+            break;
+        case input::Control::Key:
+            j["key"] = ev.name;
+            j["down"] = ev.down;
+            break;
+        case input::Control::Action:
+            j["action"] = ev.name;
+            j["down"] = ev.down;
+            break;
+        case input::Control::Pointer:
+            if (ev.pointer.phase == input::PointerEvent::Phase::Tap) {
+                j["tap"] = {static_cast<double>(ev.pointer.at.x), static_cast<double>(ev.pointer.at.y)};
+            } else {
+                j["touch"] = {{"id", ev.pointer.finger},
+                              {"phase", phaseName(ev.pointer.phase)},
+                              {"at", {static_cast<double>(ev.pointer.at.x), static_cast<double>(ev.pointer.at.y)}}};
+            }
+            break;
+    }
+    return j;
+}
+
+std::string stamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Keeps the newest `keep - 1` recordings, so that the new one makes `keep`.
+void prune(const fs::path& folder, int keep) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == kSuffix) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());  // names start with the time they were made
+    const std::size_t keepOld = keep > 1 ? static_cast<std::size_t>(keep - 1) : 0;
+    for (std::size_t i = 0; i + keepOld < found.size(); ++i) fs::remove(found[i], ec);
+}
+}  // namespace
+
+std::string recordingsFolder() {
+    const std::string prefs = Prefs::defaultPath();
+    if (prefs.empty()) return {};
+    return (fs::path(prefs).parent_path() / "recordings").string();
+}
+
+// Writing ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<SessionRecorder> SessionRecorder::open(const std::string& folder, const Clock& outside, int keep) {
+    std::error_code ec;
+    if (folder.empty() || (fs::create_directories(folder, ec), ec)) {
+        Log::warning("recording: no folder to write sessions to (" + folder + "); this session is not recorded");
+        return nullptr;
+    }
+    prune(folder, keep);
+    // Names sort in the order the sessions were made, also several within one second.
+    const std::string base = "session-" + stamp() + "-";
+    std::string path;
+    for (int n = 1; n < 100 && (path.empty() || fs::exists(path, ec)); ++n) {
+        char count[8];
+        std::snprintf(count, sizeof count, "%02d", n);
+        path = (fs::path(folder) / (base + count + kSuffix)).string();
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wx");
+    if (!f) {
+        Log::warning("recording: cannot write " + path + "; this session is not recorded");
+        return nullptr;
+    }
+    return std::unique_ptr<SessionRecorder>(new SessionRecorder(f, std::move(path), outside));
+}
+
+SessionRecorder::SessionRecorder(std::FILE* f, std::string path, const Clock& outside)
+    : file_(f), path_(std::move(path)), outside_(outside) {
+    steps_.reserve(kLineFrames + 1);
+}
+
+SessionRecorder::~SessionRecorder() {
+    if (!file_) return;
+    flushLine();
+    std::fclose(file_);
+}
+
+double SessionRecorder::now() const {
+    const double t = outside_.now();
+    if (!started_) {
+        started_ = true;
+        origin_ = t;
+    }
+    const long long tick = std::max(lastTick_, std::llround((t - origin_) / kTick));
+    if (readings_ > 0) steps_.push_back(tick - lastTick_);
+    lastTick_ = tick;
+    ++readings_;
+    if (static_cast<long long>(steps_.size()) >= kLineFrames) flushLine();
+    return static_cast<double>(tick) * kTick;
+}
+
+void SessionRecorder::begin(Engine& e, const RunOptions& run) {
+    json h;
+    h["session"] = 1;
+    h["seed"] = run.seed;
+    h["scene"] = run.scene;
+    h["width"] = run.width;
+    h["height"] = run.height;
+    json store = json::array();
+    for (const Prefs::Value& v : prefs(e).values()) {
+        if (v.isString)
+            store.push_back({{"key", v.key}, {"string", v.svalue}});
+        else
+            store.push_back({{"key", v.key}, {"int", v.ivalue}});
+    }
+    h["store"] = std::move(store);
+    const std::string line = h.dump() + "\n";
+    std::fputs(line.c_str(), file_);
+    std::fflush(file_);
+    headerDone_ = true;
+    Log::plain("recording this session to " + path_);
+}
+
+void SessionRecorder::events(long long /*frame*/, const std::vector<input::ScriptEvent>& evs) {
+    for (const input::ScriptEvent& ev : evs) {
+        if (!events_.empty()) events_ += ',';
+        events_ += eventJson(ev).dump();
+    }
+}
+
+void SessionRecorder::flushLine() const {
+    if (!file_ || !headerDone_ || (steps_.empty() && events_.empty())) return;
+    std::string line = "{\"dt\":[";
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        if (i) line += ',';
+        line += std::to_string(steps_[i]);
+    }
+    line += "],\"events\":[" + events_ + "]}\n";
+    std::fputs(line.c_str(), file_);
+    std::fflush(file_);
+    steps_.clear();
+    events_.clear();
+}
+
+void SessionRecorder::finish(const Engine& e) {
+    if (!file_) return;
+    flushLine();
+    char digest[32];
+    std::snprintf(digest, sizeof digest, "%016" PRIx64, stateDigest(e));
+    const std::string line = json{{"end", true}, {"frames", readings_ - 1}, {"digest", digest}}.dump() + "\n";
+    std::fputs(line.c_str(), file_);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+// Reading ---------------------------------------------------------------------------------------------
+
+bool isSessionFile(const std::string& path) {
+    std::ifstream in(path);
+    std::string first;
+    if (!in || !std::getline(in, first)) return false;
+    const json h = json::parse(first, nullptr, false);
+    return h.is_object() && h.contains("session");
+}
+
+std::string readSession(const std::string& path, Session& out) {
+    std::ifstream in(path);
+    if (!in) return path + ": cannot read the file";
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(std::move(l));
+    auto bad = [&](std::size_t n, const std::string& what) {
+        return path + ": line " + std::to_string(n + 1) + ": " + what;
+    };
+    if (lines.empty()) return path + ": empty";
+    Session s;
+    try {
+        const json h = json::parse(lines[0]);
+        if (!h.is_object() || h.value("session", 0) != 1) return bad(0, "expected a session header");
+        s.seed = h.at("seed").get<std::uint64_t>();
+        s.scene = h.at("scene").get<std::string>();
+        s.width = h.at("width").get<int>();
+        s.height = h.at("height").get<int>();
+        for (const json& v : h.at("store")) {
+            Prefs::Value pv;
+            pv.key = v.at("key").get<std::string>();
+            pv.isString = v.contains("string");
+            if (pv.isString)
+                pv.svalue = v.at("string").get<std::string>();
+            else
+                pv.ivalue = v.at("int").get<int>();
+            s.store.push_back(std::move(pv));
+        }
+    } catch (const json::exception& e) {
+        return bad(0, std::string("a session header: ") + e.what());
+    }
+    json events = json::array();
+    s.ticks.push_back(0);
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const json l = json::parse(lines[n], nullptr, false);
+        if (l.is_discarded()) {
+            if (n + 1 == lines.size()) break;  // cut short by a crash: what came before stands
+            return bad(n, "not valid JSON");
+        }
+        if (!l.is_object()) return bad(n, "expected an object");
+        if (l.contains("end")) {
+            s.ended = true;
+            const std::string d = l.value("digest", "");
+            s.digest = std::strtoull(d.c_str(), nullptr, 16);
+            break;
+        }
+        if (!l.contains("dt") || !l["dt"].is_array() || !l.contains("events") || !l["events"].is_array())
+            return bad(n, "expected {\"dt\": [...], \"events\": [...]}");
+        for (const json& step : l["dt"]) {
+            if (!step.is_number_integer() || step.get<long long>() < 0)
+                return bad(n, "a clock step must be a whole number >= 0");
+            s.ticks.push_back(s.ticks.back() + step.get<long long>());
+        }
+        for (const json& ev : l["events"]) events.push_back(ev);
+    }
+    s.timeline = json{{"events", std::move(events)}}.dump();
+    out = std::move(s);
+    return "";
+}
+
+double ReplayClock::now() const {
+    if (ticks_.empty()) return 0.0;
+    const long long t = ticks_[std::min(next_, ticks_.size() - 1)];
+    ++next_;
+    return static_cast<double>(t) * kTick;
+}
+
+// Replay ----------------------------------------------------------------------------------------------
+
+int replaySession(const RunOptions& options, const Session& session) {
+    ReplayClock clock(session.ticks);
+    EngineConfig config;
+    config.seed = session.seed;
+    config.assetsDir = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
+    config.clock = &clock;
+    Engine e(config);
+    installServices(e);  // in memory: a replay never writes the player's store
+    Prefs& p = prefs(e);
+    for (const Prefs::Value& v : session.store) v.isString ? p.setString(v.key, v.svalue) : p.setInt(v.key, v.ivalue);
+    if (SettingsService* s = e.system<SettingsService>()) s->load(e);
+
+    RunOptions run = options;
+    run.scene = session.scene;
+    run.width = session.width;
+    run.height = session.height;
+    run.inputPath.clear();
+    run.sound = false;
+    if (const int status = startScene(e, run); status >= 0) return status;
+    const std::string error = e.system<Input>()->loadScript(session.timeline, options.inputPath);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    const long long recorded = static_cast<long long>(session.ticks.size()) - 1;
+    const long long frames = options.framesGiven ? std::min<long long>(options.frames, recorded) : recorded;
+    for (long long i = 0; i < frames && !e.quitRequested(); ++i) e.frame();
+    std::printf("replayed %lld frames of %s from %s (seed %llu)\n", frames, e.scenes().activeName().c_str(),
+                options.inputPath.c_str(), static_cast<unsigned long long>(session.seed));
+    if (options.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));
+    if (session.ended && frames == recorded && stateDigest(e) != session.digest)
+        Log::warning("replay: the state differs from the recorded session's end");
+    return options.atEnd ? options.atEnd(e) : 0;
+}
+
+}  // namespace wh
