@@ -5,6 +5,7 @@
 
 #include "platform/app/settings.h"
 #include "platform/core/engine.h"
+#include "platform/indicator/indicator.h"
 #include "platform/render/font.h"
 #include "platform/render/frame.h"
 #include "platform/render/render.h"
@@ -216,6 +217,7 @@ void collectFrame(const Engine& e, DrawFrame& out) {
     out.clear();
     collectScene(e, out);
     collectUi(e, out);
+    collectIndicators(e, out);
 }
 
 }  // namespace wh

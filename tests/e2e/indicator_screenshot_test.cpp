@@ -1,0 +1,51 @@
+// The indicator markers as a player sees them: a level's items to touch or break carry a yellow marker,
+// and those out of the camera's view are shown at the screen's edge.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "picture.h"
+#include "platform/prefs/prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool markerYellow(glm::vec3 c) { return c.r > 0.9f && c.g > 0.72f && c.g < 0.95f && c.b < 0.3f; }
+
+TEST(IndicatorScreenshot, ItemsOutOfViewAreMarkedAtTheScreenEdge) {
+    const fs::path dir = fs::temp_directory_path() / ("whiskers-indicators-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        wh::Prefs store((dir / "prefs.db").string());
+        store.setInt("Enviorment1", 1);
+    }
+    std::ofstream(dir / "ok.json") << R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}]})";
+    const fs::path out = dir / "level.png";
+    const std::string cmd = std::string(WH_WHISKERS_EXE) + " screenshot --scene ENVIORMENT1 --frames 40 --prefs " +
+                            (dir / "prefs.db").string() + " --input " + (dir / "ok.json").string() + " --out " +
+                            out.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::array<char, 4096> buf{};
+    std::string said;
+    while (std::fgets(buf.data(), buf.size(), p)) said += buf.data();
+    ASSERT_EQ(pclose(p), 0) << said;
+    const whtest::Picture pic = whtest::Picture::load(out.string());
+    ASSERT_FALSE(pic.empty()) << said;
+
+    // Markers over items in view, in the upper middle of the picture where the yard lies.
+    EXPECT_GT(pic.share(markerYellow, 0.3f, 0.1f, 0.9f, 0.5f), 0.005f);
+    // And a column of markers held at the right edge for the items off to the right.
+    EXPECT_GT(pic.share(markerYellow, 0.94f, 0.1f, 1.0f, 0.9f), 0.03f);
+    // Nothing held at the left edge: no item lies that way.
+    EXPECT_LT(pic.share(markerYellow, 0.0f, 0.3f, 0.05f, 0.9f), 0.002f);
+    fs::remove_all(dir);
+}
+
+}  // namespace
