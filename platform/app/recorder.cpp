@@ -111,7 +111,7 @@ std::unique_ptr<SessionRecorder> SessionRecorder::open(const std::string& folder
     const std::string base = "session-" + stamp() + "-";
     std::string path;
     for (int n = 1; n < 100 && (path.empty() || fs::exists(path, ec)); ++n) {
-        char count[8];
+        char count[16];
         std::snprintf(count, sizeof count, "%02d", n);
         path = (fs::path(folder) / (base + count + kSuffix)).string();
     }
