@@ -149,13 +149,13 @@ double SessionRecorder::now() const {
 }
 
 void SessionRecorder::begin(Engine& e, const RunOptions& run) {
-    json h;
+    nlohmann::ordered_json h;  // "session" first: that is how a recording is known
     h["session"] = 1;
     h["seed"] = run.seed;
     h["scene"] = run.scene;
     h["width"] = run.width;
     h["height"] = run.height;
-    json store = json::array();
+    nlohmann::ordered_json store = nlohmann::ordered_json::array();
     for (const Prefs::Value& v : prefs(e).values()) {
         if (v.isString)
             store.push_back({{"key", v.key}, {"string", v.svalue}});
@@ -205,11 +205,13 @@ void SessionRecorder::finish(const Engine& e) {
 // Reading ---------------------------------------------------------------------------------------------
 
 bool isSessionFile(const std::string& path) {
-    std::ifstream in(path);
-    std::string first;
-    if (!in || !std::getline(in, first)) return false;
-    const json h = json::parse(first, nullptr, false);
-    return h.is_object() && h.contains("session");
+    // Only the start of a regular file is looked at: a device or a huge file must not be read whole.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char start[16] = {};
+    in.read(start, sizeof start - 1);
+    return std::string_view(start).starts_with("{\"session\":");
 }
 
 std::string readSession(const std::string& path, Session& out) {

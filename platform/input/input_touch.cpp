@@ -86,7 +86,6 @@ std::optional<std::string> InputControl::validate() const {
 namespace input::detail {
 
 namespace {
-constexpr glm::vec4 kPressedLook{0.7f, 0.7f, 0.7f, 1.0f};
 constexpr glm::vec4 kFocusLook{1.0f, 0.85f, 0.35f, 1.0f};
 
 template <class T>
@@ -168,7 +167,6 @@ void TouchLayer::updateShown() {
 void TouchLayer::releasePlayFingers() {
     for (Finger& f : fingers_) {
         if (!f.used) continue;
-        if (f.role == Role::Button) press(f.button, false);
         f.role = Role::None;
     }
     buttons_.releaseAll();
@@ -207,8 +205,7 @@ void TouchLayer::down(Engine& e, int id, glm::vec2 p) {
     const bool onStick = hit.element && hit.element->getComponent<TouchStick>();
     if (hit.button) {
         f.role = Role::Button;
-        f.button = hit.button;
-        press(hit.button, true);
+        f.button = hit.button;  // the UI draws it pressed while the finger stays on it
         if (const Ref<InputControl> c = hit.button->obj().getComponent<InputControl>()) {
             if (!c->button.empty()) buttons_.set(c->button, true);
             if (!c->key.empty()) keys_.set(c->key, true);
@@ -255,7 +252,6 @@ void TouchLayer::up(Finger& f) {
         if (stickMoved_) stickMoved_->obj().setPosition(stickHome_);
         stickMoved_ = {};
     } else if (f.role == Role::Button && f.button) {
-        press(f.button, false);
         const Ref<InputControl> c = f.button->obj().getComponent<InputControl>();
         if (c && !c->button.empty()) buttons_.set(c->button, false);
         if (c && !c->key.empty()) keys_.set(c->key, false);
@@ -350,8 +346,6 @@ void TouchLayer::setFocus(Ref<wh::Button> b) {
     focus_ = b;
     tint(focusTint_, focus_, true, kFocusLook);
 }
-
-void TouchLayer::press(Ref<wh::Button> b, bool on) { tint(pressed_, b, on, kPressedLook); }
 
 void TouchLayer::tint(std::array<Tint, 10>& list, Ref<wh::Button> b, bool on, glm::vec4 factor) {
     const Ref<Image> image = b ? b->obj().getComponent<Image>() : Ref<Image>{};

@@ -79,7 +79,6 @@ private:
     static bool isShown(const wh::Button& b);
     void moveFocus(glm::vec2 dir);
     void setFocus(Ref<wh::Button> b);
-    void press(Ref<wh::Button> b, bool on);
     static void tint(std::array<Tint, 10>& list, Ref<wh::Button> b, bool on, glm::vec4 factor);
     Finger* finger(int id);
 
@@ -97,7 +96,7 @@ private:
     bool leftHanded_ = false;
     bool sitHeld_ = false;  // gamepad B held as sit
     Ref<wh::Button> focus_;
-    std::array<Tint, 10> pressed_{}, focusTint_{};
+    std::array<Tint, 10> focusTint_{};
 };
 
 /// The running engine's touch layer; null without an input service.
