@@ -129,9 +129,17 @@ Ref<TouchStick> TouchLayer::stick() const {
     return {};
 }
 
+// Where the button shows on the screen (world canvases too), as the hit test sees it.
+static bool screenCentre(const wh::Button& b, glm::vec2& out) {
+    ScreenQuad q;
+    if (!screenQuad(b.obj(), q)) return false;
+    out = (q.corners[0] + q.corners[1] + q.corners[2] + q.corners[3]) * 0.25f;
+    return true;
+}
+
 bool TouchLayer::isShown(const wh::Button& b) {
-    const Ref<UiRect> r = b.obj().getComponent<UiRect>();
-    return r && b.interactable && buttonAt(r->rect().center()) == Ref<wh::Button>(b.id());
+    glm::vec2 c;
+    return b.interactable && screenCentre(b, c) && buttonAt(c) == Ref<wh::Button>(b.id());
 }
 
 Ref<wh::Button> TouchLayer::shortcutButton(std::string_view shortcut) const {
@@ -316,13 +324,15 @@ void TouchLayer::moveFocus(glm::vec2 dir) {
         return false;
     };
     const bool haveFocus = focus_ && isShown(*focus_) && inPanel(focus_->obj());
-    const glm::vec2 from = haveFocus ? focus_->obj().getComponent<UiRect>()->rect().center() : glm::vec2(0.0f);
+    glm::vec2 from(0.0f);
+    if (haveFocus) screenCentre(*focus_, from);
     Ref<wh::Button> best;
     float bestScore = 0.0f;
     for (const Ref<wh::Button>& ref : ui->buttons()) {
         const wh::Button* b = ref.get();
         if (!b || !isShown(*b) || !inPanel(b->obj()) || (haveFocus && ref == focus_)) continue;
-        const glm::vec2 c = b->obj().getComponent<UiRect>()->rect().center();
+        glm::vec2 c;
+        screenCentre(*b, c);
         float score = 0.0f;
         if (!haveFocus || dir == glm::vec2(0.0f)) {
             score = -c.y * 4.0f + c.x;  // no focus yet: the top-left button first

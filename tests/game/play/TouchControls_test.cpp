@@ -295,3 +295,23 @@ TEST_F(TouchControlsTest, LeftHandedMirrorsTheControlsAndPutsTheStickOnTheRight)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TouchControlsTest, TheArrowKeysAndEnterWorkTheMenu) {
+    while (e->scenes().activeName() != "MainMenu") e->runFrames(1);
+    e->runFrames(1);
+    const glm::vec3 cameraAt = wh::mainCamera()->obj().position();
+    std::string walk;
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}) {
+        press(k);
+        ASSERT_TRUE(input().focused()) << "the focus is on a button the screen shows";
+        walk += input().focused()->obj().name() + " ";
+    }
+    EXPECT_EQ(walk, "SettingsButton QuitButton MoreButton PlayButton ");
+    press(SDL_SCANCODE_RETURN);
+    e->runFrames(62);
+    EXPECT_NE(wh::mainCamera()->obj().position(), cameraAt) << "Play took the camera to the next view";
+}
+
+}  // namespace
