@@ -14,7 +14,7 @@ class Engine;
 
 /// The unit meshes a renderer builds once. New kinds go before Count; every renderer draws an unknown
 /// one as a box.
-enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Count };
+enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Torus, Count };
 
 /// The camera the world is drawn through. The projection already turns the engine's convention
 /// (looking along +Z, +X right, +Y up) into the renderer's clip space.

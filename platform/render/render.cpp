@@ -1,5 +1,6 @@
 // The render service: screen size, the lists of live drawables, the main camera and effect lifetimes.
 #include "platform/render/render.h"
+#include "platform/render/models.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,8 @@ glm::vec3 Camera::worldToScreen(glm::vec3 world) const {
 // Shapes ---------------------------------------------------------------------------------------------
 
 namespace {
-constexpr Shape kShapes[] = {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Plane};
+constexpr Shape kShapes[] = {Shape::Box,   Shape::Sphere, Shape::Capsule, Shape::Cylinder,
+                             Shape::Plane, Shape::Cone,   Shape::Wedge,   Shape::Torus};
 }
 
 std::string_view shapeName(Shape s) {
@@ -157,12 +159,20 @@ std::string_view shapeName(Shape s) {
             return "cylinder";
         case Shape::Plane:
             return "plane";
+        case Shape::Cone:
+            return "cone";
+        case Shape::Wedge:
+            return "wedge";
+        case Shape::Torus:
+            return "torus";
     }
     return "box";
 }
 
 void ShapeRenderer::describe(Describe<ShapeRenderer>& d) {
-    d.field("shape", &ShapeRenderer::shapeName_).field("color", &ShapeRenderer::color);
+    d.field("shape", &ShapeRenderer::shapeName_)
+        .field("color", &ShapeRenderer::color)
+        .field("model", &ShapeRenderer::model_);
 }
 
 Shape ShapeRenderer::shape() const {
@@ -172,10 +182,14 @@ Shape ShapeRenderer::shape() const {
 }
 
 void ShapeRenderer::onCreate() {
+    if (!model_.empty() && !findModel(model_)) {
+        Log::warning("ShapeRenderer on " + obj().name() + ": unknown model \"" + model_ + "\"; drawn as its shape");
+        model_.clear();
+    }
     for (Shape s : kShapes)
         if (shapeName(s) == shapeName_) return;
     Log::warning("ShapeRenderer on " + obj().name() + ": unknown shape \"" + shapeName_ +
-                 "\" (box, sphere, capsule, cylinder or plane); drawn as a box");
+                 "\" (box, sphere, capsule, cylinder, plane, cone, wedge or torus); drawn as a box");
     shapeName_ = "box";
 }
 

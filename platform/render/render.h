@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/pose.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
@@ -48,14 +49,16 @@ private:
     float far_ = 1000.0f;
 };
 
-enum class Shape { Box, Sphere, Capsule, Cylinder, Plane };
+enum class Shape { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Torus };
 
-/// "box", "sphere", "capsule", "cylinder", "plane".
+/// "box", "sphere", "capsule", "cylinder", "plane", "cone", "wedge", "torus".
 std::string_view shapeName(Shape s);
 
 /// A plain coloured shape of unit size, scaled by its object (registered "ShapeRenderer"). Scene
 /// fields: shape (one of the names above; an unknown one is reported at creation and drawn as a box),
-/// color (rgba, 0..1). Shown while enabled and on an active object.
+/// color (rgba, 0..1), model (the name of a model built from parts, drawn in place of the shape and
+/// posed by the object's animation controller; an unknown one is reported and the shape drawn).
+/// Shown while enabled and on an active object.
 class ShapeRenderer : public Component {
 public:
     static void describe(Describe<ShapeRenderer>& d);
@@ -64,12 +67,24 @@ public:
 
     Shape shape() const;
     void setShape(Shape s) { shapeName_ = shapeName(s); }
+    /// "" for a plain shape.
+    const std::string& model() const { return model_; }
 
     void onCreate() override;
     void onLive(bool live) override;
 
+    /// The cross-fade between poses, kept by the drawer from frame to frame.
+    struct PoseFade {
+        std::string state;
+        double since = -1.0;  ///< game time the state was first drawn
+        Pose from{};          ///< the pose shown when it changed
+        Pose shown{};         ///< the pose drawn last
+    };
+    mutable PoseFade fade;
+
 private:
     std::string shapeName_ = "box";
+    std::string model_;
 };
 
 /// A particle effect (registered "ParticleEffect"). Scene fields: duration (seconds of game time),

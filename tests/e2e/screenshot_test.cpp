@@ -117,7 +117,9 @@ TEST_F(Screenshot, TheWardrobeShowsTheCatCloseUpWithItsButtons) {
     std::fclose(f);
     const Picture p = shot("MainMenu", 200, "--input " + input.string());
     ASSERT_FALSE(p.empty());
-    EXPECT_GT(p.share(whtest::orange, 0.46f, 0.52f, 0.54f, 0.64f), 0.4f) << "the ginger cat fills the middle";
+    EXPECT_GT(p.share(whtest::orange, 0.44f, 0.4f, 0.6f, 0.72f), 0.07f) << "the ginger cat stands in the middle";
+    auto cream = [](glm::vec3 c) { return c.r > 0.75f && c.g > 0.65f && c.b > 0.5f; };
+    EXPECT_GT(p.share(cream, 0.44f, 0.4f, 0.6f, 0.72f), 0.02f) << "with its pale chest, muzzle and paws";
     EXPECT_GT(p.share(whtest::orange, 0.42f, 0.83f, 0.58f, 0.91f), 0.5f) << "the Select button below it";
 }
 

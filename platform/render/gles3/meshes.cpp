@@ -128,6 +128,59 @@ MeshData plane() {
         }
     return m;
 }
+
+// A cone with its base at y = -0.5 and its tip at y = 0.5: ears, noses, roofs of towers, hats.
+MeshData cone() {
+    MeshData m;
+    const glm::vec2 n = glm::normalize(glm::vec2(1.0f, 0.5f));
+    lathe(m, {{0.5f, -0.5f, n}, {0.0f, 0.5f, n}}, 12);
+    disc(m, -0.5f, 0.5f, 12, false);
+    return m;
+}
+
+// A triangular prism: a ridge along X at the top centre, the floor of the unit box below. Roofs.
+MeshData wedge() {
+    MeshData m;
+    const float h = 0.5f;
+    const glm::vec3 front = glm::normalize(glm::vec3(0, 1, 1)), back = glm::normalize(glm::vec3(0, 1, -1));
+    quad(m, {-h, -h, h}, {h, -h, h}, {h, h, 0}, {-h, h, 0}, front);
+    quad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, 0}, {h, h, 0}, back);
+    quad(m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});
+    for (float x : {-h, h}) {
+        const auto base = static_cast<Index>(m.vertices.size());
+        const glm::vec3 n(x > 0 ? 1.0f : -1.0f, 0, 0);
+        for (glm::vec3 p : {glm::vec3(x, -h, -h), glm::vec3(x, h, 0), glm::vec3(x, -h, h)})
+            m.vertices.push_back({p, n});
+        if (x > 0)
+            m.indices.insert(m.indices.end(), {base, static_cast<Index>(base + 1), static_cast<Index>(base + 2)});
+        else
+            m.indices.insert(m.indices.end(), {base, static_cast<Index>(base + 2), static_cast<Index>(base + 1)});
+    }
+    return m;
+}
+
+// A ring in XZ of outer radius 0.5 and a tube of radius 0.1: collars, hoops, rims.
+MeshData torus() {
+    MeshData m;
+    constexpr int around = 16, tube = 6;
+    constexpr float R = 0.4f, r = 0.1f;
+    for (int i = 0; i <= around; ++i) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / around;
+        const glm::vec3 dir(std::cos(a), 0, std::sin(a));
+        for (int j = 0; j <= tube; ++j) {
+            const float b = glm::two_pi<float>() * static_cast<float>(j) / tube;
+            const glm::vec3 n = dir * std::cos(b) + glm::vec3(0, std::sin(b), 0);
+            m.vertices.push_back({dir * R + n * r, n});
+        }
+    }
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < tube; ++j) {
+            const auto a = static_cast<Index>(i * (tube + 1) + j), b = static_cast<Index>(a + 1);
+            const auto c = static_cast<Index>(a + tube + 1), d = static_cast<Index>(c + 1);
+            m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
+        }
+    return m;
+}
 }  // namespace
 
 MeshData buildMesh(MeshKind kind) {
@@ -140,6 +193,12 @@ MeshData buildMesh(MeshKind kind) {
             return cylinder();
         case MeshKind::Plane:
             return plane();
+        case MeshKind::Cone:
+            return cone();
+        case MeshKind::Wedge:
+            return wedge();
+        case MeshKind::Torus:
+            return torus();
         case MeshKind::Box:
         case MeshKind::Count:
             break;

@@ -79,9 +79,13 @@ TEST(UnitMeshes, AreInsideTheUnitBoxWithOutwardNormalsAndOutwardWinding) {
         for (const gl::MeshVertex& v : m.vertices) {
             for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(v.position[i]), 0.5f + 1e-5f);
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
-            // Every shape is convex around its centre (the plane faces up).
+            // Every shape is convex around its centre (the plane faces up; the ring around its tube).
             if (kind == MeshKind::Plane)
                 EXPECT_GT(v.normal.y, 0.99f);
+            else if (kind == MeshKind::Torus)
+                EXPECT_GE(
+                    glm::dot(v.normal, v.position - 0.4f * glm::normalize(glm::vec3(v.position.x, 0, v.position.z))),
+                    -1e-5f);
             else
                 EXPECT_GE(glm::dot(v.normal, v.position), -1e-5f);
         }

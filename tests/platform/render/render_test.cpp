@@ -243,14 +243,19 @@ TEST_F(RenderTest, LineRendererKeepsItsPointsAndRefusesBadOnes) {
 TEST_F(RenderTest, ShapesComeFromTheSceneAndAreListedWhileInTheWorld) {
     loadSceneText(e, R"({ "objects": [
         { "name": "Ball", "components": [ { "type": "ShapeRenderer", "shape": "sphere", "color": [1, 0, 0, 1] } ] },
-        { "name": "Cone", "components": [ { "type": "ShapeRenderer", "shape": "cone" } ] } ] })");
+        { "name": "Cone", "components": [ { "type": "ShapeRenderer", "shape": "cone" } ] },
+        { "name": "Star", "components": [ { "type": "ShapeRenderer", "shape": "star", "model": "starfish" } ] } ] })");
     const Ref<ShapeRenderer> ball = get<ShapeRenderer>("Ball");
     EXPECT_EQ(ball->shape(), Shape::Sphere);
     EXPECT_EQ(ball->color, glm::vec4(1, 0, 0, 1));
-    EXPECT_EQ(get<ShapeRenderer>("Cone")->shape(), Shape::Box);
-    EXPECT_EQ(Log::count("ShapeRenderer on Cone: unknown shape \"cone\""), 1);
+    EXPECT_EQ(get<ShapeRenderer>("Cone")->shape(), Shape::Cone);
+    EXPECT_EQ(get<ShapeRenderer>("Star")->shape(), Shape::Box);
+    EXPECT_EQ(Log::count("ShapeRenderer on Star: unknown shape \"star\""), 1);
+    EXPECT_EQ(get<ShapeRenderer>("Star")->model(), "");
+    EXPECT_EQ(Log::count("ShapeRenderer on Star: unknown model \"starfish\""), 1);
     ball->setShape(Shape::Capsule);
     EXPECT_EQ(ball->shape(), Shape::Capsule);
+    obj("Star")->setActive(false);
 
     RenderSystem& r = *e.system<RenderSystem>();
     ASSERT_EQ(r.shapes().size(), 2u);

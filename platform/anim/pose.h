@@ -1,0 +1,53 @@
+// The pose layer: parts of a visible model move by code for each state of its animation controller
+// (rotations and offsets over the state's time), cross-faded when the state changes. Root motion is
+// not touched: a pose only moves parts relative to their object.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string_view>
+
+namespace wh {
+
+/// The joints a model's parts hang from. A rig uses the ones it has; the rest stay at rest.
+enum class Joint : std::uint8_t {
+    Root,  ///< the whole model (breathing, crouching, bobbing)
+    Body,
+    Head,
+    LegFL,  ///< front left leg (a person's left leg)
+    LegFR,
+    LegBL,
+    LegBR,
+    ArmL,  ///< a person's arms, a bird's wings
+    ArmR,
+    Tail1,  ///< tail segments from the base out, each hanging from the one before
+    Tail2,
+    Tail3,
+    Tail4,
+    Count
+};
+inline constexpr std::size_t kJointCount = static_cast<std::size_t>(Joint::Count);
+
+/// How a rig moves: which set of state poses it reads.
+enum class Rig : std::uint8_t { None, Cat, Person, Animal, Bird };
+
+struct JointPose {
+    glm::vec3 angles{0.0f};  ///< degrees about X, Y, Z at the joint's pivot
+    glm::vec3 offset{0.0f};  ///< metres in the parent's space
+};
+using Pose = std::array<JointPose, kJointCount>;
+
+/// True when `rig` has a pose of its own for `state` (the other states show the rest pose).
+bool hasPose(Rig rig, std::string_view state);
+
+/// The pose of `rig` in `state`: `phase` is the state's normalised time (clip lengths since it was
+/// entered), `speed` the controller's forward speed (0 still, 1 a full run).
+void poseOf(Rig rig, std::string_view state, float phase, float speed, Pose& out);
+
+/// `a` towards `b` by `t` (0..1).
+void blendPose(const Pose& a, const Pose& b, float t, Pose& out);
+
+/// The length of a cross-fade between two states, seconds.
+inline constexpr float kPoseFade = 0.2f;
+
+}  // namespace wh

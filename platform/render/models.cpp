@@ -1,0 +1,248 @@
+// The models, built by code from unit meshes. To add one: a builder here and a line in build().
+#include "platform/render/models.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace wh {
+namespace {
+
+using glm::vec3;
+using glm::vec4;
+
+glm::mat4 place(vec3 pos, vec3 size, vec3 degrees) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), pos);
+    if (degrees.y != 0.0f) m = glm::rotate(m, glm::radians(degrees.y), {0, 1, 0});
+    if (degrees.x != 0.0f) m = glm::rotate(m, glm::radians(degrees.x), {1, 0, 0});
+    if (degrees.z != 0.0f) m = glm::rotate(m, glm::radians(degrees.z), {0, 0, 1});
+    return glm::scale(m, size);
+}
+
+struct Builder {
+    Model& m;
+    Builder& joint(Joint j, Joint parent, vec3 pivot) {
+        m.joints[static_cast<std::size_t>(j)] = {parent, pivot};
+        return *this;
+    }
+    Builder& part(MeshKind k, Joint j, vec3 pos, vec3 size, vec4 color, vec3 degrees = {}) {
+        m.parts.push_back({k, j, place(pos, size, degrees), color});
+        return *this;
+    }
+    // Both sides: `pos.x` and the Y and Z turns mirrored for the right-hand one.
+    Builder& pair(MeshKind k, Joint left, Joint right, vec3 pos, vec3 size, vec4 color, vec3 degrees = {}) {
+        part(k, left, {-pos.x, pos.y, pos.z}, size, color, {degrees.x, -degrees.y, -degrees.z});
+        return part(k, right, pos, size, color, degrees);
+    }
+};
+
+// Cats ---------------------------------------------------------------------------------------------
+// The origin is 0.3 m above the ground at the middle of the body; the head is forward (+Z).
+
+enum class Marking { Stripes, Points, Tuxedo, Patches };
+
+struct Coat {
+    vec4 base, belly, muzzle, mark, eyes;
+    Marking marking;
+};
+
+constexpr vec4 kPink{0.95f, 0.55f, 0.6f, 1}, kBlack{0.06f, 0.05f, 0.05f, 1}, kWhite{0.97f, 0.96f, 0.93f, 1};
+
+void cat(Model& model, const Coat& c) {
+    model.rig = Rig::Cat;
+    model.shadowRadius = 0.32f;
+    Builder b{model};
+    const bool points = c.marking == Marking::Points, tux = c.marking == Marking::Tuxedo;
+    const vec4 paw = points ? c.mark : tux ? kWhite : c.belly;
+    b.joint(Joint::Root, Joint::Root, {0, -0.3f, -0.12f})
+        .joint(Joint::Body, Joint::Root, {0, 0, 0})
+        .joint(Joint::Head, Joint::Root, {0, 0.14f, 0.3f})
+        .joint(Joint::LegFL, Joint::Root, {-0.09f, -0.05f, 0.18f})
+        .joint(Joint::LegFR, Joint::Root, {0.09f, -0.05f, 0.18f})
+        .joint(Joint::LegBL, Joint::Root, {-0.09f, -0.05f, -0.2f})
+        .joint(Joint::LegBR, Joint::Root, {0.09f, -0.05f, -0.2f});
+    // Body, chest and haunches.
+    b.part(MeshKind::Capsule, Joint::Body, {0, 0, -0.02f}, {0.3f, 0.62f, 0.28f}, c.base, {90, 0, 0})
+        .part(MeshKind::Sphere, Joint::Body, {0, 0.03f, 0.17f}, {0.3f, 0.3f, 0.28f}, c.base)
+        .part(MeshKind::Sphere, Joint::Body, {0, -0.03f, 0.27f}, {0.2f, 0.22f, 0.12f}, tux ? kWhite : c.belly)
+        .part(MeshKind::Sphere, Joint::Body, {0, 0.12f, 0.28f}, {0.18f, 0.2f, 0.18f}, c.base)
+        .pair(MeshKind::Sphere, Joint::Body, Joint::Body, {0.08f, -0.04f, -0.2f}, {0.14f, 0.2f, 0.22f}, c.base);
+    // Legs and paws.
+    for (auto [l, r, z] :
+         {std::tuple{Joint::LegFL, Joint::LegFR, 0.18f}, std::tuple{Joint::LegBL, Joint::LegBR, -0.2f}}) {
+        b.pair(MeshKind::Capsule, l, r, {0.09f, -0.165f, z}, {0.1f, 0.27f, 0.1f}, points ? c.mark : c.base)
+            .pair(MeshKind::Sphere, l, r, {0.09f, -0.275f, z + 0.02f}, {0.11f, 0.06f, 0.13f}, paw);
+    }
+    // Head: skull, cheeks, muzzle, nose, eyes, ears, whiskers.
+    const vec4 face = points ? c.mark : c.base;
+    b.part(MeshKind::Sphere, Joint::Head, {0, 0.22f, 0.38f}, {0.28f, 0.25f, 0.25f}, c.base)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.18f, 0.4f}, {0.3f, 0.15f, 0.2f}, points ? c.mark : c.base)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.165f, 0.49f}, {0.13f, 0.09f, 0.08f}, points ? c.mark : c.muzzle)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.198f, 0.535f}, {0.045f, 0.03f, 0.03f}, kPink)
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.065f, 0.245f, 0.49f}, {0.065f, 0.075f, 0.03f}, c.eyes)
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.065f, 0.245f, 0.503f}, {0.025f, 0.06f, 0.02f}, kBlack)
+        .pair(MeshKind::Cone, Joint::Head, Joint::Head, {0.085f, 0.37f, 0.36f}, {0.1f, 0.13f, 0.06f}, face, {0, 0, -15})
+        .pair(MeshKind::Cone, Joint::Head, Joint::Head, {0.085f, 0.36f, 0.385f}, {0.06f, 0.09f, 0.02f}, kPink,
+              {0, 0, -15});
+    for (float tilt : {-8.0f, 8.0f})
+        b.pair(MeshKind::Box, Joint::Head, Joint::Head, {0.1f, 0.17f + tilt * 0.001f, 0.5f}, {0.12f, 0.006f, 0.006f},
+               kWhite, {0, 10, tilt});
+    // Tail: four segments back and up, curling forward at the tip.
+    vec3 pivot{0, 0.06f, -0.32f};
+    const Joint segs[] = {Joint::Tail1, Joint::Tail2, Joint::Tail3, Joint::Tail4};
+    const float bend[] = {-60, -35, -10, 12};
+    for (int i = 0; i < 4; ++i) {
+        b.joint(segs[i], i == 0 ? Joint::Body : segs[i - 1], pivot);
+        const float a = glm::radians(bend[i]);
+        const vec3 dir(0, std::cos(a), std::sin(a));
+        vec4 col = c.base;
+        if (points && i >= 2) col = c.mark;
+        if (c.marking == Marking::Stripes && i % 2 == 1) col = c.mark;
+        if (c.marking == Marking::Patches) col = i < 2 ? vec4(0.92f, 0.55f, 0.2f, 1) : kBlack;
+        b.part(MeshKind::Capsule, segs[i], pivot + dir * 0.075f, {0.075f, 0.19f, 0.075f}, col, {bend[i], 0, 0});
+        pivot += dir * 0.14f;
+    }
+    // Markings.
+    switch (c.marking) {
+        case Marking::Stripes:
+            for (float z : {-0.2f, -0.08f, 0.04f})
+                b.part(MeshKind::Sphere, Joint::Body, {0, 0.005f, z}, {0.315f, 0.29f, 0.045f}, c.mark);
+            for (float x : {-0.035f, 0.0f, 0.035f})
+                b.part(MeshKind::Sphere, Joint::Head, {x, 0.335f, 0.42f}, {0.022f, 0.03f, 0.09f}, c.mark, {-30, 0, 0});
+            break;
+        case Marking::Tuxedo:
+            b.part(MeshKind::Sphere, Joint::Body, {0, -0.07f, 0.05f}, {0.24f, 0.16f, 0.45f}, kWhite);
+            break;
+        case Marking::Patches:
+            b.part(MeshKind::Sphere, Joint::Body, {-0.07f, 0.07f, -0.12f}, {0.2f, 0.16f, 0.24f},
+                   {0.92f, 0.55f, 0.2f, 1})
+                .part(MeshKind::Sphere, Joint::Body, {0.08f, 0.08f, 0.08f}, {0.18f, 0.15f, 0.18f}, kBlack)
+                .part(MeshKind::Sphere, Joint::Head, {0.06f, 0.3f, 0.38f}, {0.15f, 0.1f, 0.16f},
+                      {0.92f, 0.55f, 0.2f, 1})
+                .part(MeshKind::Sphere, Joint::Head, {-0.07f, 0.29f, 0.37f}, {0.13f, 0.1f, 0.15f}, kBlack);
+            break;
+        case Marking::Points:
+            break;
+    }
+}
+
+// Collars sit round the neck and glasses on the eyes of every cat: their objects are placed there by
+// the rig, and the parts follow the cat's head or body (see attachTo).
+void collar(Model& m, vec4 band, vec4 tag, bool studs) {
+    m.attachTo = Joint::Body;
+    Builder b{m};
+    b.part(MeshKind::Torus, Joint::Root, {0, 0, 0}, {0.25f, 0.3f, 0.23f}, band, {45, 0, 0})
+        .part(MeshKind::Sphere, Joint::Root, {0, -0.095f, 0.085f}, {0.025f, 0.025f, 0.025f}, tag)
+        .part(MeshKind::Cylinder, Joint::Root, {0, -0.13f, 0.1f}, {0.07f, 0.015f, 0.07f}, tag, {80, 0, 0});
+    if (studs)
+        for (int i = 0; i < 8; ++i) {
+            const float a = glm::radians(22.5f + 45.0f * static_cast<float>(i));
+            const glm::vec4 p =
+                place({0, 0, 0}, {1, 1, 1}, {45, 0, 0}) * glm::vec4(0.105f * std::cos(a), 0, 0.098f * std::sin(a), 1);
+            b.part(MeshKind::Sphere, Joint::Root, vec3(p), {0.028f, 0.028f, 0.028f}, {0.85f, 0.85f, 0.9f, 1});
+        }
+}
+
+void glasses(Model& m, int kind) {
+    m.attachTo = Joint::Head;
+    Builder b{m};
+    const vec4 frame = kind == 1 ? vec4(0.95f, 0.75f, 0.1f, 1) : vec4(0.12f, 0.1f, 0.1f, 1);
+    for (float x : {-0.068f, 0.068f}) {
+        if (kind == 0) {
+            b.part(MeshKind::Torus, Joint::Root, {x, 0, 0}, {0.1f, 0.1f, 0.1f}, frame, {90, 0, 0})
+                .part(MeshKind::Cylinder, Joint::Root, {x, 0, -0.004f}, {0.08f, 0.004f, 0.08f},
+                      {0.8f, 0.9f, 1.0f, 0.35f}, {90, 0, 0});
+        } else if (kind == 1) {
+            b.part(MeshKind::Box, Joint::Root, {x, 0, 0}, {0.085f, 0.085f, 0.015f}, frame)
+                .part(MeshKind::Box, Joint::Root, {x, 0, 0}, {0.085f, 0.085f, 0.015f}, frame, {0, 0, 45})
+                .part(MeshKind::Box, Joint::Root, {x, 0, 0.004f}, {0.05f, 0.05f, 0.015f}, {0.95f, 0.3f, 0.45f, 1},
+                      {0, 0, 45});
+        } else {
+            b.part(MeshKind::Box, Joint::Root, {x, -0.005f, 0}, {0.11f, 0.07f, 0.018f}, {0.04f, 0.04f, 0.06f, 1});
+        }
+    }
+    b.part(MeshKind::Box, Joint::Root, {0, 0.012f, 0}, {0.05f, 0.012f, 0.012f}, frame);
+    if (kind == 2) b.part(MeshKind::Box, Joint::Root, {0, 0.032f, 0}, {0.26f, 0.015f, 0.02f}, frame);
+    for (float x : {-0.125f, 0.125f})
+        b.part(MeshKind::Box, Joint::Root, {x, 0.01f, -0.075f}, {0.012f, 0.012f, 0.15f}, frame);
+}
+
+std::vector<Model> build() {
+    std::vector<Model> out;
+    auto add = [&out](const char* name) -> Model& {
+        out.emplace_back();
+        out.back().name = name;
+        return out.back();
+    };
+    cat(add("cat.ginger"), {{0.95f, 0.55f, 0.2f, 1},
+                            {1.0f, 0.86f, 0.66f, 1},
+                            {1.0f, 0.9f, 0.78f, 1},
+                            {0.78f, 0.36f, 0.1f, 1},
+                            {0.45f, 0.78f, 0.2f, 1},
+                            Marking::Stripes});
+    cat(add("cat.tabby"), {{0.56f, 0.48f, 0.38f, 1},
+                           {0.82f, 0.74f, 0.62f, 1},
+                           {0.88f, 0.82f, 0.72f, 1},
+                           {0.22f, 0.17f, 0.13f, 1},
+                           {0.85f, 0.65f, 0.15f, 1},
+                           Marking::Stripes});
+    cat(add("cat.siamese"), {{0.95f, 0.9f, 0.8f, 1},
+                             {0.97f, 0.94f, 0.86f, 1},
+                             {0.95f, 0.9f, 0.8f, 1},
+                             {0.32f, 0.22f, 0.16f, 1},
+                             {0.3f, 0.58f, 0.98f, 1},
+                             Marking::Points});
+    cat(add("cat.tuxedo"), {{0.1f, 0.1f, 0.11f, 1}, kWhite, kWhite, kWhite, {0.75f, 0.85f, 0.2f, 1}, Marking::Tuxedo});
+    cat(add("cat.calico"), {kWhite, kWhite, kWhite, kBlack, {0.4f, 0.75f, 0.3f, 1}, Marking::Patches});
+    collar(add("collar.red"), {0.85f, 0.1f, 0.1f, 1}, {1.0f, 0.8f, 0.2f, 1}, false);
+    collar(add("collar.blue"), {0.15f, 0.3f, 0.85f, 1}, {0.85f, 0.85f, 0.9f, 1}, false);
+    collar(add("collar.studs"), {0.18f, 0.16f, 0.16f, 1}, {0.85f, 0.85f, 0.9f, 1}, true);
+    glasses(add("glasses.round"), 0);
+    glasses(add("glasses.star"), 1);
+    glasses(add("glasses.shades"), 2);
+    return out;
+}
+
+const std::vector<Model>& models() {
+    static const std::vector<Model> all = build();
+    return all;
+}
+
+}  // namespace
+
+const Model* findModel(std::string_view name) {
+    for (const Model& m : models())
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+std::vector<std::string> modelNames() {
+    std::vector<std::string> names;
+    for (const Model& m : models()) names.push_back(m.name);
+    return names;
+}
+
+void jointMatrices(const Model& model, const Pose* pose, std::array<glm::mat4, kJointCount>& out) {
+    for (std::size_t i = 0; i < kJointCount; ++i) {
+        const ModelJoint& j = model.joints[i];
+        const glm::mat4 parent = i == 0 ? glm::mat4(1.0f) : out[static_cast<std::size_t>(j.parent)];
+        if (!pose) {
+            out[i] = parent;
+            continue;
+        }
+        const JointPose& p = (*pose)[i];
+        glm::mat4 m = glm::translate(parent, p.offset + j.pivot);
+        m = glm::rotate(m, glm::radians(p.angles.y), {0, 1, 0});
+        m = glm::rotate(m, glm::radians(p.angles.x), {1, 0, 0});
+        m = glm::rotate(m, glm::radians(p.angles.z), {0, 0, 1});
+        out[i] = glm::translate(m, -j.pivot);
+    }
+}
+
+void appendModel(const Model& model, const glm::mat4& world, const Pose* pose, std::vector<ShapeInstance>& out) {
+    std::array<glm::mat4, kJointCount> joints;
+    jointMatrices(model, pose, joints);
+    for (const ModelPart& p : model.parts)
+        out.push_back({world * joints[static_cast<std::size_t>(p.joint)] * p.local, p.color, p.mesh});
+}
+
+}  // namespace wh
