@@ -192,7 +192,8 @@ private:
     friend class SceneManager;
     friend struct EngineInternal;
 
-    // Reached through EngineInternal (engine_internal.h) by loaders and services.
+    // The scene loader and the services reach the pool and scene building through EngineInternal
+    // (engine_internal.h); objects, components and the scene manager call the rest as friends.
     void reportFailure(const Component& c, const char* callback, const std::exception& e);
     SceneId createScene(std::string name, int buildIndex);
     void beginBuild() { ++building_; }
@@ -209,6 +210,7 @@ private:
     void leaveRoots(SceneObject& o);
     void startRoutine(Component& owner, Routine r);
     void stopRoutines(const Component& owner);
+
     struct ObjSlot {
         std::unique_ptr<SceneObject> obj;
         std::uint32_t gen = 0;
