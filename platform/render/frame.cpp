@@ -175,12 +175,15 @@ void collectScene(const Engine& e, DrawFrame& out) {
         const glm::mat4 m = s->obj().localToWorld();
         if (const Model* model = s->model().empty() ? nullptr : findModel(s->model())) {
             if (model->attachTo != Joint::Count)
-                appendModel(*model, wornOffset(e, *s, model->attachTo) * m, nullptr, out.shapes);
+                appendModel(*model, wornOffset(e, *s, model->attachTo) * m, nullptr, s->color, out.shapes);
             else
-                appendModel(*model, m, model->rig == Rig::None ? nullptr : &currentPose(e, *s, *model), out.shapes);
+                appendModel(*model, glm::scale(m, 1.0f / model->designScale),
+                            model->rig == Rig::None ? nullptr : &currentPose(e, *s, *model), s->color, out.shapes);
             if (model->shadowRadius > 0.0f) {
                 const glm::vec3 c(m[3]);
-                out.shadows.push_back({{c.x, 0.0f, c.z}, model->shadowRadius * glm::length(glm::vec3(m[0])), 0.5f});
+                out.shadows.push_back({{c.x, 0.0f, c.z},
+                                       model->shadowRadius * glm::length(glm::vec3(m[0])) / model->designScale.x,
+                                       0.5f});
             }
             continue;
         }

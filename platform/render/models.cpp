@@ -2,7 +2,9 @@
 #include "platform/render/models.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
 
 namespace wh {
 namespace {
@@ -27,6 +29,15 @@ struct Builder {
     Builder& part(MeshKind k, Joint j, vec3 pos, vec3 size, vec4 color, vec3 degrees = {}) {
         m.parts.push_back({k, j, place(pos, size, degrees), color});
         return *this;
+    }
+    // A part in the renderer's colour times `shade`.
+    Builder& tinted(MeshKind k, Joint j, vec3 pos, vec3 size, float shade = 1.0f, vec3 degrees = {}) {
+        m.parts.push_back({k, j, place(pos, size, degrees), vec4(1.0f), shade});
+        return *this;
+    }
+    Builder& tintedPair(MeshKind k, Joint l, Joint r, vec3 pos, vec3 size, float shade = 1.0f, vec3 degrees = {}) {
+        tinted(k, l, {-pos.x, pos.y, pos.z}, size, shade, {degrees.x, -degrees.y, -degrees.z});
+        return tinted(k, r, pos, size, shade, degrees);
     }
     // Both sides: `pos.x` and the Y and Z turns mirrored for the right-hand one.
     Builder& pair(MeshKind k, Joint left, Joint right, vec3 pos, vec3 size, vec4 color, vec3 degrees = {}) {
@@ -166,6 +177,139 @@ void glasses(Model& m, int kind) {
         b.part(MeshKind::Box, Joint::Root, {x, 0.01f, -0.075f}, {0.012f, 0.012f, 0.15f}, frame);
 }
 
+// People: the origin at the middle of a 1.6 m figure; the shirt takes the renderer's colour.
+constexpr vec4 kSkin{0.96f, 0.78f, 0.62f, 1};
+
+void person(Model& m, vec4 hair, vec4 trousers, bool girl) {
+    m.rig = Rig::Person;
+    m.designScale = {0.6f, 1.6f, 0.6f};
+    m.shadowRadius = 0.3f;
+    Builder b{m};
+    b.joint(Joint::Root, Joint::Root, {0, -0.8f, 0})
+        .joint(Joint::Body, Joint::Root, {0, 0, 0})
+        .joint(Joint::Head, Joint::Root, {0, 0.52f, 0})
+        .joint(Joint::LegFL, Joint::Root, {-0.1f, -0.05f, 0})
+        .joint(Joint::LegFR, Joint::Root, {0.1f, -0.05f, 0})
+        .joint(Joint::ArmL, Joint::Root, {-0.26f, 0.46f, 0})
+        .joint(Joint::ArmR, Joint::Root, {0.26f, 0.46f, 0});
+    b.pair(MeshKind::Capsule, Joint::LegFL, Joint::LegFR, {0.1f, -0.4f, 0}, {0.16f, 0.8f, 0.16f}, trousers)
+        .pair(MeshKind::Box, Joint::LegFL, Joint::LegFR, {0.1f, -0.77f, 0.03f}, {0.14f, 0.07f, 0.24f},
+              {0.25f, 0.2f, 0.2f, 1})
+        .tinted(MeshKind::Capsule, Joint::Body, {0, 0.2f, 0}, {0.44f, 0.72f, 0.26f})
+        .part(MeshKind::Box, Joint::Body, {0, -0.08f, 0}, {0.4f, 0.1f, 0.24f}, trousers)
+        .tintedPair(MeshKind::Capsule, Joint::ArmL, Joint::ArmR, {0.29f, 0.22f, 0}, {0.12f, 0.56f, 0.12f}, 0.9f,
+                    {0, 0, 6})
+        .pair(MeshKind::Sphere, Joint::ArmL, Joint::ArmR, {0.31f, -0.08f, 0}, {0.1f, 0.1f, 0.1f}, kSkin)
+        .part(MeshKind::Cylinder, Joint::Head, {0, 0.56f, 0}, {0.1f, 0.1f, 0.1f}, kSkin)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.7f, 0}, {0.3f, 0.32f, 0.3f}, kSkin)
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.065f, 0.72f, 0.14f}, {0.04f, 0.055f, 0.02f}, kBlack)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.68f, 0.15f}, {0.04f, 0.04f, 0.04f}, {0.92f, 0.68f, 0.55f, 1})
+        .part(MeshKind::Box, Joint::Head, {0, 0.62f, 0.135f}, {0.08f, 0.018f, 0.01f}, {0.8f, 0.3f, 0.3f, 1})
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.79f, -0.02f}, {0.33f, 0.2f, 0.33f}, hair);
+    if (girl)
+        b.part(MeshKind::Box, Joint::Head, {0, 0.62f, -0.12f}, {0.3f, 0.34f, 0.1f}, hair)
+            .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.18f, 0.66f, -0.05f}, {0.1f, 0.16f, 0.1f}, hair);
+    else
+        b.part(MeshKind::Box, Joint::Head, {0, 0.83f, 0.1f}, {0.22f, 0.06f, 0.1f}, hair, {-20, 0, 0});
+}
+
+// Animals, each made for the box its scenes give it; the coat takes the renderer's colour.
+void rat(Model& m) {
+    m.rig = Rig::Animal;
+    m.designScale = {0.2f, 0.15f, 0.4f};
+    m.shadowRadius = 0.12f;
+    Builder b{m};
+    b.joint(Joint::Root, Joint::Root, {0, -0.075f, 0}).joint(Joint::Head, Joint::Root, {0, 0, 0.1f});
+    for (auto [j, x, z] : {std::tuple{Joint::LegFL, -0.05f, 0.08f}, std::tuple{Joint::LegFR, 0.05f, 0.08f},
+                           std::tuple{Joint::LegBL, -0.05f, -0.09f}, std::tuple{Joint::LegBR, 0.05f, -0.09f}}) {
+        b.joint(j, Joint::Root, {x, -0.035f, z});
+        b.part(MeshKind::Sphere, j, {x, -0.06f, z + 0.01f}, {0.04f, 0.03f, 0.05f}, kPink);
+    }
+    b.tinted(MeshKind::Sphere, Joint::Body, {0, -0.005f, -0.02f}, {0.16f, 0.12f, 0.28f})
+        .tinted(MeshKind::Cone, Joint::Head, {0, 0, 0.17f}, {0.1f, 0.13f, 0.09f}, 1.0f, {90, 0, 0})
+        .part(MeshKind::Sphere, Joint::Head, {0, 0, 0.24f}, {0.025f, 0.025f, 0.025f}, kPink)
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.04f, 0.05f, 0.125f}, {0.055f, 0.055f, 0.015f}, kPink)
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.03f, 0.025f, 0.185f}, {0.02f, 0.02f, 0.02f}, kBlack);
+    vec3 pivot{0, -0.02f, -0.15f};
+    const Joint segs[] = {Joint::Tail1, Joint::Tail2, Joint::Tail3};
+    for (int i = 0; i < 3; ++i) {
+        b.joint(segs[i], i == 0 ? Joint::Body : segs[i - 1], pivot);
+        const float a = glm::radians(-100.0f - 5.0f * static_cast<float>(i));
+        const vec3 dir(0, std::cos(a), std::sin(a));
+        b.part(MeshKind::Cylinder, segs[i], pivot + dir * 0.05f, {0.015f, 0.1f, 0.015f}, kPink,
+               {-100.0f - 5.0f * static_cast<float>(i), 0, 0});
+        pivot += dir * 0.1f;
+    }
+}
+
+void bird(Model& m, bool duck) {
+    m.rig = Rig::Bird;
+    m.designScale = duck ? vec3(0.35f, 0.4f, 0.5f) : vec3(0.35f, 0.45f, 0.45f);
+    m.shadowRadius = 0.18f;
+    const float ground = -0.5f * m.designScale.y;
+    const vec4 orange{1.0f, 0.6f, 0.1f, 1};
+    Builder b{m};
+    b.joint(Joint::Root, Joint::Root, {0, ground, 0})
+        .joint(Joint::Head, Joint::Root, {0, 0.03f, 0.13f})
+        .joint(Joint::ArmL, Joint::Body, {-0.14f, 0.04f, 0})
+        .joint(Joint::ArmR, Joint::Body, {0.14f, 0.04f, 0})
+        .joint(Joint::LegFL, Joint::Root, {-0.06f, ground + 0.12f, 0})
+        .joint(Joint::LegFR, Joint::Root, {0.06f, ground + 0.12f, 0})
+        .joint(Joint::Tail1, Joint::Body, {0, 0.02f, -0.18f});
+    const float legH = duck ? 0.1f : 0.14f, bodyY = ground + legH + 0.11f;
+    b.pair(MeshKind::Cylinder, Joint::LegFL, Joint::LegFR, {0.06f, ground + legH * 0.5f + 0.01f, 0},
+           {0.025f, legH, 0.025f}, orange)
+        .pair(MeshKind::Box, Joint::LegFL, Joint::LegFR, {0.06f, ground + 0.008f, 0.03f}, {0.07f, 0.016f, 0.09f},
+              orange)
+        .tinted(MeshKind::Sphere, Joint::Body, {0, bodyY, -0.02f},
+                duck ? vec3(0.3f, 0.22f, 0.42f) : vec3(0.3f, 0.27f, 0.34f))
+        .tintedPair(MeshKind::Sphere, Joint::ArmL, Joint::ArmR, {0.14f, bodyY + 0.01f, -0.03f}, {0.05f, 0.14f, 0.24f},
+                    0.85f)
+        .tinted(MeshKind::Cone, Joint::Tail1, {0, bodyY + 0.07f, -0.2f}, {0.14f, 0.16f, 0.07f}, 0.9f, {-55, 0, 0});
+    const float headY = bodyY + (duck ? 0.16f : 0.17f), headZ = duck ? 0.17f : 0.14f;
+    if (duck) b.tinted(MeshKind::Capsule, Joint::Head, {0, bodyY + 0.09f, 0.15f}, {0.09f, 0.16f, 0.09f});
+    b.tinted(MeshKind::Sphere, Joint::Head, {0, headY, headZ}, {0.14f, 0.14f, 0.15f}, duck ? 0.8f : 1.0f)
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.055f, headY + 0.02f, headZ + 0.045f},
+              {0.025f, 0.025f, 0.02f}, kBlack);
+    if (duck) {
+        b.part(MeshKind::Box, Joint::Head, {0, headY - 0.02f, headZ + 0.1f}, {0.08f, 0.03f, 0.1f}, orange);
+    } else {
+        b.part(MeshKind::Cone, Joint::Head, {0, headY - 0.01f, headZ + 0.09f}, {0.045f, 0.07f, 0.04f},
+               {1.0f, 0.8f, 0.2f, 1}, {90, 0, 0})
+            .part(MeshKind::Sphere, Joint::Head, {0, headY + 0.085f, headZ}, {0.035f, 0.07f, 0.1f},
+                  {0.9f, 0.12f, 0.1f, 1})
+            .part(MeshKind::Sphere, Joint::Head, {0, headY - 0.06f, headZ + 0.06f}, {0.03f, 0.05f, 0.03f},
+                  {0.9f, 0.12f, 0.1f, 1});
+    }
+}
+
+void dog(Model& m) {
+    m.rig = Rig::Animal;
+    m.designScale = {0.5f, 0.7f, 1.0f};
+    m.shadowRadius = 0.4f;
+    Builder b{m};
+    b.joint(Joint::Root, Joint::Root, {0, -0.35f, 0}).joint(Joint::Head, Joint::Root, {0, 0.12f, 0.3f});
+    for (auto [j, x, z] : {std::tuple{Joint::LegFL, -0.1f, 0.25f}, std::tuple{Joint::LegFR, 0.1f, 0.25f},
+                           std::tuple{Joint::LegBL, -0.1f, -0.25f}, std::tuple{Joint::LegBR, 0.1f, -0.25f}}) {
+        b.joint(j, Joint::Root, {x, -0.02f, z});
+        b.tinted(MeshKind::Capsule, j, {x, -0.17f, z}, {0.11f, 0.38f, 0.11f})
+            .tinted(MeshKind::Sphere, j, {x, -0.33f, z + 0.03f}, {0.12f, 0.06f, 0.15f}, 1.25f);
+    }
+    b.tinted(MeshKind::Capsule, Joint::Body, {0, 0.02f, -0.02f}, {0.3f, 0.66f, 0.3f}, 1.0f, {90, 0, 0})
+        .tinted(MeshKind::Sphere, Joint::Body, {0, 0.06f, 0.22f}, {0.31f, 0.32f, 0.3f})
+        .part(MeshKind::Torus, Joint::Head, {0, 0.16f, 0.32f}, {0.2f, 0.25f, 0.2f}, {0.85f, 0.15f, 0.1f, 1}, {45, 0, 0})
+        .tinted(MeshKind::Sphere, Joint::Head, {0, 0.28f, 0.38f}, {0.24f, 0.24f, 0.26f})
+        .tinted(MeshKind::Sphere, Joint::Head, {0, 0.24f, 0.51f}, {0.14f, 0.12f, 0.2f}, 1.2f)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.27f, 0.61f}, {0.06f, 0.05f, 0.04f}, kBlack)
+        .part(MeshKind::Box, Joint::Head, {0, 0.18f, 0.56f}, {0.05f, 0.015f, 0.06f}, kPink, {20, 0, 0})
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.06f, 0.33f, 0.49f}, {0.04f, 0.045f, 0.02f}, kBlack)
+        .tintedPair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.13f, 0.26f, 0.36f}, {0.06f, 0.18f, 0.1f}, 0.6f,
+                    {0, 0, 12});
+    b.joint(Joint::Tail1, Joint::Body, {0, 0.1f, -0.32f}).joint(Joint::Tail2, Joint::Tail1, {0, 0.24f, -0.42f});
+    b.tinted(MeshKind::Capsule, Joint::Tail1, {0, 0.17f, -0.37f}, {0.06f, 0.17f, 0.06f}, 1.0f, {-35, 0, 0})
+        .tinted(MeshKind::Capsule, Joint::Tail2, {0, 0.31f, -0.43f}, {0.05f, 0.14f, 0.05f}, 1.2f, {-5, 0, 0});
+}
+
 std::vector<Model> build() {
     std::vector<Model> out;
     auto add = [&out](const char* name) -> Model& {
@@ -199,6 +343,12 @@ std::vector<Model> build() {
     glasses(add("glasses.round"), 0);
     glasses(add("glasses.star"), 1);
     glasses(add("glasses.shades"), 2);
+    person(add("boy"), {0.35f, 0.22f, 0.12f, 1}, {0.2f, 0.25f, 0.45f, 1}, false);
+    person(add("girl"), {0.55f, 0.3f, 0.12f, 1}, {0.35f, 0.3f, 0.55f, 1}, true);
+    rat(add("rat"));
+    bird(add("chicken"), false);
+    bird(add("duck"), true);
+    dog(add("dog"));
     return out;
 }
 
@@ -238,11 +388,14 @@ void jointMatrices(const Model& model, const Pose* pose, std::array<glm::mat4, k
     }
 }
 
-void appendModel(const Model& model, const glm::mat4& world, const Pose* pose, std::vector<ShapeInstance>& out) {
+void appendModel(const Model& model, const glm::mat4& world, const Pose* pose, glm::vec4 color,
+                 std::vector<ShapeInstance>& out) {
     std::array<glm::mat4, kJointCount> joints;
     jointMatrices(model, pose, joints);
-    for (const ModelPart& p : model.parts)
-        out.push_back({world * joints[static_cast<std::size_t>(p.joint)] * p.local, p.color, p.mesh});
+    for (const ModelPart& p : model.parts) {
+        const glm::vec4 c = p.tint > 0.0f ? glm::vec4(glm::min(glm::vec3(color) * p.tint, 1.0f), color.a) : p.color;
+        out.push_back({world * joints[static_cast<std::size_t>(p.joint)] * p.local, c, p.mesh});
+    }
 }
 
 }  // namespace wh

@@ -18,6 +18,7 @@ struct ModelPart {
     Joint joint = Joint::Root;
     glm::mat4 local{1.0f};  ///< the unit mesh into model space, at rest
     glm::vec4 color{1.0f};
+    float tint = 0.0f;  ///< above 0: the renderer's colour times this (coats, shirts that scenes choose)
 };
 
 struct ModelJoint {
@@ -34,6 +35,8 @@ struct Model {
     /// Worn things (collars, glasses): the parts follow this joint of the posed model that is a
     /// sibling of the object's parent (the cat the rig shows). Count: they stay where they are.
     Joint attachTo = Joint::Count;
+    /// The object scale the model was made for: an object of that scale shows it at its size in metres.
+    glm::vec3 designScale{1.0f};
 };
 
 /// The model of that name ("cat.ginger", "collar.red", "boy"...); null when there is none.
@@ -44,7 +47,9 @@ std::vector<std::string> modelNames();
 /// Each joint's model-space matrix under `pose` (identity at rest when null).
 void jointMatrices(const Model& model, const Pose* pose, std::array<glm::mat4, kJointCount>& out);
 
-/// Appends the parts of `model` placed by `world` and moved by `pose` (the rest pose when null).
-void appendModel(const Model& model, const glm::mat4& world, const Pose* pose, std::vector<ShapeInstance>& out);
+/// Appends the parts of `model` placed by `world` and moved by `pose` (the rest pose when null);
+/// tinted parts take `color`.
+void appendModel(const Model& model, const glm::mat4& world, const Pose* pose, glm::vec4 color,
+                 std::vector<ShapeInstance>& out);
 
 }  // namespace wh
