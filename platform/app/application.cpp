@@ -1,17 +1,28 @@
 // Opening addresses through the system's opener (no shell involved) and quitting.
 #include "platform/app/application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <cctype>
 #include <cstring>
-#include <thread>
 
 #include "platform/core/checks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// In a page the address opens in a new tab, cut off from the game's page.
+// clang-format off
+EM_JS(void, openInBrowser, (const char* address), { window.open(UTF8ToString(address), "_blank", "noopener"); });
+// clang-format on
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <thread>
+
 extern char** environ;
+#endif
 
 namespace wh {
 namespace {
@@ -55,6 +66,10 @@ bool openUrl(std::string_view address) {
     }
     Log::plain("open url: " + std::string(address));
     if (g_headless) return true;
+#ifdef __EMSCRIPTEN__
+    openInBrowser(std::string(address).c_str());
+    return true;
+#else
 
     std::string program = g_opener;
     std::string arg(address);
@@ -71,6 +86,7 @@ bool openUrl(std::string_view address) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 void quit() {

@@ -121,6 +121,10 @@ int checkScenes(const std::string& assetsDir) {
 std::string defaultAssetsDir() {
     namespace fs = std::filesystem;
     std::error_code ec;
+#ifdef __EMSCRIPTEN__
+    // The page's program carries its assets packed at /assets.
+    if (fs::exists("/assets/scenes/build.json", ec)) return "/assets";
+#endif
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         const fs::path dir = exe.parent_path();

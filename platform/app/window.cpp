@@ -4,6 +4,10 @@
 #include "platform/app/recorder.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -63,11 +67,21 @@ void catchStopSignals() {
 }
 
 bool haveDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     // With neither variable SDL would probe every video back end and print complaints: say it once.
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wl && *wl);
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser calls each step on its animation frame, whose ticks wobble by a few milliseconds.
+constexpr double kEarly = 0.004;
+#else
+constexpr double kEarly = 0.0005;
+#endif
 
 class SdlWindow final : public GameWindow {
 public:
@@ -94,8 +108,19 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Whiskers", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
-                                   std::max(o.height, 1), flags);
+        int width = o.width, height = o.height;
+#ifdef __EMSCRIPTEN__
+        // The page lays the canvas over the whole screen; the window takes that size (SDL follows
+        // later changes, a phone turned round).
+        double cssW = 0, cssH = 0;
+        emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+        if (cssW >= 1 && cssH >= 1) {
+            width = static_cast<int>(cssW);
+            height = static_cast<int>(cssH);
+        }
+#endif
+        window_ = SDL_CreateWindow("Whiskers", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
+                                   std::max(height, 1), flags);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -152,7 +177,7 @@ public:
         }
         if (clock_.paused()) return {true, 0.05};
         const double now = steady_.now();
-        if (now + 0.0005 < nextDue_) return {true, nextDue_ - now};
+        if (now + kEarly < nextDue_) return {true, nextDue_ - now};
         const double period = 1.0 / frameCap();
         // A late frame does not make the next ones hurry: the schedule restarts from now.
         nextDue_ = std::max(nextDue_ + period, now);
@@ -277,6 +302,15 @@ int runWindowed(const WindowOptions& options) {
         run.scene = "0";
         return runHeadless(run);
     }
+#ifdef __EMSCRIPTEN__
+    // The page keeps the game: the browser calls the step on every animation frame from now on.
+    emscripten_set_main_loop_arg(
+        [](void* w) {
+            if (!static_cast<GameWindow*>(w)->frame().running) emscripten_cancel_main_loop();
+        },
+        window.release(), 0, false);
+    return 0;
+#else
     for (;;) {
         const FrameStep step = window->frame();
         if (!step.running) break;
@@ -284,6 +318,7 @@ int runWindowed(const WindowOptions& options) {
     }
     window->close();
     return 0;
+#endif
 }
 
 }  // namespace wh

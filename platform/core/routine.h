@@ -1,8 +1,8 @@
 // Routines: C++20 coroutines owned by a script's object, resumed by the engine between frames.
 #pragma once
-#include <coroutine>
 #include <exception>
 #include <utility>
+#include "platform/core/coroutine.h"
 
 namespace wh {
 

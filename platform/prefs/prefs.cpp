@@ -3,6 +3,9 @@
 #include "platform/prefs/prefs.h"
 
 #include "platform/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.h"
+#endif
 
 #include <sqlite3.h>
 
@@ -299,8 +302,14 @@ struct Prefs::Impl {
             return Probe::Ok;
         }
 
+#ifdef __EMSCRIPTEN__
+        // The browser's files live in memory and are copied to its storage whole after each commit;
+        // a rollback journal needs none of the shared-memory file WAL would emulate there.
+        rc = exec("PRAGMA journal_mode=DELETE");
+#else
         // WAL lets a kill mid-write leave the file whole; NORMAL is durable enough for settings.
         rc = exec("PRAGMA journal_mode=WAL");
+#endif
         if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK && fresh) {
             rc = exec("BEGIN IMMEDIATE");
@@ -560,6 +569,9 @@ struct Prefs::Impl {
         writeFailing = false;
         for (auto* node : dirty) node->second.dirty = false;
         dirty.clear();
+#ifdef __EMSCRIPTEN__
+        persistStorage();
+#endif
     }
 };
 
@@ -678,6 +690,9 @@ const std::string& Prefs::path() const { return impl_ ? impl_->path : emptyStrin
 std::uint64_t Prefs::flushCount() const { return impl_ ? impl_->commits : 0; }
 
 std::string Prefs::defaultPath() {
+#ifdef __EMSCRIPTEN__
+    if (browserStorage()) return kBrowserPrefsPath;
+#endif
     // XDG says a relative XDG_DATA_HOME is to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/whiskers/prefs.db";

@@ -55,7 +55,8 @@ public:
     /// Write transactions committed to the file since opening (lets tests see the batching).
     std::uint64_t flushCount() const;
 
-    /// The default location: $XDG_DATA_HOME/whiskers/prefs.db, else ~/.local/share/whiskers/prefs.db.
+    /// The default location: $XDG_DATA_HOME/whiskers/prefs.db, else ~/.local/share/whiskers/prefs.db;
+    /// in a browser page, /data/whiskers/prefs.db on the browser's storage.
     static std::string defaultPath();
 
 private:

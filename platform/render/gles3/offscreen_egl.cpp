@@ -29,7 +29,9 @@ public:
 
     bool open(glm::ivec2 size, std::string& error) {
         size_ = size;
+#ifndef __EMSCRIPTEN__  // a browser has no surfaceless platform
         display_ = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+#endif
         if (display_ == EGL_NO_DISPLAY) display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
         if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) {
             display_ = EGL_NO_DISPLAY;

@@ -1,0 +1,27 @@
+# The programs of the web build: the game for the browser (whiskers.js, .wasm and .data beside our own
+# page) and the same program for node (whiskers_node.js), which runs the headless modes on the real
+# file system so the engine can be checked without a browser.
+set(WH_WEB_LINK
+  -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sTOTAL_STACK=1048576
+  # SDL's audio and main-loop code call these from JS; the old toolchain does not keep them by itself.
+  # (A file, since the names start with a dollar sign that the build's shell would expand.)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json)
+
+add_executable(whiskers app/main.cpp)
+target_link_libraries(whiskers PRIVATE game)
+target_link_options(whiskers PRIVATE ${WH_WEB_LINK} -sENVIRONMENT=web -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
+  --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
+  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+set_target_properties(whiskers PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+# A changed scene or prefab must repack the data file.
+file(GLOB_RECURSE WH_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET whiskers APPEND PROPERTY LINK_DEPENDS ${WH_ASSET_FILES})
+# Our own page (emcc's page maker fails at this optimisation level); a change re-runs the configure.
+configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+
+add_executable(whiskers_node app/main.cpp)
+target_link_libraries(whiskers_node PRIVATE game)
+target_link_options(whiskers_node PRIVATE ${WH_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  # This node has a global fetch that the loader would try on a file path; compile in place instead.
+  -sWASM_ASYNC_COMPILATION=0)

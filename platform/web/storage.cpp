@@ -1,0 +1,52 @@
+// The store's folder copied to the browser's storage (IndexedDB), and the page's call when it is
+// hidden or closed.
+#include <emscripten.h>
+
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/web/web.h"
+
+// clang-format off
+EM_JS(int, wh_js_browser_storage, (), { return Module.whStoreMounted ? 1 : 0; });
+
+// Module.whStoreSaves counts finished copies (the page's tests wait on it).
+EM_JS(void, wh_js_persist_storage, (), {
+    if (!Module.whStoreMounted) return;
+    if (Module.whStoreSaving) {
+        Module.whStoreAgain = true;
+        return;
+    }
+    Module.whStoreSaving = true;
+    const run = function() {
+        FS.syncfs(false, function(err) {
+            if (err) console.warn("store: could not save to the browser's storage: " + err);
+            if (Module.whStoreAgain) {
+                Module.whStoreAgain = false;
+                run();
+                return;
+            }
+            Module.whStoreSaving = false;
+            Module.whStoreSaves = (Module.whStoreSaves || 0) + 1;
+        });
+    };
+    run();
+});
+// clang-format on
+
+namespace wh {
+
+bool browserStorage() { return wh_js_browser_storage() != 0; }
+
+void persistStorage() { wh_js_persist_storage(); }
+
+}  // namespace wh
+
+// The page calls this when it is hidden or closed: whatever is dirty reaches the browser's storage.
+extern "C" EMSCRIPTEN_KEEPALIVE void wh_page_hidden() {
+    try {
+        wh::prefs().flush();  // copies the folder when it wrote something
+    } catch (...) {
+        // No game running (yet, or any more): nothing to write.
+    }
+    wh::persistStorage();
+}
