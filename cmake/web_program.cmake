@@ -7,12 +7,20 @@ set(WH_WEB_LINK
   # (A file, since the names start with a dollar sign that the build's shell would expand.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json)
 
+set(WH_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+if(NOT EXISTS ${WH_FONT})
+  message(FATAL_ERROR "${WH_FONT} is missing (install fonts-dejavu-core)")
+endif()
+
 add_executable(whiskers app/main.cpp)
 target_link_libraries(whiskers PRIVATE game)
 target_link_options(whiskers PRIVATE ${WH_WEB_LINK} -sENVIRONMENT=web -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
-  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+  # (SHELL: keeps CMake from folding the repeated option into one.)
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  # The UI's font, where the desktop finds it (fonts-dejavu-core).
+  "SHELL:--preload-file ${WH_FONT}@${WH_FONT}")
 set_target_properties(whiskers PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
 # A changed scene or prefab must repack the data file.
 file(GLOB_RECURSE WH_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

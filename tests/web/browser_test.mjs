@@ -1,6 +1,7 @@
 // The web build in headless Chromium on a phone held sideways (844 x 390 CSS pixels at 2x, touch):
 // the splash appears and leads to the menu, a choice made by tapping survives a reload of the page,
-// and fingers tapping the menu's buttons open level 1 of the first environment.
+// fingers tapping the menu's buttons open level 1 of the first environment, and a finger on the
+// stick walks the cat.
 //   node tests/web/browser_test.mjs BUILD_DIR [--shots DIR]
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -28,6 +29,7 @@ const SEEN = {
   Env1Level1: [497.3, 520],
   FlagButton: [313.2, 227.5],
   FlagRightButton: [1407.3, 390],
+  ObjectiveOkButton: [992, 232],  // the level's objective panel
 };
 // The menu's camera takes a second to fly to the next viewpoint.
 const CAMERA_MOVE_MS = 1300;
@@ -105,6 +107,17 @@ async function shot(page, name) {
   return decodePng(png);
 }
 
+// The share of pixels (every 4th row and column) that changed by more than a glance would miss.
+function changed(a, b) {
+  let n = 0, moved = 0;
+  for (let y = 0; y < a.height; y += 4)
+    for (let x = 0; x < a.width; x += 4) {
+      const p = a.pixel(x, y), q = b.pixel(x, y);
+      ++n;
+      if (Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 60) ++moved;
+    }
+  return moved / n;
+}
 const isSky = ([r, g, b]) => b > 150 && b > r + 40;
 const isGrass = ([r, g, b]) => g > r + 20 && g > b + 20;
 // The cat is orange: red well above blue, green between.
@@ -119,14 +132,15 @@ function orangeNearCentre(img) {
 }
 
 const server = await serve(dir, { port: 0 });
-const url = `http://127.0.0.1:${server.address().port}/`;
+// Every log line in the console: the test reads what the game says as well as what it shows.
+const url = `http://127.0.0.1:${server.address().port}/?verbose`;
 const browser = await Browser.launch();
 let failed = false;
 try {
   const page = await browser.newPage(VIEW);
   await page.goto(url);
 
-  await check("the page opens a fresh store and the splash fills the screen with the game's sky", async () => {
+  await check("the page opens a fresh store and the splash fills the screen with its title", async () => {
     await page.waitForLine(/^prefs: \/data\/whiskers\/prefs\.db \(0 keys\)$/, { ms: 60000 });
     await page.frames(3);
     const size = await page.eval("[canvas.width, canvas.height]");
@@ -135,7 +149,15 @@ try {
     const img = await shot(page, "splash");
     expect(img.width === size[0], `the screenshot is ${img.width} wide`);
     const top = img.pixel(img.width >> 1, 10);
-    expect(isSky(top), `the top of the screen is rgb(${top}), not sky (the page's own background is dark)`);
+    expect(top[0] + top[1] + top[2] > 300, `the top of the screen is rgb(${top}), the page's own dark background`);
+    // The title: white letters across the middle of the screen.
+    let white = 0;
+    for (let x = Math.round(img.width * 0.3); x < img.width * 0.7; x += 2)
+      for (let y = Math.round(img.height * 0.3); y < img.height * 0.55; y += 2) {
+        const [r, g, b] = img.pixel(x, y);
+        if (r > 230 && g > 230 && b > 230) ++white;
+      }
+    expect(white > 200, `no title text in the middle of the splash (${white} white pixels)`);
   });
 
   await check("the splash leads to the main menu: sky above the ground", async () => {
@@ -176,6 +198,27 @@ try {
     await page.frames(10);
     const img = await shot(page, "level1");
     expect(orangeNearCentre(img) > 50, "no cat near the middle of the screen");
+  });
+
+  await check("a finger dragged up on the stick walks the cat: the view moves, and only then", async () => {
+    await tapButton(page, "ObjectiveOkButton");
+    await pause(800);
+    const still1 = await shot(page, "level1-play");
+    await pause(1000);
+    const still2 = await shot(page, "level1-play2");
+    const idle = changed(still1, still2);
+    expect(idle < 0.02, `${(idle * 100).toFixed(1)}% of the screen changed with no finger down`);
+    const from = page.lines.length;
+    const at = { x: VIEW.width * 0.2, y: VIEW.height * 0.65 };
+    await page.drag(at, { x: at.x, y: at.y - 70 }, { holdMs: 1500 });
+    const down = await page.waitForLine(/^touch \d+ down /, { from, ms: 5000 });
+    expect(down.endsWith("-> Joystick"), `the finger landed on something else: ${down}`);
+    const walked = await shot(page, "level1-walked");
+    const moved = changed(still2, walked);
+    // Much of the view is even grass; the things on it shift.
+    expect(moved > 0.06, `only ${(moved * 100).toFixed(1)}% of the screen changed after the walk (${(idle * 100).toFixed(1)}% standing)`);
+    if (process.env.WH_WEB_ECHO) console.log(`  standing ${(idle * 100).toFixed(2)}%, walked ${(moved * 100).toFixed(2)}%`);
+    expect(orangeNearCentre(walked) > 50, "the camera lost the cat");
   });
 
   await check("nothing was thrown in the page", async () => {
