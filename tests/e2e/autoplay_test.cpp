@@ -11,26 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "program.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = whtest::ProgramResult;
 
-Result autoplay(const std::string& args) {
-    Result r;
-    const std::string cmd = std::string(WH_WHISKERS_EXE) + " autoplay " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Result autoplay(const std::string& args) { return whtest::runWhiskers("autoplay " + args); }
 
 std::string digestOf(const std::string& out) {
     const auto at = out.find("digest ");

@@ -10,6 +10,7 @@
 
 #include "picture.h"
 #include "platform/prefs/prefs.h"
+#include "program.h"
 
 namespace fs = std::filesystem;
 
@@ -27,15 +28,10 @@ TEST(IndicatorScreenshot, ItemsOutOfViewAreMarkedAtTheScreenEdge) {
     }
     std::ofstream(dir / "ok.json") << R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}]})";
     const fs::path out = dir / "level.png";
-    const std::string cmd = std::string(WH_WHISKERS_EXE) + " screenshot --scene ENVIORMENT1 --frames 40 --prefs " +
-                            (dir / "prefs.db").string() + " --input " + (dir / "ok.json").string() + " --out " +
-                            out.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::array<char, 4096> buf{};
-    std::string said;
-    while (std::fgets(buf.data(), buf.size(), p)) said += buf.data();
-    ASSERT_EQ(pclose(p), 0) << said;
+    const auto [status, said] =
+        whtest::runWhiskers("screenshot --scene ENVIORMENT1 --frames 40 --prefs " + (dir / "prefs.db").string() +
+                            " --input " + (dir / "ok.json").string() + " --out " + out.string());
+    ASSERT_EQ(status, 0) << said;
     const whtest::Picture pic = whtest::Picture::load(out.string());
     ASSERT_FALSE(pic.empty()) << said;
 

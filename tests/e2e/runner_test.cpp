@@ -11,26 +11,14 @@
 #include <vector>
 
 #include "platform/prefs/prefs.h"
+#include "program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = whtest::ProgramResult;
 
-Result run(const std::string& args, const std::string& env = "") {
-    Result r;
-    const std::string cmd = env + std::string(WH_WHISKERS_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Result run(const std::string& args, const std::string& env = "") { return whtest::runWhiskers(args, env); }
 
 fs::path tempDir(const std::string& name) {
     fs::path d = fs::temp_directory_path() / ("whiskers-e2e-" + name + "-" + std::to_string(::getpid()));

@@ -9,27 +9,15 @@
 #include <filesystem>
 
 #include "picture.h"
+#include "program.h"
 
 namespace fs = std::filesystem;
 using whtest::Picture;
 
 namespace {
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = whtest::ProgramResult;
 
-Result run(const std::string& args) {
-    Result r;
-    const std::string cmd = std::string(WH_WHISKERS_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Result run(const std::string& args) { return whtest::runWhiskers(args); }
 
 struct Screenshot : ::testing::Test {
     Screenshot() {

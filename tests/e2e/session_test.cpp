@@ -17,21 +17,13 @@
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
+#include "program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string runProgram(const std::string& args) {
-    const std::string cmd = std::string(WH_WHISKERS_EXE) + " " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    pclose(p);
-    return out;
-}
+std::string runProgram(const std::string& args) { return whtest::runWhiskers(args).out; }
 
 std::string digestIn(const std::string& out) {
     const auto at = out.find("digest: ");
