@@ -1,5 +1,9 @@
-// The models, built by code from unit meshes. To add one: a builder here and a line in build().
+// The models, built by code from unit meshes. Living things are built here; items, places and the
+// menu's stage each have a file of their own (model_builder.h). To add one: a builder and a line in
+// its family's build function.
 #include "platform/render/models.h"
+
+#include "platform/render/model_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,40 +15,6 @@ namespace {
 
 using glm::vec3;
 using glm::vec4;
-
-glm::mat4 place(vec3 pos, vec3 size, vec3 degrees) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), pos);
-    if (degrees.y != 0.0f) m = glm::rotate(m, glm::radians(degrees.y), {0, 1, 0});
-    if (degrees.x != 0.0f) m = glm::rotate(m, glm::radians(degrees.x), {1, 0, 0});
-    if (degrees.z != 0.0f) m = glm::rotate(m, glm::radians(degrees.z), {0, 0, 1});
-    return glm::scale(m, size);
-}
-
-struct Builder {
-    Model& m;
-    Builder& joint(Joint j, Joint parent, vec3 pivot) {
-        m.joints[static_cast<std::size_t>(j)] = {parent, pivot};
-        return *this;
-    }
-    Builder& part(MeshKind k, Joint j, vec3 pos, vec3 size, vec4 color, vec3 degrees = {}) {
-        m.parts.push_back({k, j, place(pos, size, degrees), color});
-        return *this;
-    }
-    // A part in the renderer's colour times `shade`.
-    Builder& tinted(MeshKind k, Joint j, vec3 pos, vec3 size, float shade = 1.0f, vec3 degrees = {}) {
-        m.parts.push_back({k, j, place(pos, size, degrees), vec4(1.0f), shade});
-        return *this;
-    }
-    Builder& tintedPair(MeshKind k, Joint l, Joint r, vec3 pos, vec3 size, float shade = 1.0f, vec3 degrees = {}) {
-        tinted(k, l, {-pos.x, pos.y, pos.z}, size, shade, {degrees.x, -degrees.y, -degrees.z});
-        return tinted(k, r, pos, size, shade, degrees);
-    }
-    // Both sides: `pos.x` and the Y and Z turns mirrored for the right-hand one.
-    Builder& pair(MeshKind k, Joint left, Joint right, vec3 pos, vec3 size, vec4 color, vec3 degrees = {}) {
-        part(k, left, {-pos.x, pos.y, pos.z}, size, color, {degrees.x, -degrees.y, -degrees.z});
-        return part(k, right, pos, size, color, degrees);
-    }
-};
 
 // Cats ---------------------------------------------------------------------------------------------
 // The origin is 0.3 m above the ground at the middle of the body; the head is forward (+Z).
@@ -312,11 +282,7 @@ void dog(Model& m) {
 
 std::vector<Model> build() {
     std::vector<Model> out;
-    auto add = [&out](const char* name) -> Model& {
-        out.emplace_back();
-        out.back().name = name;
-        return out.back();
-    };
+    const ModelAdder add{out};
     cat(add("cat.ginger"), {{0.95f, 0.55f, 0.2f, 1},
                             {1.0f, 0.86f, 0.66f, 1},
                             {1.0f, 0.9f, 0.78f, 1},
@@ -349,6 +315,10 @@ std::vector<Model> build() {
     bird(add("chicken"), false);
     bird(add("duck"), true);
     dog(add("dog"));
+    buildItemModels(add);
+    buildYardModels(add);
+    buildFarmModels(add);
+    buildMenuModels(add);
     return out;
 }
 

@@ -1,0 +1,64 @@
+// Shared by the files that build models from unit meshes; private to platform/render.
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
+#include "platform/render/models.h"
+
+namespace wh {
+
+/// Translate, turn (Y, then X, then Z, in degrees) and scale a unit mesh.
+inline glm::mat4 place(glm::vec3 pos, glm::vec3 size, glm::vec3 degrees) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), pos);
+    if (degrees.y != 0.0f) m = glm::rotate(m, glm::radians(degrees.y), {0, 1, 0});
+    if (degrees.x != 0.0f) m = glm::rotate(m, glm::radians(degrees.x), {1, 0, 0});
+    if (degrees.z != 0.0f) m = glm::rotate(m, glm::radians(degrees.z), {0, 0, 1});
+    return glm::scale(m, size);
+}
+
+struct Builder {
+    Model& m;
+    Builder& joint(Joint j, Joint parent, glm::vec3 pivot) {
+        m.joints[static_cast<std::size_t>(j)] = {parent, pivot};
+        return *this;
+    }
+    Builder& part(MeshKind k, Joint j, glm::vec3 pos, glm::vec3 size, glm::vec4 color, glm::vec3 degrees = {}) {
+        m.parts.push_back({k, j, place(pos, size, degrees), color});
+        return *this;
+    }
+    // A part in the renderer's colour times `shade`.
+    Builder& tinted(MeshKind k, Joint j, glm::vec3 pos, glm::vec3 size, float shade = 1.0f, glm::vec3 degrees = {}) {
+        m.parts.push_back({k, j, place(pos, size, degrees), glm::vec4(1.0f), shade});
+        return *this;
+    }
+    Builder& tintedPair(MeshKind k, Joint l, Joint r, glm::vec3 pos, glm::vec3 size, float shade = 1.0f,
+                        glm::vec3 degrees = {}) {
+        tinted(k, l, {-pos.x, pos.y, pos.z}, size, shade, {degrees.x, -degrees.y, -degrees.z});
+        return tinted(k, r, pos, size, shade, degrees);
+    }
+    // Both sides: `pos.x` and the Y and Z turns mirrored for the right-hand one.
+    Builder& pair(MeshKind k, Joint left, Joint right, glm::vec3 pos, glm::vec3 size, glm::vec4 color,
+                  glm::vec3 degrees = {}) {
+        part(k, left, {-pos.x, pos.y, pos.z}, size, color, {degrees.x, -degrees.y, -degrees.z});
+        return part(k, right, pos, size, color, degrees);
+    }
+};
+
+/// Appends a new, named model to the list being built and hands it out.
+struct ModelAdder {
+    std::vector<Model>& out;
+    Model& operator()(const char* name) const {
+        out.emplace_back();
+        out.back().name = name;
+        return out.back();
+    }
+};
+
+// Each family of models adds its own, in this order, after the living things.
+void buildItemModels(const ModelAdder& add);  ///< models_items.cpp
+void buildYardModels(const ModelAdder& add);  ///< models_yard.cpp
+void buildFarmModels(const ModelAdder& add);  ///< models_farm.cpp
+void buildMenuModels(const ModelAdder& add);  ///< models_menu.cpp
+
+}  // namespace wh
