@@ -129,6 +129,8 @@ bool hasPose(Rig rig, std::string_view state) {
         case Rig::Animal:
         case Rig::Bird:
             return state == "Idle" || state == "Walk";
+        case Rig::Spin:
+            return state == "Idle";
         case Rig::None:
             break;
     }
@@ -150,6 +152,13 @@ void poseOf(Rig rig, std::string_view state, float phase, float speed, Pose& out
         case Rig::Bird:
             animalPose(state, phase, speed, out, true);
             break;
+        case Rig::Spin: {
+            // Wrapped to one turn, so the angle stays small however long the level runs.
+            const float turn = phase - std::floor(phase);
+            at(out, Joint::Root).angles.y = 360.0f * turn;
+            at(out, Joint::Root).offset.y = 0.06f * std::sin(kTau * turn);
+            break;
+        }
         case Rig::None:
             break;
     }

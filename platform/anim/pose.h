@@ -29,7 +29,8 @@ enum class Joint : std::uint8_t {
 inline constexpr std::size_t kJointCount = static_cast<std::size_t>(Joint::Count);
 
 /// How a rig moves: which set of state poses it reads.
-enum class Rig : std::uint8_t { None, Cat, Person, Animal, Bird };
+/// Spin: the whole model turns about its up axis and bobs (coins); one turn per phase unit.
+enum class Rig : std::uint8_t { None, Cat, Person, Animal, Bird, Spin };
 
 struct JointPose {
     glm::vec3 angles{0.0f};  ///< degrees about X, Y, Z at the joint's pivot

@@ -313,9 +313,10 @@ TEST_F(LevelScenesTest, FireBreaksTheBarrelAheadAndTheCatPicksUpItsCoin) {
     EXPECT_EQ(items().destroybarrelcounter, 1);
     EXPECT_EQ(barrel->tag(), "break");
     EXPECT_TRUE(playing(game::AudioManagerScript::instance->BarrelDestroySound));
-    EXPECT_FALSE(barrel->findChild("BarrellComplete")->activeSelf());
-    EXPECT_FALSE(barrel->findChild("Stave1")->activeSelf());
-    EXPECT_TRUE(barrel->findChild("Stave2")->activeSelf());
+    // The whole barrel goes and its staves, hoops and lid lie where it stood.
+    for (const wh::ObjectRef& piece : barrel->children())
+        EXPECT_EQ(piece->activeSelf(), piece->name() != "BarrellComplete") << piece->name();
+    EXPECT_TRUE(barrel->findChild("StaveA")->activeSelf());
     EXPECT_TRUE(barrel->findChild("Hoop")->activeSelf());
     EXPECT_FALSE(wh::find("Fire")->getComponent<wh::Button>()->interactable);
     const wh::ObjectRef coin = wh::findWithTag("Coin");
