@@ -21,6 +21,7 @@
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/Splash.h"
 #include "game/play/AnimScript.h"
+#include "game/play/AnimalWander.h"
 #include "game/play/FollowCamera.h"
 #include "game/play/SafetyNet.h"
 #include "game/play/ThirdPersonCharacter.h"
@@ -42,6 +43,7 @@ void registerGameClasses() {
     wh::registerClass<Uiscripts>("Uiscripts");
     wh::registerClass<movescript>("movescript");
     wh::registerClass<AnimScript>("AnimScript");
+    wh::registerClass<AnimalWander>("AnimalWander");
     wh::registerClass<animationbnd>("animationbnd");
     wh::registerClass<PlaceHolder>("PlaceHolder");
     wh::registerClass<Linerendertest>("Linerendertest");

@@ -25,7 +25,10 @@ void freeze(wh::ObjectRef person, wh::ObjectRef& owner) {
 // people their controller and collider back.
 wh::Routine comeBack(wh::ObjectRef person, wh::ObjectRef& owner, float colliderAfter) {
     co_await wh::wait(3.0f);
-    person->getComponent<wh::Animator>()->setEnabled(true);
+    wh::Animator& anim = *person->getComponent<wh::Animator>();
+    anim.setEnabled(true);
+    // While the controller was off the person lay where they fell; a controller that can, gets up.
+    if (anim.hasState("GetUp")) anim.play("GetUp");
     co_await wh::wait(colliderAfter);
     person->getComponent<wh::BoxCollider>()->setEnabled(true);
     if (owner == person) owner = {};

@@ -13,7 +13,8 @@ void scream(bool boy);
 /// Freezes `person`: its animation controller and box collider off, and `owner` names it.
 void freeze(wh::ObjectRef person, wh::ObjectRef& owner);
 
-/// The reaction routine for one person: 3 s of game time later its animation controller is back on,
+/// The reaction routine for one person: 3 s of game time later its animation controller is back on
+/// (and plays "GetUp" if it has that state: the drawer shows a person whose controller is off fallen),
 /// `colliderAfter` s after that its box collider, and `owner` is cleared if it still names this person
 /// (a later reaction owns it otherwise). `owner` must be a field of the script that runs the routine.
 wh::Routine comeBack(wh::ObjectRef person, wh::ObjectRef& owner, float colliderAfter);

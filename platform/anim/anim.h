@@ -152,6 +152,8 @@ public:
     /// layer that has the state.
     void play(std::string_view state, int layer = -1);
     bool isInState(std::string_view state, int layer = 0) const;
+    /// Whether any layer has the state (asks quietly: no warning for a missing one).
+    bool hasState(std::string_view state) const;
     /// The current state's name; "" for an unknown layer or a layer without states.
     const std::string& currentState(int layer = 0) const;
     /// Clip lengths played in the current state since it was entered (see the frame order above).
@@ -163,6 +165,10 @@ public:
     void setSpeed(float speed);
     bool applyRootMotion() const { return applyRootMotion_; }
     void setApplyRootMotion(bool on) { applyRootMotion_ = on; }
+
+    /// Game time (seconds) at which the controller last stopped running (switched off, or its object
+    /// went inactive); below 0 if it never ran. A drawer times what happens while it is off from it.
+    double offSince() const { return offSince_; }
 
     void onLive(bool live) override;
 
@@ -212,6 +218,7 @@ private:
     void warn(const std::string& text) const;
 
     float speed_ = 1.0f;
+    double offSince_ = -1.0;
     bool applyRootMotion_ = false;
     mutable Run run_;  // built on first use, also from const queries
 };

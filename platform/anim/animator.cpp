@@ -119,6 +119,7 @@ void Animator::onLive(bool live) {
         sys->add(id());
     } else {
         sys->remove(id());
+        offSince_ = e->time().time;
     }
 }
 
@@ -349,6 +350,13 @@ void Animator::play(std::string_view state, int layer) {
     const int s = stateIndex(layer, state);
     if (s < 0) return warn("play: no state " + quoted(state) + " in layer " + std::to_string(layer));
     enter(layer, s);
+}
+
+bool Animator::hasState(std::string_view state) const {
+    build();
+    for (std::size_t l = 0; l < run_.layers.size(); ++l)
+        if (stateIndex(static_cast<int>(l), state) >= 0) return true;
+    return false;
 }
 
 bool Animator::isInState(std::string_view state, int layer) const {

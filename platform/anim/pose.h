@@ -42,7 +42,8 @@ using Pose = std::array<JointPose, kJointCount>;
 bool hasPose(Rig rig, std::string_view state);
 
 /// The pose of `rig` in `state`: `phase` is the state's normalised time (clip lengths since it was
-/// entered), `speed` the controller's forward speed (0 still, 1 a full run).
+/// entered), `speed` the controller's forward speed times its playback speed (0 still, 1 a full
+/// walk, 2 a run); for a cat in the air ("Airborne") its upward speed in metres a second instead.
 void poseOf(Rig rig, std::string_view state, float phase, float speed, Pose& out);
 
 /// `a` towards `b` by `t` (0..1).
@@ -50,5 +51,16 @@ void blendPose(const Pose& a, const Pose& b, float t, Pose& out);
 
 /// The length of a cross-fade between two states, seconds.
 inline constexpr float kPoseFade = 0.2f;
+/// The cross-fade into `state`: shorter into a jump, whose crouch would be lost in a long one.
+float poseFade(std::string_view state);
+
+/// A person whose controller is switched off has been knocked over: the drawer poses it in the state
+/// "Fall" (a flinch, the fall, then lying still), timed from the moment it went off, the phase
+/// counting this many seconds as 1. "GetUp" is the controller's own state when it comes back.
+inline constexpr float kFallSeconds = 1.0f;
+
+/// Gait cycles a second at `speed` (the forward speed times the rig's playback speed: up to 1 a walk,
+/// about 2 a run), so the feet keep step with the ground whatever the pace.
+float gaitCadence(Rig rig, float speed);
 
 }  // namespace wh

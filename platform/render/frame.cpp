@@ -8,6 +8,7 @@
 
 #include "platform/anim/anim.h"
 #include "platform/core/engine.h"
+#include "platform/render/model_pose.h"
 #include "platform/render/models.h"
 #include "platform/render/render.h"
 
@@ -97,71 +98,6 @@ static void glow(DrawFrame& out, glm::vec3 origin, float t) {
     const float pulse = 0.5f + 0.5f * std::sin(t * 6.0f);
     out.particles.push_back({origin, 1.1f + 0.3f * pulse, {1.0f, 0.3f, 0.1f, 0.25f + 0.2f * pulse}, true});
     out.particles.push_back({origin, 0.55f + 0.15f * pulse, {1.0f, 0.75f, 0.3f, 0.35f + 0.25f * pulse}, true});
-}
-
-// The state a model is posed in, its phase and forward speed: its object's controller; a cat whose rig
-// is in the air or crouching takes that instead. Without a controller, an idle that runs on game time,
-// out of step from one object to the next.
-static void poseState(const Engine& e, const ShapeRenderer& s, Rig rig, std::string_view& state, float& phase,
-                      float& speed) {
-    const SceneObject& o = s.obj();
-    state = "Idle";
-    phase = static_cast<float>(e.time().time / 2.0 + static_cast<double>(s.id().index % 7) * 0.37);
-    speed = 0.0f;
-    if (const Animator* a = o.getComponent<Animator>().get()) {
-        state = a->currentState();
-        phase = a->normalizedTime();
-        if (a->hasParameter("Forwarrd"))
-            speed = a->getFloat("Forwarrd");
-        else if (a->hasParameter(a->forwardParam))
-            speed = a->getFloat(a->forwardParam);
-    }
-    if (rig != Rig::Cat) return;
-    if (const SceneObject* parent = o.parent().get())
-        if (const Animator* a = parent->getComponent<Animator>().get())
-            if (a->currentState() == "Airborne" || a->currentState() == "Crouching") {
-                state = a->currentState();
-                phase = a->normalizedTime();
-            }
-}
-
-// The pose drawn this frame, cross-faded from the one shown when the state last changed.
-static const Pose& currentPose(const Engine& e, const ShapeRenderer& s, const Model& m) {
-    std::string_view state;
-    float phase = 0.0f, speed = 0.0f;
-    poseState(e, s, m.rig, state, phase, speed);
-    ShapeRenderer::PoseFade& f = s.fade;
-    const double now = e.time().time;
-    if (f.since < 0.0 || f.state != state) {
-        f.from = f.shown;
-        if (f.since < 0.0) poseOf(m.rig, state, phase, speed, f.from);
-        f.state = state;
-        f.since = now;
-    }
-    Pose target;
-    poseOf(m.rig, state, phase, speed, target);
-    blendPose(f.from, target, static_cast<float>((now - f.since) / kPoseFade), f.shown);
-    return f.shown;
-}
-
-// A worn model follows a joint of the posed model shown among its parent's siblings (the rig's cat):
-// the offset that joint moved by at the wearer's place.
-static glm::mat4 wornOffset(const Engine& e, const ShapeRenderer& s, Joint joint) {
-    const SceneObject* holder = s.obj().parent().get();
-    const SceneObject* rig = holder ? holder->parent().get() : nullptr;
-    if (!rig) return glm::mat4(1.0f);
-    for (const ObjectRef& c : rig->children()) {
-        const SceneObject* child = c.get();
-        if (!child || !child->activeInHierarchy()) continue;
-        const ShapeRenderer* wearer = child->getComponent<ShapeRenderer>().get();
-        const Model* m = wearer && wearer->enabled() ? findModel(wearer->model()) : nullptr;
-        if (!m || m->rig == Rig::None) continue;
-        std::array<glm::mat4, kJointCount> joints;
-        jointMatrices(*m, &currentPose(e, *wearer, *m), joints);
-        const glm::mat4 w = child->localToWorld();
-        return w * joints[static_cast<std::size_t>(joint)] * glm::inverse(w);
-    }
-    return glm::mat4(1.0f);
 }
 
 void collectScene(const Engine& e, DrawFrame& out) {

@@ -155,13 +155,15 @@ void person(Model& m, vec4 hair, vec4 trousers, bool girl) {
     m.designScale = {0.6f, 1.6f, 0.6f};
     m.shadowRadius = 0.3f;
     Builder b{m};
+    // The feet carry the root (a fall turns about them); the upper body bends at the hips, so a
+    // person can sit up, and the head and arms go with it.
     b.joint(Joint::Root, Joint::Root, {0, -0.8f, 0})
-        .joint(Joint::Body, Joint::Root, {0, 0, 0})
-        .joint(Joint::Head, Joint::Root, {0, 0.52f, 0})
+        .joint(Joint::Body, Joint::Root, {0, -0.05f, 0})
+        .joint(Joint::Head, Joint::Body, {0, 0.52f, 0})
         .joint(Joint::LegFL, Joint::Root, {-0.1f, -0.05f, 0})
         .joint(Joint::LegFR, Joint::Root, {0.1f, -0.05f, 0})
-        .joint(Joint::ArmL, Joint::Root, {-0.26f, 0.46f, 0})
-        .joint(Joint::ArmR, Joint::Root, {0.26f, 0.46f, 0});
+        .joint(Joint::ArmL, Joint::Body, {-0.26f, 0.46f, 0})
+        .joint(Joint::ArmR, Joint::Body, {0.26f, 0.46f, 0});
     b.pair(MeshKind::Capsule, Joint::LegFL, Joint::LegFR, {0.1f, -0.4f, 0}, {0.16f, 0.8f, 0.16f}, trousers)
         .pair(MeshKind::Box, Joint::LegFL, Joint::LegFR, {0.1f, -0.77f, 0.03f}, {0.14f, 0.07f, 0.24f},
               {0.25f, 0.2f, 0.2f, 1})

@@ -76,9 +76,11 @@ public:
     /// The cross-fade between poses, kept by the drawer from frame to frame.
     struct PoseFade {
         std::string state;
-        double since = -1.0;  ///< game time the state was first drawn
-        Pose from{};          ///< the pose shown when it changed
-        Pose shown{};         ///< the pose drawn last
+        double since = -1.0;    ///< game time the state was first drawn
+        Pose from{};            ///< the pose shown when it changed
+        Pose shown{};           ///< the pose drawn last
+        float cycle = 0.0f;     ///< a gait's phase, 0..1
+        double cycleAt = -1.0;  ///< game time the pose was last drawn
     };
     mutable PoseFade fade;
 

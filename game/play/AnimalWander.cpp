@@ -1,0 +1,91 @@
+// Pottering animals: stand a while, walk to a nearby clear spot, stand again.
+#include "game/play/AnimalWander.h"
+
+#include <cmath>
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/anim/anim.h"
+#include "platform/physics/physics.h"
+
+namespace game {
+
+void AnimalWander::onFirstFrame() {
+    home_ = obj().position();
+    const std::size_t h = std::hash<std::string>{}(obj().name()) ^ (std::hash<float>{}(home_.x) * 31u) ^
+                          (std::hash<float>{}(home_.z) * 131u);
+    rng_.reseed(static_cast<std::uint64_t>(h));
+    wait_ = rng_.range(0.5f, pauseMax);
+    setPace(0.0f);
+}
+
+void AnimalWander::setPace(float pace) {
+    if (const wh::Ref<wh::Animator> a = obj().getComponent<wh::Animator>()) a->setFloat("Forwarrd", pace);
+}
+
+bool AnimalWander::clearAhead(glm::vec3 from, glm::vec3 to) const {
+    const glm::vec3 d = to - from;
+    const float length = glm::length(d);
+    if (length < 1e-3f) return true;
+    // Half a body length past the goal, so the head does not end inside a wall.
+    const float body = 0.5f * obj().localScale().z;
+    return !wh::physics().rayCast(from, d / length, length + body, obj().self());
+}
+
+bool AnimalWander::pickGoal() {
+    for (int tries = 0; tries < 4; ++tries) {
+        const float angle = rng_.range(0.0f, 6.2831853f);
+        const float reach = rng_.range(0.3f, radius);
+        const glm::vec3 goal = home_ + glm::vec3(std::sin(angle) * reach, 0.0f, std::cos(angle) * reach);
+        if (glm::length(glm::vec2(goal.x - obj().position().x, goal.z - obj().position().z)) < 0.25f) continue;
+        if (clearAhead(obj().position(), goal)) {
+            goal_ = goal;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AnimalWander::onFrame() {
+    const float dt = wh::gameTime().deltaTime;
+    if (dt <= 0.0f) return;
+    if (!walking_) {
+        wait_ -= dt;
+        if (wait_ > 0.0f) return;
+        walking_ = pickGoal();
+        walked_ = 0.0f;
+        if (!walking_) wait_ = rng_.range(pauseMin, pauseMax);
+        return;
+    }
+    wh::SceneObject& o = obj();
+    const glm::vec3 at = o.position();
+    glm::vec3 to = goal_ - at;
+    to.y = 0.0f;
+    const float left = glm::length(to);
+    // Something came in the way (the cat, a pushed item): stop and stand a while.
+    walked_ += dt;
+    const bool blocked = walked_ > 0.25f && !clearAhead(at, at + o.forward() * std::min(left, 0.3f));
+    if (left < 0.05f || blocked) {
+        walking_ = false;
+        wait_ = rng_.range(pauseMin, pauseMax);
+        setPace(0.0f);
+        return;
+    }
+    // Turn towards the goal, and walk only as fast as the turn lets the body point there.
+    const glm::vec3 dir = to / left;
+    const float want = std::atan2(dir.x, dir.z);
+    const glm::vec3 f = o.forward();
+    const float have = std::atan2(f.x, f.z);
+    float turn = want - have;
+    while (turn > 3.14159265f) turn -= 6.2831853f;
+    while (turn < -3.14159265f) turn += 6.2831853f;
+    const float step = glm::radians(turnSpeed) * dt;
+    const float yaw = have + glm::clamp(turn, -step, step);
+    o.setRotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
+    const float pace = std::max(0.0f, std::cos(turn));
+    const float move = std::min(speed * pace * dt, left);
+    o.setPosition(at + glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)) * move);
+    setPace(pace);
+}
+
+}  // namespace game
