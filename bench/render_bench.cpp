@@ -1,7 +1,9 @@
-// Benchmark: drawing a level (its whole scene, every item, the HUD) at 1280x720 offscreen with OpenGL ES 3
-// on whatever EGL offers (Mesa's software renderer on machines without a GPU). Each frame is collected,
-// drawn and ended with glFinish; the median and 95th percentile of 200 frames are printed with the draw
-// calls and triangles, with the renderer's own thread count and again with LP_NUM_THREADS=2.
+// Benchmark: drawing every shipped level and the menu (whole scene, every item, the HUD) at 1280x720
+// offscreen with OpenGL ES 3 on whatever EGL offers (Mesa's software renderer on machines without a
+// GPU). In the levels the objective panel is closed as a player closes it, then the camera turns a full
+// circle while the frames are timed, so every side of the place is drawn. Each frame is collected, drawn
+// and ended with glFinish; the median and 95th percentile of 200 frames are printed with the draw calls
+// and triangles, with the renderer's own thread count and again with LP_NUM_THREADS=2.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,43 +28,79 @@
 extern char** environ;
 
 namespace {
-std::vector<double> g_ms;
-double g_cpuMs = 0.0;  // processor time of every thread, a frame: steadier than wall time on a busy machine
+constexpr int kFrames = 200;
+
+struct Scene {
+    const char* name;
+    const char* input;  // what a player does before and while the frames are timed
+};
+
+// 150 degrees a second of camera turn: 200 frames at 1/60 s see all round.
+constexpr const char* kPlayAndLookAround =
+    R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}, {"frame": 40, "axis": "LookHorizontal", "value": 1}]})";
+const Scene kScenes[] = {{"ENVIORMENT1", kPlayAndLookAround},
+                         {"ENVIORMENT2", kPlayAndLookAround},
+                         {"FreeENVIORMENT1", kPlayAndLookAround},
+                         {"FreeENVIORMENT2", kPlayAndLookAround},
+                         {"MainMenu", R"({"events": []})"}};
+
+struct Figures {
+    std::vector<double> ms;
+    double cpuMs = 0.0;  // processor time of every thread, a frame: steadier than wall time on a busy machine
+    int maxDrawCalls = 0;
+    std::vector<long long> triangles;
+    bool ran = false;
+};
+Figures g_figures[std::size(kScenes)];
 
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-wh::RenderStats g_stats;
 
-void BM_DrawLevel(benchmark::State& state) {
-    g_ms.clear();
+// One context and renderer for the whole run: made at the first scene, like a game made at start.
+struct Gpu {
+    std::unique_ptr<wh::OffscreenTarget> target;
+    std::unique_ptr<wh::Renderer> renderer;
+    std::string error;
+};
+Gpu& gpu() {
+    static Gpu g = [] {
+        Gpu made;
+        made.target = wh::openOffscreen({1280, 720}, made.error);
+        if (made.target) made.renderer = wh::makeGles3Renderer(made.error);
+        return made;
+    }();
+    return g;
+}
+
+void BM_Draw(benchmark::State& state, std::size_t which) {
+    const Scene& scene = kScenes[which];
+    Figures& fig = g_figures[which];
+    fig = {};
+    Gpu& g = gpu();
+    if (!g.renderer) {
+        state.SkipWithError(g.error.c_str());
+        return;
+    }
     wh::Engine e;
     wh::installServices(e);
     wh::RunOptions run;
-    run.scene = "ENVIORMENT1";
+    run.scene = scene.name;
     run.width = 1280;
     run.height = 720;
     if (wh::startScene(e, run) >= 0) {
-        state.SkipWithError("the level did not start");
+        state.SkipWithError("the scene did not start");
         return;
     }
-    // Close the objective panel the way a player does, then let the level settle into play.
-    e.system<wh::Input>()->loadScript(R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}]})");
-    e.runFrames(40);
-    std::string error;
-    auto target = wh::openOffscreen({1280, 720}, error);
-    auto renderer = target ? wh::makeGles3Renderer(error) : nullptr;
-    if (!renderer) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    e.system<wh::Input>()->loadScript(scene.input);
+    e.runFrames(39);
     wh::DrawFrame frame;
     for (int i = 0; i < 5; ++i) {  // the first frames compile shaders and fill buffers
         wh::collectFrame(e, frame);
-        renderer->draw(frame);
-        renderer->finish();
+        g.renderer->draw(frame);
+        g.renderer->finish();
     }
     double cpu = 0.0;
     for (auto _ : state) {
@@ -70,22 +108,25 @@ void BM_DrawLevel(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
         wh::collectFrame(e, frame);
-        renderer->draw(frame);
-        renderer->finish();
+        g.renderer->draw(frame);
+        g.renderer->finish();
         cpu += cpuSeconds() - cpuStart;
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
-        g_ms.push_back(s * 1000.0);
+        fig.ms.push_back(s * 1000.0);
+        const wh::RenderStats stats = g.renderer->stats();
+        fig.maxDrawCalls = std::max(fig.maxDrawCalls, stats.drawCalls);
+        fig.triangles.push_back(stats.triangles);
     }
-    g_stats = renderer->stats();
-    g_cpuMs = g_ms.empty() ? 0.0 : cpu * 1000.0 / static_cast<double>(g_ms.size());
-    state.counters["draw_calls"] = g_stats.drawCalls;
-    state.counters["triangles"] = static_cast<double>(g_stats.triangles);
+    fig.cpuMs = fig.ms.empty() ? 0.0 : cpu * 1000.0 / static_cast<double>(fig.ms.size());
+    fig.ran = true;
+    state.counters["draw_calls"] = fig.maxDrawCalls;
+    state.counters["triangles"] = fig.triangles.empty() ? 0.0 : static_cast<double>(fig.triangles.back());
 }
-BENCHMARK(BM_DrawLevel)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0.0;
+template <class T>
+T percentile(std::vector<T> v, double p) {
+    if (v.empty()) return T{};
     std::sort(v.begin(), v.end());
     const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
     return v[std::min(i, v.size() - 1)];
@@ -96,14 +137,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     game::registerGameClasses();
+    for (std::size_t i = 0; i < std::size(kScenes); ++i)
+        benchmark::RegisterBenchmark((std::string("BM_Draw/") + kScenes[i].name).c_str(), BM_Draw, i)
+            ->Iterations(kFrames)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf(
-        "level at 1280x720 (%s threads): median %.2f ms, p95 %.2f ms a frame over %zu frames (%.2f ms of "
-        "processor time); %d draw calls, %lld triangles a frame\n",
-        threads ? threads : "all", percentile(g_ms, 0.5), percentile(g_ms, 0.95), g_ms.size(), g_cpuMs,
-        g_stats.drawCalls, g_stats.triangles);
+    std::printf("at 1280x720, %s threads (ms a frame over %d frames; draw calls the most in a frame):\n",
+                threads ? threads : "all", kFrames);
+    for (std::size_t i = 0; i < std::size(kScenes); ++i) {
+        const Figures& f = g_figures[i];
+        if (!f.ran) continue;
+        std::printf("  %-16s median %5.2f  p95 %5.2f  (%5.2f processor)  %2d draw calls  %6lld triangles (median)\n",
+                    kScenes[i].name, percentile(f.ms, 0.5), percentile(f.ms, 0.95), f.cpuMs, f.maxDrawCalls,
+                    percentile(f.triangles, 0.5));
+    }
     std::fflush(stdout);
     // The software renderer reads its thread count once, at start: measure two threads in a fresh process.
     if (!threads) {
@@ -113,10 +163,12 @@ int main(int argc, char** argv) {
         std::vector<char*> envp;
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
+        std::vector<char*> args;
+        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);  // the filter and flags left to us
+        args.push_back(nullptr);
         std::string self = "/proc/self/exe";
-        char* args[] = {argv[0], nullptr};
         pid_t pid = 0;
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args, envp.data()) == 0) {
+        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args.data(), envp.data()) == 0) {
             int status = 0;
             waitpid(pid, &status, 0);
         }

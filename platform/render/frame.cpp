@@ -46,6 +46,8 @@ MeshKind meshOf(Shape s) {
             return MeshKind::Wedge;
         case Shape::Torus:
             return MeshKind::Torus;
+        case Shape::RoundedBox:
+            return MeshKind::RoundedBox;
     }
     return MeshKind::Box;
 }

@@ -14,7 +14,7 @@ class Engine;
 
 /// The unit meshes a renderer builds once. New kinds go before Count; every renderer draws an unknown
 /// one as a box.
-enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Torus, Count };
+enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Torus, RoundedBox, Count };
 
 /// The camera the world is drawn through. The projection already turns the engine's convention
 /// (looking along +Z, +X right, +Y up) into the renderer's clip space.
@@ -35,7 +35,11 @@ struct DrawLight {
     glm::vec3 skyTop{0.30f, 0.55f, 0.90f};
     glm::vec3 skyHorizon{0.78f, 0.87f, 0.96f};
     glm::vec3 groundColor{0.45f, 0.55f, 0.40f};  ///< below the horizon, where no ground was drawn
-    float fogStart = 40.0f;                      ///< metres from the camera
+    /// Towards the sun's disc in the sky. Lower than the light, so a camera that looks a little down
+    /// across the ground still has it in view; the light keeps its higher angle so tops stay bright.
+    glm::vec3 sunDisc = glm::normalize(glm::vec3(0.34f, 0.113f, 0.934f));
+    glm::vec3 sunDiscColor{1.0f, 0.96f, 0.78f};
+    float fogStart = 40.0f;  ///< metres from the camera
     float fogEnd = 160.0f;
 };
 

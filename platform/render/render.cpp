@@ -143,8 +143,8 @@ glm::vec3 Camera::worldToScreen(glm::vec3 world) const {
 // Shapes ---------------------------------------------------------------------------------------------
 
 namespace {
-constexpr Shape kShapes[] = {Shape::Box,   Shape::Sphere, Shape::Capsule, Shape::Cylinder,
-                             Shape::Plane, Shape::Cone,   Shape::Wedge,   Shape::Torus};
+constexpr Shape kShapes[] = {Shape::Box,  Shape::Sphere, Shape::Capsule, Shape::Cylinder,  Shape::Plane,
+                             Shape::Cone, Shape::Wedge,  Shape::Torus,   Shape::RoundedBox};
 }
 
 std::string_view shapeName(Shape s) {
@@ -165,6 +165,8 @@ std::string_view shapeName(Shape s) {
             return "wedge";
         case Shape::Torus:
             return "torus";
+        case Shape::RoundedBox:
+            return "roundedbox";
     }
     return "box";
 }
@@ -189,7 +191,7 @@ void ShapeRenderer::onCreate() {
     for (Shape s : kShapes)
         if (shapeName(s) == shapeName_) return;
     Log::warning("ShapeRenderer on " + obj().name() + ": unknown shape \"" + shapeName_ +
-                 "\" (box, sphere, capsule, cylinder, plane, cone, wedge or torus); drawn as a box");
+                 "\" (box, sphere, capsule, cylinder, plane, cone, wedge, torus or roundedbox); drawn as a box");
     shapeName_ = "box";
 }
 

@@ -49,9 +49,9 @@ private:
     float far_ = 1000.0f;
 };
 
-enum class Shape { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Torus };
+enum class Shape { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Torus, RoundedBox };
 
-/// "box", "sphere", "capsule", "cylinder", "plane", "cone", "wedge", "torus".
+/// "box", "sphere", "capsule", "cylinder", "plane", "cone", "wedge", "torus", "roundedbox".
 std::string_view shapeName(Shape s);
 
 /// A plain coloured shape of unit size, scaled by its object (registered "ShapeRenderer"). Scene

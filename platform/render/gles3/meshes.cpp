@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <utility>
 
 namespace wh::gl {
 namespace {
@@ -85,41 +86,41 @@ void capRings(std::vector<Ring>& rings, float y0, float height, float radius, in
     }
 }
 
-MeshData sphere() {
+MeshData sphere(int segments, int steps) {
     MeshData m;
     std::vector<Ring> rings;
-    capRings(rings, 0.0f, 0.5f, 0.5f, 4, false);
+    capRings(rings, 0.0f, 0.5f, 0.5f, steps, false);
     rings.pop_back();  // the equator comes again as the first ring of the top half
-    capRings(rings, 0.0f, 0.5f, 0.5f, 4, true);
-    lathe(m, rings, 14);
+    capRings(rings, 0.0f, 0.5f, 0.5f, steps, true);
+    lathe(m, rings, segments);
     return m;
 }
 
-MeshData capsule() {
+MeshData capsule(int segments, int steps) {
     // The straight part is half the height; the ends are half spheres squashed into the rest.
     MeshData m;
     std::vector<Ring> rings;
-    capRings(rings, -0.25f, 0.25f, 0.5f, 3, false);
-    capRings(rings, 0.25f, 0.25f, 0.5f, 3, true);
-    lathe(m, rings, 14);
+    capRings(rings, -0.25f, 0.25f, 0.5f, steps, false);
+    capRings(rings, 0.25f, 0.25f, 0.5f, steps, true);
+    lathe(m, rings, segments);
     return m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(int segments) {
     MeshData m;
-    lathe(m, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}}, 16);
-    disc(m, 0.5f, 0.5f, 16, true);
-    disc(m, -0.5f, 0.5f, 16, false);
+    lathe(m, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}}, segments);
+    disc(m, 0.5f, 0.5f, segments, true);
+    disc(m, -0.5f, 0.5f, segments, false);
     return m;
 }
 
-MeshData plane() {
-    constexpr int n = 24;
+MeshData plane(int n) {
     MeshData m;
     for (int z = 0; z <= n; ++z)
         for (int x = 0; x <= n; ++x)
-            m.vertices.push_back(
-                {{static_cast<float>(x) / n - 0.5f, 0.0f, static_cast<float>(z) / n - 0.5f}, {0, 1, 0}});
+            m.vertices.push_back({{static_cast<float>(x) / static_cast<float>(n) - 0.5f, 0.0f,
+                                   static_cast<float>(z) / static_cast<float>(n) - 0.5f},
+                                  {0, 1, 0}});
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             const auto a = static_cast<Index>(z * (n + 1) + x), b = static_cast<Index>(a + 1);
@@ -130,11 +131,11 @@ MeshData plane() {
 }
 
 // A cone with its base at y = -0.5 and its tip at y = 0.5: ears, noses, roofs of towers, hats.
-MeshData cone() {
+MeshData cone(int segments) {
     MeshData m;
     const glm::vec2 n = glm::normalize(glm::vec2(1.0f, 0.5f));
-    lathe(m, {{0.5f, -0.5f, n}, {0.0f, 0.5f, n}}, 12);
-    disc(m, -0.5f, 0.5f, 12, false);
+    lathe(m, {{0.5f, -0.5f, n}, {0.0f, 0.5f, n}}, segments);
+    disc(m, -0.5f, 0.5f, segments, false);
     return m;
 }
 
@@ -160,15 +161,14 @@ MeshData wedge() {
 }
 
 // A ring in XZ of outer radius 0.5 and a tube of radius 0.1: collars, hoops, rims.
-MeshData torus() {
+MeshData torus(int around, int tube) {
     MeshData m;
-    constexpr int around = 16, tube = 6;
     constexpr float R = 0.4f, r = 0.1f;
     for (int i = 0; i <= around; ++i) {
-        const float a = glm::two_pi<float>() * static_cast<float>(i) / around;
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(around);
         const glm::vec3 dir(std::cos(a), 0, std::sin(a));
         for (int j = 0; j <= tube; ++j) {
-            const float b = glm::two_pi<float>() * static_cast<float>(j) / tube;
+            const float b = glm::two_pi<float>() * static_cast<float>(j) / static_cast<float>(tube);
             const glm::vec3 n = dir * std::cos(b) + glm::vec3(0, std::sin(b), 0);
             m.vertices.push_back({dir * R + n * r, n});
         }
@@ -181,24 +181,115 @@ MeshData torus() {
         }
     return m;
 }
+// Turns every triangle of a shape that is convex around the origin to face outwards.
+void windOutwards(MeshData& m) {
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const glm::vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                        c = m.vertices[m.indices[t + 2]].position;
+        if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0.0f) std::swap(m.indices[t + 1], m.indices[t + 2]);
+    }
+}
+
+// A box with its edges and corners bevelled: each face is an inset square with the face's normal, and
+// the strips and corner triangles between them blend the normals of the faces they join, so the light
+// rounds the edges. 24 vertices, 44 triangles: cushions, sofas, cases, toy blocks, hay bales.
+MeshData roundedBox() {
+    constexpr float h = 0.5f, inner = 0.5f - 0.12f;
+    MeshData m;
+    // Vertex (axis, side, su, sv): on the face across `axis` at side `side`, at the inner corner whose
+    // other two coordinates have the signs su, sv (in axis order).
+    auto vertex = [](int axis, int side, int su, int sv) {
+        return static_cast<Index>(((axis * 2 + side) * 2 + su) * 2 + sv);
+    };
+    auto sign = [](int bit) { return bit ? 1.0f : -1.0f; };
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side)
+            for (int su = 0; su < 2; ++su)
+                for (int sv = 0; sv < 2; ++sv) {
+                    glm::vec3 p(0.0f), n(0.0f);
+                    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                    p[axis] = sign(side) * h;
+                    p[u] = sign(su) * inner;
+                    p[v] = sign(sv) * inner;
+                    n[axis] = sign(side);
+                    m.vertices.push_back({p, n});
+                }
+    // Which bits of a vertex's index hold the signs of the two other axes.
+    auto onFace = [&](int axis, int side, const int signs[3]) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        return vertex(axis, side, signs[u], signs[v]);
+    };
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            const Index a = vertex(axis, side, 0, 0), b = vertex(axis, side, 1, 0), c = vertex(axis, side, 1, 1),
+                        d = vertex(axis, side, 0, 1);
+            m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+        }
+    // The strip along each edge joins the two faces that meet there.
+    for (int a1 = 0; a1 < 3; ++a1)
+        for (int a2 = a1 + 1; a2 < 3; ++a2) {
+            const int along = 3 - a1 - a2;
+            for (int s1 = 0; s1 < 2; ++s1)
+                for (int s2 = 0; s2 < 2; ++s2) {
+                    Index q[4];
+                    for (int e = 0; e < 2; ++e) {
+                        int signs[3];
+                        signs[a1] = s1;
+                        signs[a2] = s2;
+                        signs[along] = e;
+                        q[e] = onFace(a1, s1, signs);
+                        q[3 - e] = onFace(a2, s2, signs);
+                    }
+                    m.indices.insert(m.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+                }
+        }
+    for (int c = 0; c < 8; ++c) {
+        const int signs[3] = {c & 1, (c >> 1) & 1, (c >> 2) & 1};
+        m.indices.insert(m.indices.end(),
+                         {onFace(0, signs[0], signs), onFace(1, signs[1], signs), onFace(2, signs[2], signs)});
+    }
+    windOutwards(m);
+    return m;
+}
 }  // namespace
 
-MeshData buildMesh(MeshKind kind) {
+MeshData buildGroundSlab() {
+    constexpr int n = 24;
+    MeshData m = box();
+    // Drop the box's top face (the third quad) for a grid at the same height.
+    m.vertices.erase(m.vertices.begin() + 8, m.vertices.begin() + 12);
+    m.indices.erase(m.indices.begin() + 12, m.indices.begin() + 18);
+    for (Index& i : m.indices)
+        if (i >= 12) i = static_cast<Index>(i - 4);
+    MeshData top = plane(n);
+    const auto base = static_cast<Index>(m.vertices.size());
+    for (MeshVertex v : top.vertices) {
+        v.position.y = 0.5f;
+        m.vertices.push_back(v);
+    }
+    for (Index i : top.indices) m.indices.push_back(static_cast<Index>(base + i));
+    return m;
+}
+
+MeshData buildMesh(MeshKind kind, Detail detail) {
+    const bool near = detail == Detail::Near;
     switch (kind) {
         case MeshKind::Sphere:
-            return sphere();
+            return near ? sphere(14, 4) : sphere(8, 2);
         case MeshKind::Capsule:
-            return capsule();
+            return near ? capsule(14, 3) : capsule(8, 2);
         case MeshKind::Cylinder:
-            return cylinder();
+            return cylinder(near ? 16 : 8);
         case MeshKind::Plane:
-            return plane();
+            return plane(near ? 24 : 4);
         case MeshKind::Cone:
-            return cone();
+            return cone(near ? 12 : 6);
         case MeshKind::Wedge:
             return wedge();
         case MeshKind::Torus:
-            return torus();
+            return near ? torus(16, 6) : torus(8, 4);
+        case MeshKind::RoundedBox:
+            return near ? roundedBox() : box();
         case MeshKind::Box:
         case MeshKind::Count:
             break;

@@ -20,7 +20,16 @@ struct MeshData {
     std::vector<std::uint16_t> indices;  ///< triangles, counter-clockwise seen from outside
 };
 
+/// How finely a mesh is made: near for what fills a good part of the screen, far for what is a few dozen
+/// pixels across, where the shading hides the missing facets and the vertices are what costs.
+enum class Detail : std::uint8_t { Near, Far };
+inline constexpr int kDetails = 2;
+
 /// The mesh of one kind (an unknown kind gives the box).
-MeshData buildMesh(MeshKind kind);
+MeshData buildMesh(MeshKind kind, Detail detail = Detail::Near);
+
+/// The box again, with its top face a grid: broad ground slabs get per-vertex light, fog and colour
+/// variation across them instead of four corners' worth.
+MeshData buildGroundSlab();
 
 }  // namespace wh::gl

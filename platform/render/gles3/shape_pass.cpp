@@ -1,6 +1,8 @@
-// Instanced shapes: the instances are sorted by mesh kind into one stream buffer each frame.
+// Instanced shapes: each frame the shapes in view are sorted by mesh, detail and blend into one stream
+// buffer, and each non-empty bin is one draw call.
 #include "platform/render/gles3/shape_pass.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/render/gles3/gl_util.h"
@@ -8,7 +10,14 @@
 
 namespace wh::gl {
 namespace {
-constexpr std::size_t kKinds = static_cast<std::size_t>(MeshKind::Count);
+constexpr std::size_t kKinds = ShapePass::kKinds;
+constexpr std::size_t kMeshes = ShapePass::kMeshes;
+constexpr std::uint16_t kCulled = 0xFFFF;
+// Below this many pixels of half size on the screen a round mesh is drawn coarse: its outline moves by
+// about a pixel, and each instance costs a third of the vertices.
+constexpr float kFarBelowPixels = 20.0f;
+// A shape whose largest half size is below this on the screen covers no pixel centre worth drawing.
+constexpr float kDropBelowPixels = 0.4f;
 
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -24,6 +33,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
+uniform float uVary;
 out vec4 vColor;
 out float vFog;
 void main() {
@@ -34,7 +44,12 @@ void main() {
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
     float sun = max(dot(n, -uSunDir), 0.0);
     float sky = 0.75 + 0.25 * n.y;  // light from the sky above, less from the ground
-    vColor = vec4(iColor.rgb * (uAmbient * sky + uSunColor * sun), iColor.a);
+    // Ground: broad patches a little lighter or darker, greener or yellower, by where they lie.
+    vec2 q = world.xz;
+    float patches = sin(q.x * 0.43 + 1.7 * sin(q.y * 0.29)) * sin(q.y * 0.37 + 1.3 * sin(q.x * 0.23));
+    float drift = sin((q.x - q.y) * 0.11 + 0.8 * sin(q.x * 0.07));
+    vec3 base = iColor.rgb * (1.0 + uVary * 0.08 * patches) + uVary * 0.035 * drift * vec3(0.9, 0.6, -0.5);
+    vColor = vec4(base * (uAmbient * sky + uSunColor * sun), iColor.a);
     vFog = clamp((distance(world.xyz, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     gl_Position = uViewProj * world;
 }
@@ -52,6 +67,43 @@ void main() {
 )";
 
 bool transparent(const ShapeInstance& s) { return s.color.a < 0.999f; }
+
+// The view's six planes (inward normals, unit length) from its view-projection.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& vp) {
+    const glm::vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]), r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]),
+        r2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]), r3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+    std::array<glm::vec4, 6> planes{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+    return planes;
+}
+
+// The mesh a shape is drawn with, or kCulled: outside the view or smaller than a pixel.
+struct Chooser {
+    std::array<glm::vec4, 6> planes;
+    glm::vec4 depthRow;   // clip w: the distance in front of the camera
+    float pixelsPerUnit;  // at distance 1
+    std::size_t operator()(const ShapeInstance& s) const {
+        const std::size_t kind = static_cast<std::size_t>(s.mesh) < kKinds ? static_cast<std::size_t>(s.mesh) : 0;
+        const glm::vec3 c(s.model[3]);
+        const float sx = glm::length(glm::vec3(s.model[0])), sy = glm::length(glm::vec3(s.model[1])),
+                    sz = glm::length(glm::vec3(s.model[2]));
+        // The unit box's corners under the model's linear part lie within half the sum of its columns.
+        const float bound = 0.5f * (sx + sy + sz);
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -bound) return kCulled;
+        if (const float depth = glm::dot(glm::vec3(depthRow), c) + depthRow.w; depth > bound) {
+            const float halfPixels = 0.5f * std::max(sx, std::max(sy, sz)) * pixelsPerUnit / depth;
+            if (halfPixels < kDropBelowPixels) return kCulled;
+            if (halfPixels < kFarBelowPixels) return kind * kDetails + static_cast<std::size_t>(Detail::Far);
+        }
+        // A broad, flat, level box at the ground's height is ground: drawn with a grid on top.
+        const MeshKind mesh = static_cast<MeshKind>(kind);
+        if (mesh == MeshKind::Box && sx >= 8.0f && sz >= 8.0f && sy <= 0.25f * std::min(sx, sz) &&
+            s.model[1].y >= 0.99f * sy && c.y + 0.5f * sy <= 0.5f)
+            return ShapePass::kGroundMesh;
+        return kind * kDetails;
+    }
+};
 }  // namespace
 
 bool ShapePass::init(std::string& error) {
@@ -64,10 +116,13 @@ bool ShapePass::init(std::string& error) {
     uAmbient_ = glGetUniformLocation(program_, "uAmbient");
     uFogColor_ = glGetUniformLocation(program_, "uFogColor");
     uFog_ = glGetUniformLocation(program_, "uFog");
+    uVary_ = glGetUniformLocation(program_, "uVary");
     glGenBuffers(1, &instanceBuffer_);
-    for (std::size_t k = 0; k < kKinds; ++k) {
-        const MeshData data = buildMesh(static_cast<MeshKind>(k));
-        Mesh& m = meshes_[k];
+    for (std::size_t i = 0; i < kMeshes; ++i) {
+        const MeshData data = i == kGroundMesh
+                                  ? buildGroundSlab()
+                                  : buildMesh(static_cast<MeshKind>(i / kDetails), static_cast<Detail>(i % kDetails));
+        Mesh& m = meshes_[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -105,9 +160,10 @@ ShapePass::~ShapePass() {
     glDeleteProgram(program_);
 }
 
-void ShapePass::drawRange(const Mesh& mesh, std::size_t first, std::size_t count, RenderStats& stats) {
+void ShapePass::drawRange(std::size_t mesh, std::size_t first, std::size_t count, RenderStats& stats) {
     if (count == 0) return;
-    glBindVertexArray(mesh.vao);
+    const Mesh& m = meshes_[mesh];
+    glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     // GLES 3.0 has no base instance: the instance attributes start at this range instead.
     const std::size_t base = first * sizeof(Instance);
@@ -116,28 +172,44 @@ void ShapePass::drawRange(const Mesh& mesh, std::size_t first, std::size_t count
                               reinterpret_cast<const void*>(base + i * sizeof(glm::vec4)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+    const bool ground = mesh == kGroundMesh || mesh / kDetails == static_cast<std::size_t>(MeshKind::Plane);
+    glUniform1f(uVary_, ground ? 1.0f : 0.0f);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
     ++stats.drawCalls;
-    stats.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
+    stats.triangles += static_cast<long long>(m.indexCount / 3) * static_cast<long long>(count);
+}
+
+void ShapePass::drawBins(bool transparent, RenderStats& stats) {
+    const std::size_t t = transparent ? 1 : 0;
+    for (std::size_t m = 0; m < kMeshes; ++m)
+        drawRange(m, starts_[2 * m + t], starts_[2 * m + t + 1] - starts_[2 * m + t], stats);
 }
 
 void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& stats) {
     stats.shapes = static_cast<int>(f.shapes.size());
     staging_.clear();
     if (f.shapes.empty()) return;
-    // Counting sort into slots: kind k opaque at 2k, transparent at 2k+1.
+    const Chooser choose{frustumPlanes(viewProj),
+                         {viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]},
+                         0.5f * static_cast<float>(f.screen.y) * f.camera.projection[1][1]};
+    // Counting sort into bins: mesh m opaque at 2m, transparent at 2m+1.
     starts_.fill(0);
-    auto slotOf = [](const ShapeInstance& s) {
-        const auto k = static_cast<std::size_t>(s.mesh) < kKinds ? static_cast<std::size_t>(s.mesh) : 0;
-        return 2 * k + (transparent(s) ? 1 : 0);
-    };
-    for (const ShapeInstance& s : f.shapes) ++starts_[slotOf(s) + 1];
+    binOf_.resize(f.shapes.size());
+    for (std::size_t i = 0; i < f.shapes.size(); ++i) {
+        const ShapeInstance& s = f.shapes[i];
+        const std::size_t mesh = choose(s);
+        binOf_[i] = mesh == kCulled ? kCulled : static_cast<std::uint16_t>(2 * mesh + (transparent(s) ? 1 : 0));
+        if (binOf_[i] != kCulled) ++starts_[binOf_[i] + 1];
+    }
     for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
-    staging_.resize(f.shapes.size());
-    std::array<std::size_t, 2 * kKinds> cursor{};
+    staging_.resize(starts_.back());
+    if (staging_.empty()) return;
+    std::array<std::size_t, 2 * kMeshes> cursor{};
     for (std::size_t i = 0; i < cursor.size(); ++i) cursor[i] = starts_[i];
-    for (const ShapeInstance& s : f.shapes) {
-        Instance& in = staging_[cursor[slotOf(s)]++];
+    for (std::size_t i = 0; i < f.shapes.size(); ++i) {
+        if (binOf_[i] == kCulled) continue;
+        const ShapeInstance& s = f.shapes[i];
+        Instance& in = staging_[cursor[binOf_[i]]++];
         for (int c = 0; c < 4; ++c) in.model[c] = s.model[c];
         in.color = s.color;
     }
@@ -167,8 +239,7 @@ void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, Render
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (std::size_t k = 0; k < kKinds; ++k)
-        drawRange(meshes_[k], starts_[2 * k], starts_[2 * k + 1] - starts_[2 * k], stats);
+    drawBins(false, stats);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
@@ -183,8 +254,7 @@ void ShapePass::drawTransparent(RenderStats& stats) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::size_t k = 0; k < kKinds; ++k)
-        drawRange(meshes_[k], starts_[2 * k + 1], starts_[2 * k + 2] - starts_[2 * k + 1], stats);
+    drawBins(true, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -89,6 +89,18 @@ GLuint texture(GLenum internal, GLenum format, int w, int h, const void* data) {
 
 int kindOf(const UiQuad& q) { return q.text ? 2 : (q.picture >= 0 ? 1 : 0); }
 
+glm::vec4 boundsOf(const UiQuad& q) {
+    glm::vec4 b(q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y);
+    for (const glm::vec3& c : q.corners)
+        b = {std::min(b.x, c.x), std::min(b.y, c.y), std::max(b.z, c.x), std::max(b.w, c.y)};
+    return b;
+}
+
+bool overlap(const glm::vec4& a, const glm::vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
+
+// How many batches back a quad looks for one of its kind: enough for a HUD, bounded for a long list.
+constexpr std::size_t kLookBack = 24;
+
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
@@ -142,17 +154,52 @@ UiPass::~UiPass() {
     glDeleteTextures(1, &font_);
 }
 
+void batchUi(const std::vector<UiQuad>& quads, std::vector<UiBatch>& batches, std::vector<std::uint32_t>& batchOf) {
+    batches.clear();
+    batchOf.resize(quads.size());
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const int kind = kindOf(quads[i]);
+        const glm::vec4 b = boundsOf(quads[i]);
+        std::size_t into = batches.size();
+        for (std::size_t j = batches.size(); j > 0 && batches.size() - j < kLookBack; --j) {
+            const UiBatch& earlier = batches[j - 1];
+            if (earlier.kind == kind) {
+                into = j - 1;
+                break;
+            }
+            if (overlap(earlier.bounds, b)) break;  // it must stay drawn over that one
+        }
+        if (into == batches.size()) {
+            batches.push_back({kind, b, 0, 0});
+        } else {
+            glm::vec4& u = batches[into].bounds;
+            u = {std::min(u.x, b.x), std::min(u.y, b.y), std::max(u.z, b.z), std::max(u.w, b.w)};
+        }
+        ++batches[into].count;
+        batchOf[i] = static_cast<std::uint32_t>(into);
+    }
+    std::size_t first = 0;
+    for (UiBatch& b : batches) {
+        b.first = first;
+        first += b.count;
+    }
+}
+
 void UiPass::draw(const DrawFrame& f, RenderStats& stats) {
     stats.uiQuads = static_cast<int>(f.ui.size());
     if (f.ui.empty()) return;
+    batchUi(f.ui, batches_, batchOf_);
+    filled_.assign(batches_.size(), 0);
     staging_.resize(f.ui.size() * 4);
     static constexpr glm::vec2 kCornerUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // v from the top
     static constexpr glm::vec2 kCornerLocal[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (std::size_t i = 0; i < f.ui.size(); ++i) {
         const UiQuad& q = f.ui[i];
         const float mode = q.text ? 2.0f : (q.picture >= 0 ? 1.0f : 0.0f);
+        const std::uint32_t b = batchOf_[i];
+        const std::size_t slot = batches_[b].first + filled_[b]++;  // in order within its batch
         for (int k = 0; k < 4; ++k) {
-            Vertex& v = staging_[i * 4 + static_cast<std::size_t>(k)];
+            Vertex& v = staging_[slot * 4 + static_cast<std::size_t>(k)];
             v.pos = glm::vec2(q.corners[k]);
             v.uv = {kCornerUv[k].x > 0 ? q.uv.z : q.uv.x, kCornerUv[k].y > 0 ? q.uv.w : q.uv.y};
             for (int c = 0; c < 4; ++c) v.color[c] = byte(q.color[c]);
@@ -190,17 +237,11 @@ void UiPass::draw(const DrawFrame& f, RenderStats& stats) {
         glUseProgram(programs_[k]);
         glUniform2f(uScreen_[k], static_cast<float>(f.screen.x), static_cast<float>(f.screen.y));
     }
-    // Runs of quads of one kind, in order, so what lies on top still comes last.
-    std::size_t first = 0;
-    while (first < f.ui.size()) {
-        const int kind = kindOf(f.ui[first]);
-        std::size_t end = first + 1;
-        while (end < f.ui.size() && kindOf(f.ui[end]) == kind) ++end;
-        glUseProgram(programs_[kind]);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(first * 6 * sizeof(GLuint)));
+    for (const UiBatch& b : batches_) {
+        glUseProgram(programs_[b.kind]);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(b.first * 6 * sizeof(GLuint)));
         ++stats.drawCalls;
-        first = end;
     }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);

@@ -1,5 +1,7 @@
-// The UI: every quad of the frame, back to front, one draw call per run of quads of one kind (rounded
-// shapes cut out per pixel, icons, glyphs), each kind with the shortest program it can have.
+// The UI: every quad of the frame, back to front, in batches of one kind (rounded shapes cut out per
+// pixel, icons, glyphs), each kind with the shortest program it can have. A quad joins the latest batch
+// of its kind when nothing drawn since overlaps it, so the picture is the same as drawing them in order
+// and a HUD takes a few draw calls rather than one per change of kind.
 #pragma once
 #include <GLES3/gl3.h>
 
@@ -10,6 +12,17 @@
 #include "platform/render/frame.h"
 
 namespace wh::gl {
+
+/// A batch of UI quads of one kind (0 shapes, 1 icons, 2 glyphs): `count` of them from `first` in
+/// drawing order.
+struct UiBatch {
+    int kind = 0;
+    glm::vec4 bounds{0.0f};  ///< x0, y0, x1, y1 in pixels, of every quad in it
+    std::size_t first = 0, count = 0;
+};
+
+/// Groups `quads` (back to front) into batches in drawing order; `batchOf` gets each quad's batch.
+void batchUi(const std::vector<UiQuad>& quads, std::vector<UiBatch>& batches, std::vector<std::uint32_t>& batchOf);
 
 class UiPass {
 public:
@@ -29,6 +42,9 @@ private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, icons_ = 0, font_ = 0;
     std::size_t quadCapacity_ = 0;
     std::vector<Vertex> staging_;
+    std::vector<UiBatch> batches_;        // reused
+    std::vector<std::uint32_t> batchOf_;  // reused: each quad's batch
+    std::vector<std::size_t> filled_;     // reused: quads placed in each batch so far
 };
 
 }  // namespace wh::gl

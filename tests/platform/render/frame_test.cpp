@@ -70,10 +70,12 @@ TEST_F(FrameTest, ASteadyFrameReusesItsListsAndWithoutACameraDrawsOnlySky) {
 }
 
 TEST(UnitMeshes, AreInsideTheUnitBoxWithOutwardNormalsAndOutwardWinding) {
-    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-        const auto kind = static_cast<MeshKind>(k);
+    // Every kind at both details, then the ground slab (a box, last).
+    for (int k = 0; k <= 2 * static_cast<int>(MeshKind::Count); ++k) {
+        const bool slab = k == 2 * static_cast<int>(MeshKind::Count);
+        const auto kind = slab ? MeshKind::Box : static_cast<MeshKind>(k / 2);
         SCOPED_TRACE(k);
-        const gl::MeshData m = gl::buildMesh(kind);
+        const gl::MeshData m = slab ? gl::buildGroundSlab() : gl::buildMesh(kind, static_cast<gl::Detail>(k % 2));
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
         for (const gl::MeshVertex& v : m.vertices) {
@@ -132,4 +134,24 @@ TEST_F(FrameTest, LinesParticlesAndBlobShadowsAreCollectedWhileShown) {
     collectFrame(e, f);
     EXPECT_TRUE(std::all_of(f.particles.begin(), f.particles.end(), [](const ParticleQuad& p) { return p.soft; }));
     EXPECT_TRUE(f.lines.empty());
+}
+
+TEST(UnitMeshes, FarDetailCostsFewerVerticesAndTheRoundedBoxStaysLow) {
+    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+        SCOPED_TRACE(k);
+        const auto kind = static_cast<MeshKind>(k);
+        EXPECT_LE(gl::buildMesh(kind, gl::Detail::Far).vertices.size(),
+                  gl::buildMesh(kind, gl::Detail::Near).vertices.size());
+    }
+    EXPECT_LT(gl::buildMesh(MeshKind::Sphere, gl::Detail::Far).indices.size(),
+              gl::buildMesh(MeshKind::Sphere, gl::Detail::Near).indices.size() / 2);
+    const gl::MeshData rounded = gl::buildMesh(MeshKind::RoundedBox);
+    EXPECT_LE(rounded.vertices.size(), 24u);
+    EXPECT_LE(rounded.indices.size() / 3, 44u);
+    // Its faces are flat in the middle and its edges lean between the faces they join.
+    const auto leaning = std::count_if(rounded.vertices.begin(), rounded.vertices.end(), [](const gl::MeshVertex& v) {
+        return std::abs(v.position.x) < 0.5f - 1e-5f && std::abs(v.position.y) < 0.5f - 1e-5f &&
+               std::abs(v.position.z) < 0.5f - 1e-5f;
+    });
+    EXPECT_EQ(leaning, 0) << "every vertex lies on a face of the unit box";
 }
