@@ -13,7 +13,7 @@ using glm::vec3;
 using glm::vec4;
 
 constexpr vec4 kWood{0.74f, 0.49f, 0.25f, 1}, kWoodDark{0.64f, 0.41f, 0.2f, 1}, kIron{0.38f, 0.38f, 0.42f, 1};
-constexpr vec4 kCrate{0.8f, 0.6f, 0.35f, 1}, kCrateDark{0.6f, 0.42f, 0.22f, 1};
+constexpr vec4 kCrate{0.9f, 0.68f, 0.4f, 1}, kCrateDark{0.64f, 0.44f, 0.23f, 1};
 constexpr vec4 kGlint{1.0f, 1.0f, 1.0f, 0.6f};
 
 // Barrel: ten staves, each a lower and an upper half leaning so the middle bulges, four iron hoops

@@ -1,7 +1,10 @@
 // The effects batch: everything blended, depth-tested against the scene, writing no depth.
 #include "platform/render/gles3/effects_pass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/render/gles3/gl_util.h"
 
@@ -34,7 +37,12 @@ in float vFog;
 out vec4 outColor;
 void main() {
     vec4 c = vColor;
-    if (vUv.x >= 0.0) {
+    if (vUv.x >= 2.0) {
+        // A halo ring: brightest three quarters of the way out, nothing at the middle or the edge.
+        float r = length(vec2(vUv.x - 2.0, vUv.y) * 2.0 - 1.0);
+        float band = clamp(1.0 - abs(r - 0.72) * 4.0, 0.0, 1.0);
+        c.a *= band * band;
+    } else if (vUv.x >= 0.0) {
         float r = length(vUv * 2.0 - 1.0);
         c.a *= clamp(1.0 - r, 0.0, 1.0) * clamp(1.0 - r, 0.0, 1.0) * 1.6;
     }
@@ -73,11 +81,24 @@ EffectsPass::~EffectsPass() {
     glDeleteBuffers(1, &vbo_);
 }
 
-void EffectsPass::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 colour, bool soft) {
+void EffectsPass::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 colour, Fill fill) {
     const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const glm::vec3 p[4] = {a, b, c, d};
-    for (int i : {0, 1, 2, 0, 2, 3}) staging_.push_back({p[i], colour, soft ? uv[i] : glm::vec2(-1.0f)});
+    const glm::vec2 offset(fill == Fill::Ring ? 2.0f : 0.0f, 0.0f);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        staging_.push_back({p[i], colour, fill == Fill::Solid ? glm::vec2(-1.0f) : uv[i] + offset});
 }
+
+namespace {
+// A fixed value in 0..1 for confetti piece `i`: how it is turned and how it flips.
+float pieceHash(std::uint32_t i, std::uint32_t k) {
+    std::uint32_t h = (i + 1u) * 0x9E3779B1u ^ (k + 1u) * 0x85EBCA77u;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+}
+}  // namespace
 
 void EffectsPass::draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& stats) {
     stats.particles = static_cast<int>(f.particles.size());
@@ -86,7 +107,7 @@ void EffectsPass::draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStat
         const glm::vec3 c = s.center + glm::vec3(0.0f, 0.015f, 0.0f);  // just above the ground, under the caster
         const float r = s.radius;
         quad(c + glm::vec3(-r, 0, -r), c + glm::vec3(r, 0, -r), c + glm::vec3(r, 0, r), c + glm::vec3(-r, 0, r),
-             {0.0f, 0.0f, 0.0f, s.strength}, true);
+             {0.0f, 0.0f, 0.0f, s.strength}, Fill::Soft);
     }
     // Camera-facing: the view's right and up in world space (rows of the view's rotation; z is mirrored).
     const glm::vec3 right(f.camera.view[0][0], f.camera.view[1][0], f.camera.view[2][0]);
@@ -99,11 +120,34 @@ void EffectsPass::draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStat
             const float len = glm::length(side);
             side = len > 1e-6f ? side / len : right;
             quad(a.position - side * (a.width * 0.5f), a.position + side * (a.width * 0.5f),
-                 b.position + side * (b.width * 0.5f), b.position - side * (b.width * 0.5f), l.color, false);
+                 b.position + side * (b.width * 0.5f), b.position - side * (b.width * 0.5f), l.color, Fill::Solid);
         }
-    for (const ParticleQuad& p : f.particles) {
-        const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-        quad(p.center - r - u, p.center + r - u, p.center + r + u, p.center - r + u, p.color, p.soft);
+    for (std::size_t i = 0; i < f.particles.size(); ++i) {
+        const ParticleQuad& p = f.particles[i];
+        if (p.soft) {
+            // A glow: the soft light itself, and a ring of it on the ground below, so it reads as
+            // being around whoever stands in it.
+            const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            quad(p.center - r - u, p.center + r - u, p.center + r + u, p.center - r + u, p.color, Fill::Soft);
+            if (p.center.y < 3.0f) {
+                const glm::vec3 g(p.center.x, 0.02f, p.center.z);
+                const float h = p.size * 0.75f;
+                quad(g + glm::vec3(-h, 0, -h), g + glm::vec3(h, 0, -h), g + glm::vec3(h, 0, h), g + glm::vec3(-h, 0, h),
+                     {p.color.r, p.color.g, p.color.b, std::min(1.0f, p.color.a * 1.8f)}, Fill::Ring);
+            }
+            continue;
+        }
+        // Confetti: a paper strip turned by its height and flipping as it drifts, so the burst flutters
+        // as it falls; its back is a shade darker.
+        const auto n = static_cast<std::uint32_t>(i);
+        const float turn = 6.2831853f * pieceHash(n, 0) + 5.0f * p.center.y;
+        const float flip = std::cos(6.2831853f * pieceHash(n, 1) + 7.0f * (p.center.x + p.center.z));
+        const glm::vec3 across = right * std::cos(turn) + up * std::sin(turn);
+        const glm::vec3 along = up * std::cos(turn) - right * std::sin(turn);
+        const glm::vec3 r = across * (p.size * 0.5f * std::max(std::abs(flip), 0.15f)), u = along * (p.size * 0.7f);
+        glm::vec4 c = p.color;
+        if (flip < 0.0f) c = glm::vec4(glm::vec3(c) * 0.75f, c.a);
+        quad(p.center - r - u, p.center + r - u, p.center + r + u, p.center - r + u, c, Fill::Solid);
     }
     if (staging_.empty()) return;
     glBindVertexArray(vao_);
