@@ -60,7 +60,9 @@ struct SceneFlowTest : gametest::GameTest {
     // "#" for a shown model, "." for a hidden one, in the holder's order.
     std::string display(const char* holder) {
         std::string out;
-        for (const ObjectRef& o : e->find(holder)->children()) out += o->activeSelf() ? '#' : '.';
+        // The display models only: the cat's stand also holds the collar and glasses it wears.
+        for (const ObjectRef& o : e->find(holder)->children())
+            if (o->getComponent<wh::ShapeRenderer>()) out += o->activeSelf() ? '#' : '.';
         return out;
     }
     std::string wardrobe() {
