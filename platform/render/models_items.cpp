@@ -191,7 +191,7 @@ void vaseNeck(Model& m) {
 
 // Wheat. A sheaf, centred on its object (a loose piece tumbles about its middle): tied at the waist,
 // the cut ends splay below and the ears fan out above, with a few tips standing up. 0.6 m tall.
-constexpr vec4 kStraw{0.86f, 0.72f, 0.34f, 1}, kEar{0.96f, 0.82f, 0.32f, 1}, kTie{0.6f, 0.42f, 0.18f, 1};
+constexpr vec4 kStraw{0.86f, 0.72f, 0.34f, 1}, kEar{1.0f, 0.88f, 0.42f, 1}, kTie{0.6f, 0.42f, 0.18f, 1};
 
 void sheaf(Builder& b, vec3 at, float size, int tips) {
     const auto p = [&](vec3 v) { return at + v * size; };
@@ -202,7 +202,7 @@ void sheaf(Builder& b, vec3 at, float size, int tips) {
         const float turn = 360.0f * static_cast<float>(i) / static_cast<float>(tips);
         const float a = glm::radians(turn);
         b.part(MeshKind::Cone, Joint::Root, p({std::sin(a) * 0.07f, 0.31f, std::cos(a) * 0.07f}),
-               vec3(0.07f, 0.11f, 0.07f) * size, kStraw, {15, turn, 0});
+               vec3(0.07f, 0.11f, 0.07f) * size, kEar, {28, turn, 0});
     }
 }
 
