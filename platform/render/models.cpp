@@ -150,9 +150,17 @@ void glasses(Model& m, int kind) {
 // People: the origin at the middle of a 1.6 m figure; the shirt takes the renderer's colour.
 constexpr vec4 kSkin{0.96f, 0.78f, 0.62f, 1};
 
-void person(Model& m, vec4 hair, vec4 trousers, bool girl) {
+enum class Hair { Short, Long, Ponytail, Curly };
+
+struct Looks {
+    vec4 hair, trousers, skin = kSkin, shoes{0.25f, 0.2f, 0.2f, 1};
+    Hair style = Hair::Short;
+    bool beard = false;
+};
+
+void person(Model& m, const Looks& l, float height = 1.6f) {
     m.rig = Rig::Person;
-    m.designScale = {0.6f, 1.6f, 0.6f};
+    m.designScale = {0.6f, height, 0.6f};
     m.shadowRadius = 0.3f;
     Builder b{m};
     // The feet carry the root (a fall turns about them); the upper body bends at the hips, so a
@@ -164,25 +172,49 @@ void person(Model& m, vec4 hair, vec4 trousers, bool girl) {
         .joint(Joint::LegFR, Joint::Root, {0.1f, -0.05f, 0})
         .joint(Joint::ArmL, Joint::Body, {-0.26f, 0.46f, 0})
         .joint(Joint::ArmR, Joint::Body, {0.26f, 0.46f, 0});
-    b.pair(MeshKind::Capsule, Joint::LegFL, Joint::LegFR, {0.1f, -0.4f, 0}, {0.16f, 0.8f, 0.16f}, trousers)
-        .pair(MeshKind::Box, Joint::LegFL, Joint::LegFR, {0.1f, -0.77f, 0.03f}, {0.14f, 0.07f, 0.24f},
-              {0.25f, 0.2f, 0.2f, 1})
+    const vec4 lips{0.8f, 0.3f, 0.3f, 1}, nose = glm::mix(l.skin, vec4(0.75f, 0.4f, 0.35f, 1), 0.25f);
+    b.pair(MeshKind::Capsule, Joint::LegFL, Joint::LegFR, {0.1f, -0.4f, 0}, {0.16f, 0.8f, 0.16f}, l.trousers)
+        .pair(MeshKind::Box, Joint::LegFL, Joint::LegFR, {0.1f, -0.77f, 0.03f}, {0.14f, 0.07f, 0.24f}, l.shoes)
         .tinted(MeshKind::Capsule, Joint::Body, {0, 0.2f, 0}, {0.44f, 0.72f, 0.26f})
-        .part(MeshKind::Box, Joint::Body, {0, -0.08f, 0}, {0.4f, 0.1f, 0.24f}, trousers)
+        .part(MeshKind::Box, Joint::Body, {0, -0.08f, 0}, {0.4f, 0.1f, 0.24f}, l.trousers)
         .tintedPair(MeshKind::Capsule, Joint::ArmL, Joint::ArmR, {0.29f, 0.22f, 0}, {0.12f, 0.56f, 0.12f}, 0.9f,
                     {0, 0, 6})
-        .pair(MeshKind::Sphere, Joint::ArmL, Joint::ArmR, {0.31f, -0.08f, 0}, {0.1f, 0.1f, 0.1f}, kSkin)
-        .part(MeshKind::Cylinder, Joint::Head, {0, 0.56f, 0}, {0.1f, 0.1f, 0.1f}, kSkin)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.7f, 0}, {0.3f, 0.32f, 0.3f}, kSkin)
+        .pair(MeshKind::Sphere, Joint::ArmL, Joint::ArmR, {0.31f, -0.08f, 0}, {0.1f, 0.1f, 0.1f}, l.skin)
+        .part(MeshKind::Cylinder, Joint::Head, {0, 0.56f, 0}, {0.1f, 0.1f, 0.1f}, l.skin)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.7f, 0}, {0.3f, 0.32f, 0.3f}, l.skin)
         .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.065f, 0.72f, 0.14f}, {0.04f, 0.055f, 0.02f}, kBlack)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.68f, 0.15f}, {0.04f, 0.04f, 0.04f}, {0.92f, 0.68f, 0.55f, 1})
-        .part(MeshKind::Box, Joint::Head, {0, 0.62f, 0.135f}, {0.08f, 0.018f, 0.01f}, {0.8f, 0.3f, 0.3f, 1})
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.79f, -0.02f}, {0.33f, 0.2f, 0.33f}, hair);
-    if (girl)
-        b.part(MeshKind::Box, Joint::Head, {0, 0.62f, -0.12f}, {0.3f, 0.34f, 0.1f}, hair)
-            .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.18f, 0.66f, -0.05f}, {0.1f, 0.16f, 0.1f}, hair);
-    else
-        b.part(MeshKind::Box, Joint::Head, {0, 0.83f, 0.1f}, {0.22f, 0.06f, 0.1f}, hair, {-20, 0, 0});
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.68f, 0.15f}, {0.04f, 0.04f, 0.04f}, nose)
+        .part(MeshKind::Box, Joint::Head, {0, 0.62f, 0.135f}, {0.08f, 0.018f, 0.01f}, lips)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.79f, -0.02f}, {0.33f, 0.2f, 0.33f}, l.hair);
+    switch (l.style) {
+        case Hair::Short:  // a fringe over the brow
+            b.part(MeshKind::Box, Joint::Head, {0, 0.83f, 0.1f}, {0.22f, 0.06f, 0.1f}, l.hair, {-20, 0, 0});
+            break;
+        case Hair::Long:  // down the back and over the ears
+            b.part(MeshKind::Box, Joint::Head, {0, 0.62f, -0.12f}, {0.3f, 0.34f, 0.1f}, l.hair)
+                .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.18f, 0.66f, -0.05f}, {0.1f, 0.16f, 0.1f}, l.hair);
+            break;
+        case Hair::Ponytail:  // tied at the back, a tail hanging from it
+            b.part(MeshKind::Sphere, Joint::Head, {0, 0.76f, -0.17f}, {0.1f, 0.1f, 0.1f}, l.hair)
+                .part(MeshKind::Capsule, Joint::Head, {0, 0.64f, -0.2f}, {0.08f, 0.26f, 0.08f}, l.hair, {-15, 0, 0});
+            break;
+        case Hair::Curly:  // a crown of curls
+            for (int i = 0; i < 6; ++i) {
+                const float a = glm::radians(60.0f * static_cast<float>(i) + 30.0f);
+                b.part(MeshKind::Sphere, Joint::Head, {0.13f * std::sin(a), 0.8f, 0.13f * std::cos(a) - 0.02f},
+                       {0.13f, 0.13f, 0.13f}, l.hair);
+            }
+            break;
+    }
+    if (l.beard)
+        b.part(MeshKind::Sphere, Joint::Head, {0, 0.61f, 0.1f}, {0.22f, 0.14f, 0.14f}, l.hair)
+            .part(MeshKind::Box, Joint::Head, {0, 0.655f, 0.145f}, {0.1f, 0.025f, 0.02f}, l.hair);
+    // Built at 1.6 m; a taller person is the same figure scaled up, pivots with it.
+    const float k = height / 1.6f;
+    if (k != 1.0f) {
+        for (ModelJoint& j : m.joints) j.pivot *= k;
+        for (ModelPart& p : m.parts) p.local = glm::scale(glm::mat4(1.0f), vec3(k)) * p.local;
+    }
 }
 
 // Animals, each made for the box its scenes give it; the coat takes the renderer's colour.
@@ -311,8 +343,24 @@ std::vector<Model> build() {
     glasses(add("glasses.round"), 0);
     glasses(add("glasses.star"), 1);
     glasses(add("glasses.shades"), 2);
-    person(add("boy"), {0.35f, 0.22f, 0.12f, 1}, {0.2f, 0.25f, 0.45f, 1}, false);
-    person(add("girl"), {0.55f, 0.3f, 0.12f, 1}, {0.35f, 0.3f, 0.55f, 1}, true);
+    person(add("boy"), {.hair = {0.35f, 0.22f, 0.12f, 1}, .trousers = {0.2f, 0.25f, 0.45f, 1}});
+    person(add("girl"), {.hair = {0.55f, 0.3f, 0.12f, 1}, .trousers = {0.35f, 0.3f, 0.55f, 1}, .style = Hair::Long});
+    // The owners the wardrobe offers, grown-ups of 1.8 m; their shirts take the scene's colour.
+    person(add("owner.sam"), {.hair = {0.3f, 0.2f, 0.12f, 1}, .trousers = {0.22f, 0.3f, 0.5f, 1}}, 1.8f);
+    person(add("owner.mia"),
+           {.hair = {0.93f, 0.78f, 0.42f, 1},
+            .trousers = {0.15f, 0.15f, 0.2f, 1},
+            .skin = {0.98f, 0.82f, 0.7f, 1},
+            .shoes = {0.75f, 0.2f, 0.25f, 1},
+            .style = Hair::Ponytail},
+           1.8f);
+    person(add("owner.leo"),
+           {.hair = {0.1f, 0.08f, 0.07f, 1},
+            .trousers = {0.75f, 0.65f, 0.45f, 1},
+            .skin = {0.55f, 0.37f, 0.25f, 1},
+            .style = Hair::Curly,
+            .beard = true},
+           1.8f);
     rat(add("rat"));
     bird(add("chicken"), false);
     bird(add("duck"), true);
