@@ -197,7 +197,9 @@ void sheaf(Builder& b, vec3 at, float size, int tips) {
     const auto p = [&](vec3 v) { return at + v * size; };
     b.part(MeshKind::Cone, Joint::Root, p({0, -0.16f, 0}), vec3(0.2f, 0.28f, 0.2f) * size, {0.8f, 0.66f, 0.3f, 1})
         .part(MeshKind::Cone, Joint::Root, p({0, 0.13f, 0}), vec3(0.26f, 0.3f, 0.26f) * size, kEar, {180, 0, 0})
-        .part(MeshKind::Cylinder, Joint::Root, p({0, -0.02f, 0}), vec3(0.09f, 0.07f, 0.09f) * size, kTie);
+        // A small sheaf's tie is a box: round or square, nobody sees it at that size.
+        .part(size > 1.0f ? MeshKind::Cylinder : MeshKind::Box, Joint::Root, p({0, -0.02f, 0}),
+              vec3(0.09f, 0.07f, 0.09f) * size, kTie);
     for (int i = 0; i < tips; ++i) {
         const float turn = 360.0f * static_cast<float>(i) / static_cast<float>(tips);
         const float a = glm::radians(turn);
@@ -223,7 +225,7 @@ void bone(Model& m) {
     m.shadowRadius = 0.22f;
     Builder b{m};
     const vec4 c{0.97f, 0.95f, 0.87f, 1};
-    b.part(MeshKind::Capsule, Joint::Root, {0, 0, 0}, {0.1f, 0.46f, 0.1f}, c, {0, 0, 90});
+    b.part(MeshKind::Cylinder, Joint::Root, {0, 0, 0}, {0.1f, 0.44f, 0.1f}, c, {0, 0, 90});
     for (float x : {-0.22f, 0.22f})
         b.part(MeshKind::Capsule, Joint::Root, {x, 0, 0}, {0.13f, 0.27f, 0.13f}, c, {90, 0, 0});
 }
