@@ -1,23 +1,72 @@
 #!/usr/bin/env bash
-# Regenerates the README's pictures in docs/ with `whiskers screenshot` (no display needed).
+# Regenerates the README's pictures in docs/ with `whiskers screenshot` (no display needed). The menu is
+# driven to each view by taps on its buttons, as a finger plays it; a tap that reaches anything but the
+# button it aimed at stops the script, naming the picture.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default build/; run ./play or ./test once first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build}/whiskers
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-echo '{"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}]}' >"$tmp/ok.json"
-echo '{"events": [{"frame": 5, "tapOn": "PlayButton"}, {"frame": 100, "tapOn": "AnimalsButton"}]}' >"$tmp/cats.json"
-echo '{"events": [{"frame": 5, "tapOn": "PlayButton"}, {"frame": 100, "tapOn": "AdventureButton"},
-  {"frame": 200, "tapOn": "LevelModeButton"}]}' >"$tmp/levels.json"
-shot() {
-  local out=$1
-  shift
-  "$exe" screenshot --prefs "$tmp/prefs-$out.db" --out "docs/$out.png" "$@" 2>/dev/null | grep "^wrote"
+
+# A timeline of taps on named elements: "FRAME:Element FRAME:Element ...".
+taps() {
+    local events="" sep=""
+    for t in "$@"; do
+        events+="$sep{\"frame\": ${t%%:*}, \"tapOn\": \"${t#*:}\"}"
+        sep=", "
+    done
+    echo "{\"events\": [$events]}"
 }
-shot level-objectives --scene ENVIORMENT1 --frames 2
-shot level-playing --scene ENVIORMENT1 --frames 40 --input "$tmp/ok.json"
-shot free-roam --scene FreeENVIORMENT1 --frames 40 --input "$tmp/ok.json"
-shot main-menu --scene MainMenu --frames 30
-shot wardrobe --scene MainMenu --frames 200 --input "$tmp/cats.json"
-shot level-selection --scene MainMenu --frames 300 --input "$tmp/levels.json"
+
+# shot NAME FRAMES SCENE [TAP...]: the scene after FRAMES frames, with those taps, on a fresh store.
+shot() {
+    local out=$1 frames=$2 scene=$3
+    shift 3
+    taps "$@" >"$tmp/$out.json"
+    "$exe" --verbose screenshot --scene "$scene" --frames "$frames" --input "$tmp/$out.json" \
+        --prefs "$tmp/prefs-$out.db" --out "docs/$out.png" >"$tmp/$out.log" 2>&1 || {
+        cat "$tmp/$out.log" >&2
+        exit 1
+    }
+    # "tap X,Y on Aimed -> Reached": every tap must reach what it aimed at.
+    if grep '^tap .* on ' "$tmp/$out.log" | awk '{ if ($4 != $6) bad = 1 } END { exit !bad }'; then
+        echo "docs/$out.png: a tap missed its button:" >&2
+        grep '^tap ' "$tmp/$out.log" >&2
+        exit 1
+    fi
+    grep '^wrote' "$tmp/$out.log"
+}
+
+# The camera takes a second (60 frames) to reach a viewpoint: each tap waits for it to arrive.
+menu=(5:PlayButton)
+shot splash 30 Splash
+shot main-menu 30 MainMenu
+shot settings 30 MainMenu 5:SettingsButton
+shot character-view 100 MainMenu "${menu[@]}"
+shot level-selection 300 MainMenu "${menu[@]}" 100:AdventureButton 200:LevelModeButton
+# Level 1 of each place, started from the level selection (the loading screen stays up 6 s).
+for env in 1 2; do
+    level=("${menu[@]}" 100:AdventureButton 200:LevelModeButton "300:Env${env}Level1")
+    shot "level$env-objectives" 940 MainMenu "${level[@]}"
+    shot "level$env-playing" 1020 MainMenu "${level[@]}" 940:ObjectiveOkButton
+    shot "free-roam$env" 40 "FreeENVIORMENT$env" 3:ObjectiveOkButton
+done
+
+# Wardrobe close-ups: every cat, owner, collar and glasses, browsed to with the right arrow.
+closeups() {
+    local prefix=$1 button=$2 arrow=$3 count=$4
+    for ((i = 0; i < count; ++i)); do
+        local steps=()
+        for ((j = 1; j <= i; ++j)); do steps+=("$((170 + 10 * j)):$arrow"); done
+        shot "$prefix-$((i + 1))" $((180 + 10 * i)) MainMenu "${menu[@]}" "100:$button" "${steps[@]}"
+    done
+}
+closeups wardrobe-cat AnimalsButton CatRightButton 5
+closeups wardrobe-collar CollerButton CollerRightButton 3
+closeups wardrobe-glasses GlassesButton GlassesRightButton 3
+closeups wardrobe-owner OwnerButton OwnerRightButton 3
+shot wardrobe-flag 180 MainMenu "${menu[@]}" 100:FlagButton
+for part in Hair Shirt Pent; do
+    shot "wardrobe-${part,,}" 180 MainMenu "${menu[@]}" "100:${part}Button"
+done

@@ -111,6 +111,34 @@ TEST_F(Screenshot, TheWardrobeShowsTheCatCloseUpWithItsButtons) {
     EXPECT_GT(p.share(whtest::orange, 0.42f, 0.83f, 0.58f, 0.91f), 0.5f) << "the Select button below it";
 }
 
+// The collar and glasses close-ups come nearer: the ginger cat fills the middle, with the red collar at
+// its neck and the black rims of the round glasses over its eyes where the view centres.
+TEST_F(Screenshot, TheCollarAndGlassesCloseUpsFrameTheCatsNeckAndFace) {
+    struct View {
+        const char* button;
+        bool (*worn)(glm::vec3);
+        float x0, y0, x1, y1;
+        const char* what;
+    };
+    auto red = [](glm::vec3 c) { return c.r > 0.5f && c.g < 0.2f && c.b < 0.2f; };
+    for (const View& v :
+         {View{"CollerButton", red, 0.4f, 0.48f, 0.58f, 0.66f, "the red collar round its neck"},
+          View{"GlassesButton", whtest::nearBlack, 0.48f, 0.3f, 0.68f, 0.5f, "the rims over its eyes"}}) {
+        SCOPED_TRACE(v.button);
+        const fs::path input = dir / "closeup.json";
+        std::FILE* f = std::fopen(input.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fprintf(f, R"({"events": [{"frame": 5, "tapOn": "PlayButton"}, {"frame": 100, "tapOn": "%s"}]})",
+                     v.button);
+        std::fclose(f);
+        const Picture p = shot("MainMenu", 200, "--input " + input.string());
+        ASSERT_FALSE(p.empty());
+        EXPECT_GT(p.distinctColours(), 30);
+        EXPECT_GT(p.share(whtest::orange, 0.35f, 0.25f, 0.65f, 0.75f), 0.08f) << "the ginger cat fills the middle";
+        EXPECT_GT(p.share(v.worn, v.x0, v.y0, v.x1, v.y1), 0.06f) << v.what;
+    }
+}
+
 TEST_F(Screenshot, TheLevelSelectionShowsLockedLevelsAfterTheFirst) {
     const fs::path input = dir / "levels.json";
     std::FILE* f = std::fopen(input.c_str(), "w");
