@@ -2,7 +2,7 @@
 #include "game/play/AnimalWander.h"
 
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/anim.h"
@@ -10,11 +10,26 @@
 
 namespace game {
 
+namespace {
+
+// FNV-1a over the name and the home spot in centimetres: the same numbers on every standard library,
+// as the run's own generator promises.
+std::uint64_t seedOf(const std::string& name, glm::vec3 home) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&](std::uint64_t byte) { h = (h ^ byte) * 1099511628211ull; };
+    for (const char c : name) mix(static_cast<unsigned char>(c));
+    for (const float v : {home.x, home.z}) {
+        const auto cm = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 100.0f)));
+        for (int i = 0; i < 4; ++i) mix((cm >> (8 * i)) & 0xffu);
+    }
+    return h;
+}
+
+}  // namespace
+
 void AnimalWander::onFirstFrame() {
     home_ = obj().position();
-    const std::size_t h = std::hash<std::string>{}(obj().name()) ^ (std::hash<float>{}(home_.x) * 31u) ^
-                          (std::hash<float>{}(home_.z) * 131u);
-    rng_.reseed(static_cast<std::uint64_t>(h));
+    rng_.reseed(seedOf(obj().name(), home_));
     wait_ = rng_.range(0.5f, pauseMax);
     setPace(0.0f);
 }
