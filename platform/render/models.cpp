@@ -85,8 +85,10 @@ void cat(Model& model, const Coat& c) {
     // Markings.
     switch (c.marking) {
         case Marking::Stripes:
-            for (float z : {-0.2f, -0.08f, 0.04f})
-                b.part(MeshKind::Sphere, Joint::Body, {0, 0.005f, z}, {0.315f, 0.29f, 0.045f}, c.mark);
+            // Saddles over the back and down the flanks, the belly left plain, so a striped cat does not
+            // read as a barrel's hoops.
+            for (float z : {-0.24f, -0.14f, -0.04f, 0.06f})
+                b.part(MeshKind::Sphere, Joint::Body, {0, 0.055f, z}, {0.318f, 0.22f, 0.04f}, c.mark, {-8, 0, 0});
             for (float x : {-0.035f, 0.0f, 0.035f})
                 b.part(MeshKind::Sphere, Joint::Head, {x, 0.335f, 0.42f}, {0.022f, 0.03f, 0.09f}, c.mark, {-30, 0, 0});
             break;

@@ -214,18 +214,23 @@ TEST_F(LivingThingsTest, TheAnimalsWalkAboutNearHomeAndStandStillBetween) {
     ASSERT_TRUE(e->scenes().loadNow("FreeENVIORMENT1"));
     e->runFrames(1);
     struct Watch {
-        const char* name;
+        std::string name;
         ObjectRef animal;
         glm::vec3 home{0.0f};
         float farthest = 0.0f;
         int walking = 0, still = 0;
     };
     std::vector<Watch> animals;
-    for (const char* name : {"Rat", "Chicken", "duck", "dog"}) {
-        const ObjectRef a = wh::find(name);
-        ASSERT_TRUE(a) << name;
-        animals.push_back({name, a, a->position()});
+    std::vector<ObjectRef> open(e->scenes().active().roots);
+    while (!open.empty()) {
+        const ObjectRef o = open.back();
+        open.pop_back();
+        if (!o) continue;
+        if (o->activeInHierarchy() && o->getComponent<game::AnimalWander>())
+            animals.push_back({o->name(), o, o->position()});
+        open.insert(open.end(), o->children().begin(), o->children().end());
     }
+    ASSERT_GE(animals.size(), 4u) << "the yard's rat, chicken, duck and dog";
     for (int i = 0; i < 60 * 30; i += 6) {
         e->runFrames(6);
         for (Watch& w : animals) {
