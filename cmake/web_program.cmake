@@ -15,7 +15,10 @@ endif()
 add_executable(whiskers app/main.cpp)
 target_link_libraries(whiskers PRIVATE game)
 target_link_options(whiskers PRIVATE ${WH_WEB_LINK} -sENVIRONMENT=web -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"ccall\"]"
+  # Named, so the linker takes them from the platform library though no C++ calls them: the page's
+  # call when it is hidden, and the layout and state questions of the browser test (platform/web).
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_wh_page_hidden\",\"_wh_probe\"]"
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
   # (SHELL: keeps CMake from folding the repeated option into one.)
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

@@ -2,7 +2,7 @@
 # SDL2, Bullet and SQLite built for it from Debian's source packages into a cache outside the tree.
 # shellcheck shell=bash
 
-WH_WEB_PACKAGES=(emscripten dpkg-dev debian-keyring tcl8.6 xz-utils make gcc libc6-dev)
+WH_WEB_PACKAGES=(emscripten dpkg-dev debian-keyring tcl8.6 xz-utils make gcc libc6-dev chromium)
 WH_WEB_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/whiskers-web
 # Changing a flag here gives the libraries a new cache key, so they are rebuilt once.
 WH_WEB_LIB_CFLAGS="-O2"

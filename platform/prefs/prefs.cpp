@@ -689,6 +689,8 @@ const std::string& Prefs::path() const { return impl_ ? impl_->path : emptyStrin
 
 std::uint64_t Prefs::flushCount() const { return impl_ ? impl_->commits : 0; }
 
+std::size_t Prefs::unwritten() const { return impl_ ? impl_->dirty.size() : 0; }
+
 std::string Prefs::defaultPath() {
 #ifdef __EMSCRIPTEN__
     if (browserStorage()) return kBrowserPrefsPath;

@@ -1,5 +1,6 @@
 // The preferences store: integer and string values by key, kept in memory and written through to SQLite.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ public:
     const std::string& path() const;
     /// Write transactions committed to the file since opening (lets tests see the batching).
     std::uint64_t flushCount() const;
+    /// Keys changed since the last write that have not reached the file yet.
+    std::size_t unwritten() const;
 
     /// The default location: $XDG_DATA_HOME/whiskers/prefs.db, else ~/.local/share/whiskers/prefs.db;
     /// in a browser page, /data/whiskers/prefs.db on the browser's storage.

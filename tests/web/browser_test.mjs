@@ -1,12 +1,16 @@
 // The web build in headless Chromium on a phone held sideways (844 x 390 CSS pixels at 2x, touch):
-// the splash appears and leads to the menu, a choice made by tapping survives a reload of the page,
-// fingers tapping the menu's buttons open level 1 of the first environment, and a finger on the
-// stick walks the cat.
+// the splash appears and leads to the menu; a choice made by tapping reaches the browser's storage when
+// the page is hidden, with the game's frames stopped as a hidden page's are, and survives the tab being
+// killed; fingers open level 1 of the first environment, a thumb on the stick walks the cat, and a coin
+// earned by breaking an item and walking into its coin survives a reload.
+// Fingers are aimed where the game says its elements are (tests/web/game.mjs), so layout and art may
+// move; what each finger reached is checked by the game's own log line.
 //   node tests/web/browser_test.mjs BUILD_DIR [--shots DIR]
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 import { Browser } from "./cdp.mjs";
+import { Game, pause } from "./game.mjs";
 import { serve } from "../../scripts/serve.mjs";
 
 const dir = process.argv[2];
@@ -17,31 +21,7 @@ if (!dir) {
   process.exit(2);
 }
 const VIEW = { width: 844, height: 390, scale: 2 };
-
-// Where the menu's buttons are seen on this screen, in device pixels from the bottom left: each is
-// the centre `whiskers screenshot --size 1688x780` logs for a timeline's "tapOn" of that element once
-// the camera stands at its viewpoint. Every touch's log line names what it reached, so a moved button
-// fails here by name.
-const SEEN = {
-  PlayButton: [844, 346.7],
-  AdventureButton: [844, 119.2],
-  LevelModeButton: [562.3, 390],
-  Env1Level1: [497.3, 520],
-  FlagButton: [313.2, 227.5],
-  FlagRightButton: [1407.3, 390],
-  ObjectiveOkButton: [992, 232],  // the level's objective panel
-};
-// The menu's camera takes a second to fly to the next viewpoint.
-const CAMERA_MOVE_MS = 1300;
-
-async function tapButton(page, name) {
-  const [x, y] = SEEN[name];
-  const from = page.lines.length;
-  await page.tap(x / VIEW.scale, (VIEW.height * VIEW.scale - y) / VIEW.scale);
-  const line = await page.waitForLine(/^touch \d+ up /, { from, ms: 5000 });
-  expect(line.endsWith(`-> ${name}`), `a finger on ${name} reached something else: ${line}`);
-}
-const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const echo = process.env.WH_WEB_ECHO ? (t) => console.log("  " + t) : () => {};
 
 // Decodes an 8-bit RGB or RGBA PNG (what Chromium's screenshots are) into pixels.
 function decodePng(buf) {
@@ -120,15 +100,17 @@ function changed(a, b) {
 }
 const isSky = ([r, g, b]) => b > 150 && b > r + 40;
 const isGrass = ([r, g, b]) => g > r + 20 && g > b + 20;
-// The cat is orange: red well above blue, green between.
-function orangeNearCentre(img) {
-  let hits = 0;
-  for (let y = Math.round(img.height * 0.3); y < img.height * 0.8; y += 2)
-    for (let x = Math.round(img.width * 0.35); x < img.width * 0.65; x += 2) {
-      const [r, g, b] = img.pixel(x, y);
-      if (r > 180 && g > 90 && g < 170 && b < 90) ++hits;
+// Something drawn at a screen point (game pixels, origin bottom left): the box around it holds
+// several clearly different colours, not one even surface.
+function somethingAt(img, [x, y], half = 50) {
+  const cx = Math.round(x), cy = img.height - Math.round(y);
+  const seen = new Set();
+  for (let yy = Math.max(0, cy - half); yy < Math.min(img.height, cy + half); yy += 3)
+    for (let xx = Math.max(0, cx - half); xx < Math.min(img.width, cx + half); xx += 3) {
+      const [r, g, b] = img.pixel(xx, yy);
+      seen.add(`${r >> 5},${g >> 5},${b >> 5}`);
     }
-  return hits;
+  return seen.size;
 }
 
 const server = await serve(dir, { port: 0 });
@@ -137,7 +119,10 @@ const url = `http://127.0.0.1:${server.address().port}/?verbose`;
 const browser = await Browser.launch();
 let failed = false;
 try {
-  const page = await browser.newPage(VIEW);
+  const pages = [];
+  let page = await browser.newPage(VIEW);
+  pages.push(page);
+  let game = new Game(page);
   await page.goto(url);
 
   await check("the page opens a fresh store and the splash fills the screen with its title", async () => {
@@ -169,65 +154,124 @@ try {
     expect(isSky(top) && isGrass(low), `top rgb(${top}), bottom rgb(${low})`);
   });
 
-  await check("a choice made by tapping the flag screen survives a reload", async () => {
-    await tapButton(page, "PlayButton");
-    await pause(CAMERA_MOVE_MS);
-    await tapButton(page, "FlagButton");
-    await pause(CAMERA_MOVE_MS);
-    await tapButton(page, "FlagRightButton");
-    // A write reaches the store within a second, and the store's copy to the browser's storage
-    // starts at that write.
-    await pause(1500);
-    await page.waitFor("!Module.whStoreSaving", 5000);
-    await page.reload();
+  await check("a flag chosen by taps reaches storage when the page is hidden, and outlives the killed tab", async () => {
+    await game.tapOn("PlayButton");
+    await game.tapOn("FlagButton");
+    // A hidden page gets no animation frames, so the game's once-a-second write cannot run: the
+    // frames are stopped as soon as the choice is made. A choice the timer wrote already (its second
+    // was up) proves nothing; the next one, made within that second, is still waiting.
+    let before;
+    for (let i = 0; i < 4; ++i) {
+      await game.tapOn("FlagRightButton");
+      await page.eval("Module.pauseMainLoop(), true");
+      before = await game.ask("store");
+      if (before.unwritten > 0) break;
+      await page.eval("Module.resumeMainLoop(), true");
+    }
+    expect(before.unwritten > 0, "every choice was written before the frames stopped");
+    const saves = await page.eval("Module.whStoreSaves || 0");
+    await page.eval(`(() => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+      return true;
+    })()`);
+    await page.waitFor(`(Module.whStoreSaves || 0) > ${saves} && !Module.whStoreSaving`, 10000);
+    const after = await game.ask("store");
+    expect(after.unwritten === 0 && after.flushes === before.flushes + 1,
+      `hidden, the store wrote ${after.flushes - before.flushes} times and has ${after.unwritten} keys unwritten`);
+    const flag = after.values.Flag;
+    expect(flag > 0, `the store holds flag ${flag}`);
+    // The tab is killed in the background, with no chance to write anything more.
+    await page.crash();
+    page = await browser.newPage(VIEW);
+    pages.push(page);
+    game = new Game(page);
+    await page.goto(url);
     await page.waitForLine(/^prefs: \/data\/whiskers\/prefs\.db \([1-9]\d* keys\)$/, { ms: 60000 });
-    await page.waitForLine("glasses 0", { ms: 20000 });
-    expect(page.lines.includes("flag 1"), `the menu started with ${page.lines.find((l) => l.startsWith("flag "))}`);
+    await page.waitForLine("glasses 0", { ms: 30000 });
+    const again = await game.ask("store");
+    expect(again.values.Flag === flag, `the new tab has flag ${again.values.Flag}, not ${flag}`);
   });
 
-  await check("taps on the menu open level 1 of the first environment", async () => {
-    await tapButton(page, "PlayButton");
-    await pause(CAMERA_MOVE_MS);
-    await tapButton(page, "AdventureButton");
-    await pause(CAMERA_MOVE_MS);
-    await tapButton(page, "LevelModeButton");
-    await pause(CAMERA_MOVE_MS);
-    const from = page.lines.length;
-    await tapButton(page, "Env1Level1");
-    await page.waitForLine("Enviorment1 level 1", { from, ms: 20000 });
+  let standing;
+  await check("taps on the menu open level 1 of the first environment, the cat in the middle", async () => {
+    await game.openLevel1();
     await page.frames(10);
     const img = await shot(page, "level1");
-    expect(orangeNearCentre(img) > 50, "no cat near the middle of the screen");
+    const { cat, screen } = await game.ask("play");
+    const [x, y] = cat.screen;
+    expect(x > screen[0] * 0.3 && x < screen[0] * 0.7 && y > screen[1] * 0.15 && y < screen[1] * 0.85,
+      `the cat is at ${x.toFixed(0)},${y.toFixed(0)} on a ${screen} screen`);
+    const colours = somethingAt(img, cat.screen);
+    expect(colours >= 6, `only ${colours} colours where the game says the cat is`);
+    await game.tapOn("ObjectiveOkButton");
+    await page.frames(10);
+    standing = await game.ask("play");
   });
 
-  await check("a finger dragged up on the stick walks the cat: the view moves, and only then", async () => {
-    await tapButton(page, "ObjectiveOkButton");
-    await pause(800);
+  await check("a thumb dragged up on the stick walks the cat across the screen, and only then", async () => {
+    expect(standing, "no level");
     const still1 = await shot(page, "level1-play");
     await pause(1000);
     const still2 = await shot(page, "level1-play2");
     const idle = changed(still1, still2);
     expect(idle < 0.02, `${(idle * 100).toFixed(1)}% of the screen changed with no finger down`);
     const from = page.lines.length;
-    const at = { x: VIEW.width * 0.2, y: VIEW.height * 0.65 };
-    await page.drag(at, { x: at.x, y: at.y - 70 }, { holdMs: 1500 });
+    const thumb = await game.thumb();
+    await thumb.push([0, 0.8]);
     const down = await page.waitForLine(/^touch \d+ down /, { from, ms: 5000 });
-    expect(down.endsWith("-> Joystick"), `the finger landed on something else: ${down}`);
+    expect(down.endsWith("-> Joystick"), `the thumb landed on something else: ${down}`);
+    await pause(1500);
+    await thumb.lift();
+    await page.frames(3);
     const walked = await shot(page, "level1-walked");
+    const now = await game.ask("play");
+    const w0 = standing.cat.world, w1 = now.cat.world;
+    const metres = Math.hypot(w1[0] - w0[0], w1[2] - w0[2]);
+    expect(metres > 1, `the cat went ${metres.toFixed(2)} m`);
+    // Where the cat stood, as the screen shows that spot now, against where the cat is shown.
+    const [sx, sy] = await game.ask(`project ${w0.join(" ")}`);
+    const [cx, cy] = now.cat.screen;
+    const pixels = Math.hypot(cx - sx, cy - sy);
+    expect(pixels > 30, `the cat is shown ${pixels.toFixed(0)} px from where it stood`);
     const moved = changed(still2, walked);
     // Much of the view is even grass; the things on it shift.
     expect(moved > 0.06, `only ${(moved * 100).toFixed(1)}% of the screen changed after the walk (${(idle * 100).toFixed(1)}% standing)`);
-    if (process.env.WH_WEB_ECHO) console.log(`  standing ${(idle * 100).toFixed(2)}%, walked ${(moved * 100).toFixed(2)}%`);
-    expect(orangeNearCentre(walked) > 50, "the camera lost the cat");
+    echo(`walked ${metres.toFixed(2)} m, ${pixels.toFixed(0)} px from its spot; screen changed ${(moved * 100).toFixed(1)}% (standing ${(idle * 100).toFixed(2)}%)`);
+  });
+
+  await check("a coin earned with fingers (break an item, walk into its coin) survives a reload", async () => {
+    const start = (await game.ask("store")).values.Coin ?? 0;
+    const t = Date.now();
+    const s = await game.earnCoin({ log: (l) => echo(`${Date.now() - t} ms: ${l}`) });
+    expect(s.wallet === start + 1, `the wallet went from ${start} to ${s.wallet}`);
+    await shot(page, "level1-coin");
+    // The write reaches the store's file within a second (frames keep running), and each write
+    // starts a copy to the browser's storage; the reload comes as soon as that copy is done.
+    let stored;
+    for (const end = Date.now() + 10000; ; await page.frames(1)) {
+      stored = await game.ask("store");
+      if (stored.unwritten === 0 && stored.values.Coin === s.wallet && !(await page.eval("Module.whStoreSaving"))) break;
+      expect(Date.now() < end, `the store holds ${stored.values.Coin} coins, ${stored.unwritten} keys unwritten`);
+    }
+    echo(`the coin reached storage ${Date.now() - t - s.tookMs} ms after it was taken`);
+    await page.reload();
+    await page.waitForLine(/^prefs: \/data\/whiskers\/prefs\.db \([1-9]\d* keys\)$/, { ms: 60000 });
+    await page.waitForLine("glasses 0", { ms: 30000 });
+    const again = await game.ask("store");
+    expect(again.values.Coin === s.wallet, `after the reload the wallet holds ${again.values.Coin}, not ${s.wallet}`);
   });
 
   await check("nothing was thrown in the page", async () => {
-    expect(page.errors.length === 0, page.errors.join("\n"));
+    const errors = pages.flatMap((p) => p.errors);
+    expect(errors.length === 0, errors.join("\n"));
   });
 } finally {
   await browser.close();
   server.close();
   failed = results.some(([, ok]) => !ok) || results.length === 0;
 }
-console.log(failed ? "browser test FAILED" : `browser test passed (${results.length} checks)`);
+const passed = results.filter(([, ok]) => ok).length;
+console.log(`browser: ${passed} passed, ${results.length - passed} failed`);
 process.exit(failed ? 1 : 0);

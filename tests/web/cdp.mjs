@@ -140,6 +140,12 @@ export class Page {
     for (const w of this.waiters) w();
   }
 
+  /** The page's renderer killed outright, as a phone ends a tab in the background: no page events. */
+  async crash() {
+    // The renderer dies before it can answer.
+    await Promise.race([this.send("Page.crash").catch(() => {}), new Promise((ok) => setTimeout(ok, 1000))]);
+  }
+
   async goto(url) {
     this.lines = [];
     await this.send("Page.navigate", { url });

@@ -1,0 +1,156 @@
+// What the page's game shows, for the browser test and benchmark to aim fingers by: where a UI
+// element is on the screen (so taps follow the layout rather than fixed pixels), and where the cat,
+// the camera and the items of a play scene are. Answers are JSON; the page asks through
+// Module.ccall("wh_probe", "string", ["string"], [question]).
+//   "ui NAME"  the element where a tap reaches it: {"x", "y"} in screen pixels from the bottom left,
+//              its size, the screen's, what the hit test reaches there (and a stick's dead zone);
+//              null when not on the screen
+//   "play"     the scene, the screen, the cat (world position, facing, screen point), the camera's
+//              flat axes, the shown coins and pushable items, the attack's message and the wallet
+//   "project X Y Z"  where the world point shows on the screen: [x, y, depth]
+//   "store"    the store: its file, keys not yet written, writes so far, and every key's value
+#include <emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/core.h"
+#include "platform/input/touch.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+namespace wh {
+namespace {
+
+using nlohmann::json;
+
+json vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+json screenJson() {
+    const glm::ivec2 s = screenSize();
+    return json::array({s.x, s.y});
+}
+
+// The centre of the element when a tap there reaches it, else the first point of a grid over it that
+// does (a corner may stick out from under a panel).
+json uiPoint(std::string_view name) {
+    UiSystem* ui = uiSystem();
+    if (!ui) return nullptr;
+    const ObjectRef element = ui->elementNamed(name);
+    ScreenQuad quad;
+    if (!element || !screenQuad(*element, quad)) return nullptr;
+    const auto reaches = [&](glm::vec2 p) { return ui->hitAt(p).element == element; };
+    std::optional<glm::vec2> at;
+    if (reaches(quad.center())) at = quad.center();
+    const auto& c = quad.corners;
+    for (int iy = 1; iy < 6 && !at; ++iy)
+        for (int ix = 1; ix < 6 && !at; ++ix) {
+            const float u = ix / 6.0f, v = iy / 6.0f;
+            const glm::vec2 p = glm::mix(glm::mix(c[0], c[1], u), glm::mix(c[3], c[2], u), v);
+            if (reaches(p)) at = p;
+        }
+    const glm::vec2 p = at.value_or(quad.center());
+    const UiHit hit = ui->hitAt(p);
+    json out = {{"x", p.x},
+                {"y", p.y},
+                {"width", glm::length(c[1] - c[0])},
+                {"height", glm::length(c[3] - c[0])},
+                {"screen", screenJson()},
+                {"reaches", hit.element ? json(hit.element->name()) : json(nullptr)},
+                {"button", bool(hit.button)}};
+    // A stick reads nothing inside its dead zone: a thumb aims past it.
+    if (const Ref<TouchStick> stick = element->getComponent<TouchStick>()) out["deadZone"] = stick->deadZone;
+    return out;
+}
+
+bool pushTag(std::string_view tag) { return tag == "PushObjects" || tag == "PushObjectsCircle" || tag == "Push"; }
+
+json thing(const SceneObject& o, const Camera* cam) {
+    json t = {{"name", o.name()}, {"tag", o.tag()}, {"world", vec(o.position())}};
+    if (cam) t["screen"] = vec(cam->worldToScreen(o.position()));
+    return t;
+}
+
+void walk(const SceneObject& o, const Camera* cam, json& out) {
+    if (!o.activeInHierarchy()) return;
+    const std::string& tag = o.tag();
+    if (tag == "Player" && out["cat"].is_null()) {
+        out["cat"] = thing(o, cam);
+        out["cat"]["forward"] = vec(o.forward());
+    } else if (tag == "Coin") {
+        out["coins"].push_back(thing(o, cam));
+    } else if (pushTag(tag)) {
+        out["items"].push_back(thing(o, cam));
+    }
+    for (const ObjectRef& c : o.children())
+        if (const SceneObject* x = c.get()) walk(*x, cam, out);
+}
+
+json play() {
+    Engine& e = engine();
+    json out = {{"scene", nullptr},
+                {"screen", screenJson()},
+                {"cat", nullptr},
+                {"coins", json::array()},
+                {"items", json::array()}};
+    const Ref<Camera> camRef = mainCamera();
+    const Camera* cam = camRef.get();
+    if (cam) {
+        out["camera"] = {{"forward", vec(cam->object()->forward())}, {"right", vec(cam->object()->right())}};
+    }
+    if (const SceneInfo* s = e.scene(e.activeSceneId())) {
+        out["scene"] = s->name;
+        for (const ObjectRef& r : s->roots)
+            if (const SceneObject* o = r.get()) walk(*o, cam, out);
+    }
+    out["attack"] = prefs().getString("Attack");
+    out["wallet"] = prefs().getInt("Coin");
+    return out;
+}
+
+json project(std::string_view point) {
+    glm::vec3 p(0.0f);
+    const std::string text(point);
+    const Ref<Camera> cam = mainCamera();
+    if (!cam || std::sscanf(text.c_str(), "%f %f %f", &p.x, &p.y, &p.z) != 3) return nullptr;
+    return vec(cam->worldToScreen(p));
+}
+
+json store() {
+    const Prefs& p = prefs();
+    json values = json::object();
+    for (const Prefs::Value& v : p.values()) values[v.key] = v.isString ? json(v.svalue) : json(v.ivalue);
+    return {{"path", p.path()}, {"unwritten", p.unwritten()}, {"flushes", p.flushCount()}, {"values", values}};
+}
+
+}  // namespace
+}  // namespace wh
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wh_probe(const char* question) {
+    static std::string answer;
+    try {
+        const std::string_view q = question ? question : "";
+        if (!wh::Engine::currentOrNull()) {
+            answer = "null";
+        } else if (q.starts_with("ui ")) {
+            answer = wh::uiPoint(q.substr(3)).dump();
+        } else if (q == "play") {
+            answer = wh::play().dump();
+        } else if (q.starts_with("project ")) {
+            answer = wh::project(q.substr(8)).dump();
+        } else if (q == "store") {
+            answer = wh::store().dump();
+        } else {
+            answer = R"({"error":"unknown question"})";
+        }
+    } catch (const std::exception& e) {
+        answer = nlohmann::json({{"error", e.what()}}).dump();
+    }
+    return answer.c_str();
+}
