@@ -11,7 +11,6 @@
 namespace wh::gl {
 namespace {
 constexpr std::size_t kKinds = ShapePass::kKinds;
-constexpr std::size_t kMeshes = ShapePass::kMeshes;
 constexpr std::uint16_t kCulled = 0xFFFF;
 // Below this many pixels of half size on the screen a round mesh is drawn coarse: its outline moves by
 // about a pixel, and each instance costs a third of the vertices.
