@@ -22,7 +22,8 @@ public:
         stats_ = {};
         glViewport(0, 0, f.screen.x, f.screen.y);
         glDepthMask(GL_TRUE);
-        glClearColor(f.light.skyHorizon.r, f.light.skyHorizon.g, f.light.skyHorizon.b, 1.0f);
+        // The sky's colour far below the horizon, which is where the sky leaves the clear colour alone.
+        glClearColor(f.light.groundColor.r, f.light.groundColor.g, f.light.groundColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 viewProj = f.camera.projection * f.camera.view;
         // The sky goes after the opaque shapes, at the far plane behind a depth test, so the software

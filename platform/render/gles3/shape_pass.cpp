@@ -33,8 +33,8 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 uniform float uVary;
+uniform vec3 uFogColor;
 out vec4 vColor;
-out float vFog;
 void main() {
     mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = m * vec4(aPos, 1.0);
@@ -48,20 +48,19 @@ void main() {
     float patches = sin(q.x * 0.43 + 1.7 * sin(q.y * 0.29)) * sin(q.y * 0.37 + 1.3 * sin(q.x * 0.23));
     float drift = sin((q.x - q.y) * 0.11 + 0.8 * sin(q.x * 0.07));
     vec3 base = iColor.rgb * (1.0 + uVary * 0.08 * patches) + uVary * 0.035 * drift * vec3(0.9, 0.6, -0.5);
-    vColor = vec4(base * (uAmbient * sky + uSunColor * sun), iColor.a);
-    vFog = clamp((distance(world.xyz, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    // Fog too is mixed in here: each pixel then only passes its colour on.
+    float fog = clamp((distance(world.xyz, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    vColor = vec4(mix(base * (uAmbient * sky + uSunColor * sun), uFogColor, fog), iColor.a);
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kFragment = R"(#version 300 es
 precision mediump float;
-uniform vec3 uFogColor;
 in vec4 vColor;
-in float vFog;
 out vec4 outColor;
 void main() {
-    outColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+    outColor = vColor;
 }
 )";
 

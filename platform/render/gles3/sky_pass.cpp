@@ -113,15 +113,25 @@ void SkyPass::draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& s
     const glm::mat4 inverse = camera ? glm::inverse(viewProj) : glm::mat4(1.0f);
     const glm::vec2 outside(2.0f);
     staging_.clear();
-    for (int r = 0; r <= kRows; ++r)
+    // Rows from the bottom that are the ground's colour all along are left to the clear colour: the
+    // software renderer pays for every pixel a triangle covers, even those the depth test turns away.
+    int firstRow = -1;
+    for (int r = 0; r <= kRows; ++r) {
+        bool plain = true;
         for (int c = 0; c <= kColumns; ++c) {
             const glm::vec2 p(-1.0f + 2.0f * static_cast<float>(c) / kColumns,
                               -1.0f + 2.0f * static_cast<float>(r) / kRows);
             const glm::vec3 ray = camera ? rayThrough(inverse, p) : glm::vec3(0.0f, p.y, 0.0f);
-            staging_.push_back({p, colourAlong(f.light, ray, camera), outside});
+            const glm::vec3 colour = colourAlong(f.light, ray, camera);
+            plain = plain && glm::length(colour - f.light.groundColor) < 1.0f / 512.0f;
+            staging_.push_back({p, colour, outside});
         }
+        if (!plain && firstRow < 0) firstRow = std::max(r - 1, 0);
+    }
     // The sun's quad, where the view sees that direction: a point at infinity projects with w = 0.
-    GLsizei count = gridIndices_;
+    if (firstRow < 0) firstRow = kRows;  // the ground fills the view
+    const auto skipped = static_cast<GLsizei>(firstRow * kColumns * 6);
+    GLsizei count = gridIndices_ - skipped;
     const glm::vec4 sun = viewProj * glm::vec4(glm::normalize(f.light.sunDisc), 0.0f);
     if (camera && sun.w > 0.0f) {
         const glm::vec2 centre = glm::vec2(sun) / sun.w;
@@ -144,9 +154,12 @@ void SkyPass::draw(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& s
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(Vertex)), staging_.data());
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
+    if (count > 0)
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(skipped) * sizeof(std::uint16_t)));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    if (count == 0) return;
     ++stats.drawCalls;
     stats.triangles += count / 3;
 }

@@ -41,17 +41,15 @@ void main() {
     "precision mediump float;\n" \
     "in vec2 vUv;\nin vec4 vColor;\nin vec2 vLocal;\nin vec2 vSize;\nin vec4 vParams;\nout vec4 outColor;\n"
 
+// A rounded rectangle: vLocal is the pixel from the centre, vSize the half size less the corner radius,
+// vParams the radius, then the shade as unlit + lit * (1, or 0.75 below the bottom edge) and the
+// height above that edge; whatever is linear across the quad was worked out at its corners.
 const char* kShapeFragment = WH_UI_FRAGMENT_HEAD R"(
 void main() {
-    vec4 c = vColor;
-    float r = min(vParams.x, 0.5 * min(vSize.x, vSize.y));
-    vec2 q = abs(vLocal - 0.5 * vSize) - 0.5 * vSize + vec2(r);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    c.a *= clamp(0.5 - d, 0.0, 1.0);
-    float up = clamp(vLocal.y / max(vSize.y, 1.0), 0.0, 1.0);
-    float edge = step(max(3.0, vSize.y * 0.06), vLocal.y);  // a darker bottom edge on shaded shapes
-    c.rgb *= mix(1.0, mix(0.84, 1.06, up) * mix(0.75, 1.0, edge), vParams.z);
-    outColor = vec4(c.rgb * c.a, c.a);
+    vec2 q = max(abs(vLocal) - vSize, 0.0);
+    float a = vColor.a * clamp(vParams.x + 0.5 - length(q), 0.0, 1.0);
+    float shade = vParams.y + vParams.z * mix(0.75, 1.0, step(0.0, vParams.w));
+    outColor = vec4(vColor.rgb * (shade * a), a);
 }
 )";
 
@@ -203,9 +201,20 @@ void UiPass::draw(const DrawFrame& f, RenderStats& stats) {
             v.pos = glm::vec2(q.corners[k]);
             v.uv = {kCornerUv[k].x > 0 ? q.uv.z : q.uv.x, kCornerUv[k].y > 0 ? q.uv.w : q.uv.y};
             for (int c = 0; c < 4; ++c) v.color[c] = byte(q.color[c]);
-            v.local = kCornerLocal[k] * q.size;
-            v.size = q.size;
-            v.params = {q.radius, mode, q.shade, 0.0f};
+            if (mode == 0.0f) {
+                // Rounded: at least half a pixel, so a square quad is solid inside and soft at its edge.
+                const float r = std::clamp(q.radius, 0.5f, std::max(0.5f, 0.5f * std::min(q.size.x, q.size.y)));
+                const float y = kCornerLocal[k].y * q.size.y;
+                const float lit = q.shade * (kCornerLocal[k].y > 0 ? 1.06f : 0.84f);  // lighter at the top
+                const float band = q.shade > 0.0f ? std::max(3.0f, q.size.y * 0.06f) : -1e4f;
+                v.local = (kCornerLocal[k] - 0.5f) * q.size;
+                v.size = glm::max(0.5f * q.size - r, glm::vec2(0.0f));
+                v.params = {r, 1.0f - q.shade, lit, y - band};
+            } else {
+                v.local = kCornerLocal[k] * q.size;
+                v.size = q.size;
+                v.params = {q.radius, mode, q.shade, 0.0f};
+            }
         }
     }
     glBindVertexArray(vao_);
