@@ -14,7 +14,7 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 
-constexpr vec4 kBarnRed{0.78f, 0.2f, 0.16f, 1}, kDoorRed{0.58f, 0.11f, 0.09f, 1}, kTrim{0.95f, 0.93f, 0.88f, 1},
+constexpr vec4 kBarnRed{0.86f, 0.21f, 0.16f, 1}, kDoorRed{0.58f, 0.11f, 0.09f, 1}, kTrim{0.95f, 0.93f, 0.88f, 1},
     kRoof{0.33f, 0.3f, 0.32f, 1}, kStone{0.56f, 0.54f, 0.5f, 1}, kGlassDark{0.2f, 0.25f, 0.3f, 1},
     kStraw{0.9f, 0.76f, 0.38f, 1}, kStrawDark{0.76f, 0.6f, 0.27f, 1}, kPost{0.45f, 0.32f, 0.2f, 1},
     kRail{0.64f, 0.48f, 0.31f, 1}, kWater{0.26f, 0.56f, 0.86f, 1}, kDeep{0.18f, 0.44f, 0.76f, 1},
@@ -328,6 +328,61 @@ void yardDirt(Model& m) {
     }
 }
 
+// The country round the farm, past its fences: strips of crops and pasture with hedges between them,
+// a neighbour's farmhouse, poplars, and low hills where the ground ends. Laid out in the scene's own
+// coordinates (the object stands at the origin). The strips stay under 8 m across so the renderer
+// draws them as plain boxes, not as finely divided ground.
+void countryside(Model& m) {
+    Parts p{Builder{m}};
+    const vec4 crops[] = {{0.86f, 0.74f, 0.38f, 1},
+                          {0.5f, 0.68f, 0.3f, 1},
+                          {0.6f, 0.47f, 0.31f, 1},
+                          {0.64f, 0.76f, 0.37f, 1},
+                          {0.9f, 0.8f, 0.45f, 1}};
+    const vec4 hedge{0.26f, 0.44f, 0.2f, 1};
+    int n = 0;
+    // North and south: strips running away from the farm.
+    for (const float side : {-1.0f, 1.0f})
+        for (float x = -60.0f; x < 60.0f; x += 7.5f, ++n)
+            p.box({x + 3.75f, 0.012f, side * 36.0f}, {7.4f, 0.024f, 32.0f}, crops[(n * 3 + (side > 0)) % 5]);
+    // East and west: strips along the fence.
+    for (const float side : {-1.0f, 1.0f})
+        for (float x = 28.0f; x < 60.0f; x += 7.5f, ++n)
+            p.box({side * (x + 3.75f), 0.012f, 0}, {7.4f, 0.024f, 40.0f}, crops[(n * 2) % 5]);
+    // The track goes on south through the fields, over the crops.
+    p.box({0, 0.03f, -36.0f}, {2.2f, 0.02f, 32.0f}, {0.66f, 0.54f, 0.37f, 1});
+    // Hedges round the farm and between some of the fields, with gaps where the tracks go.
+    for (const float side : {-1.0f, 1.0f}) {
+        p.box({-22.0f, 0.45f, side * 20.5f}, {36.0f, 0.9f, 0.9f}, hedge)
+            .box({22.0f, 0.45f, side * 20.5f}, {36.0f, 0.9f, 0.9f}, hedge)
+            .box({side * 28.5f, 0.45f, 0}, {0.9f, 0.9f, 39.0f}, hedge)
+            .box({side * 43.0f, 0.4f, side * 36.0f}, {0.8f, 0.8f, 30.0f}, hedge);
+    }
+    // Poplars along the hedges.
+    for (int i = 0; i < 14; ++i) {
+        const float t = static_cast<float>(i) / 13.0f;
+        const vec3 at = i < 7 ? vec3(-52.0f + 104.0f * t * 2.0f, 0, 21.5f + 2.0f * jitter(i, 12))
+                              : vec3(30.0f + 3.0f * jitter(i, 12), 0, -17.0f + 34.0f * (t - 0.5f) * 2.0f);
+        const float h = 5.0f + 2.5f * jitter(i, 13);
+        p.box(at + vec3(0, 0.6f, 0), {0.3f, 1.2f, 0.3f}, kPost)
+            .add(MeshKind::Cone, at + vec3(0, 1.0f + h * 0.5f, 0), {1.8f, h, 1.8f},
+                 {0.2f + 0.06f * jitter(i, 14), 0.42f, 0.18f, 1});
+    }
+    // The neighbour's farmhouse across the fields.
+    const vec3 house{38.0f, 0, 44.0f};
+    p.box(house + vec3(0, 1.6f, 0), {7.0f, 3.2f, 5.0f}, {0.95f, 0.93f, 0.86f, 1})
+        .add(MeshKind::Wedge, house + vec3(0, 4.2f, 0), {7.6f, 2.0f, 5.6f}, {0.62f, 0.2f, 0.15f, 1})
+        .box(house + vec3(2.0f, 4.6f, 0.6f), {0.6f, 1.6f, 0.6f}, kStone)
+        .box(house + vec3(0, 1.1f, -2.52f), {1.0f, 2.0f, 0.06f}, {0.35f, 0.22f, 0.15f, 1});
+    for (const float x : {-2.3f, 2.3f}) p.box(house + vec3(x, 1.9f, -2.52f), {1.0f, 0.9f, 0.06f}, kGlassDark);
+    // Low hills where the ground ends.
+    const vec4 hill{0.45f, 0.62f, 0.3f, 1};
+    p.add(MeshKind::Sphere, {-10.0f, -5.0f, 78.0f}, {120.0f, 16.0f, 40.0f}, hill)
+        .add(MeshKind::Sphere, {75.0f, -5.0f, 20.0f}, {40.0f, 14.0f, 110.0f}, hill * vec4(0.95f, 1, 0.95f, 1))
+        .add(MeshKind::Sphere, {-78.0f, -5.0f, -5.0f}, {40.0f, 13.0f, 120.0f}, hill * vec4(1.05f, 1, 1, 1))
+        .add(MeshKind::Sphere, {10.0f, -5.0f, -78.0f}, {130.0f, 15.0f, 40.0f}, hill * vec4(0.9f, 0.95f, 0.9f, 1));
+}
+
 }  // namespace
 
 void buildFarmModels(const ModelAdder& add) {
@@ -345,6 +400,7 @@ void buildFarmModels(const ModelAdder& add) {
     scarecrow(add("farm.scarecrow"));
     tractor(add("farm.tractor"));
     yardDirt(add("farm.yard"));
+    countryside(add("farm.countryside"));
 }
 
 }  // namespace wh
