@@ -43,7 +43,7 @@ const Press kPresses[] = {
     {"FreeENVIORMENT1", 0, "Ball_ball_A", 0},      {"FreeENVIORMENT1", 0, "Barrell_barrel_A", 0},
     {"FreeENVIORMENT1", 0, "Bench_bench_A", 0},    {"FreeENVIORMENT1", 0, "Pumpkin_A", 0},
     {"FreeENVIORMENT1", 0, "WoodenBox_wood_A", 0}, {"FreeENVIORMENT1", 0, "yellowVase_A", 0},
-    {"FreeENVIORMENT1", 0, "greenVase_A", 90},     {"ENVIORMENT1", 1, "Barrell_barrel_C", 180},
+    {"FreeENVIORMENT1", 0, "greenVase_A", 90},     {"ENVIORMENT1", 1, "Barrell_barrel_B", 90},
 };
 
 TEST_F(CatAndItemsTest, AttackPressedAgainstAnItemBreaksThatItem) {
