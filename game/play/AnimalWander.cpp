@@ -61,6 +61,23 @@ bool AnimalWander::pickGoal() {
     return false;
 }
 
+void AnimalWander::onCollisionBegin(const wh::Collision& c) {
+    if (!c.other || !c.other->compareTag("Player")) return;
+    // Startled by the cat: off at a run, away from it, or to one side if a wall is behind.
+    const glm::vec3 at = obj().position();
+    glm::vec3 away = at - c.other->position();
+    away.y = 0.0f;
+    away = glm::length(away) > 1e-3f ? glm::normalize(away) : -obj().forward();
+    for (const float turn : {0.0f, 45.0f, -45.0f, 90.0f, -90.0f}) {
+        const glm::vec3 dir = glm::angleAxis(glm::radians(turn), glm::vec3(0.0f, 1.0f, 0.0f)) * away;
+        if (!clearAhead(at, at + dir * fleeDistance)) continue;
+        goal_ = at + dir * fleeDistance;
+        walking_ = fleeing_ = true;
+        walked_ = 0.0f;
+        return;
+    }
+}
+
 void AnimalWander::onFrame() {
     const float dt = wh::gameTime().deltaTime;
     if (dt <= 0.0f) return;
@@ -81,7 +98,7 @@ void AnimalWander::onFrame() {
     walked_ += dt;
     const bool blocked = walked_ > 0.25f && !clearAhead(at, at + o.forward() * std::min(left, 0.3f));
     if (left < 0.05f || blocked) {
-        walking_ = false;
+        walking_ = fleeing_ = false;
         wait_ = rng_.range(pauseMin, pauseMax);
         setPace(0.0f);
         return;
@@ -94,13 +111,14 @@ void AnimalWander::onFrame() {
     float turn = want - have;
     while (turn > 3.14159265f) turn -= 6.2831853f;
     while (turn < -3.14159265f) turn += 6.2831853f;
-    const float step = glm::radians(turnSpeed) * dt;
+    const float hurry = fleeing_ ? 3.0f : 1.0f;
+    const float step = glm::radians(turnSpeed * hurry) * dt;
     const float yaw = have + glm::clamp(turn, -step, step);
     o.setRotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
     const float pace = std::max(0.0f, std::cos(turn));
-    const float move = std::min(speed * pace * dt, left);
+    const float move = std::min(speed * hurry * pace * dt, left);
     o.setPosition(at + glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)) * move);
-    setPace(pace);
+    setPace(pace * hurry);
 }
 
 }  // namespace game

@@ -249,4 +249,24 @@ TEST_F(LivingThingsTest, TheAnimalsWalkAboutNearHomeAndStandStillBetween) {
     EXPECT_EQ(gametest::warnings(), std::vector<std::string>{});
 }
 
+// Bumped by the cat, an animal scurries off a little way, faster than it potters.
+TEST_F(LivingThingsTest, ABumpedAnimalScurriesAwayFromTheCat) {
+    ASSERT_TRUE(e->scenes().loadNow("FreeENVIORMENT1"));
+    e->runFrames(2);
+    const ObjectRef dog = wh::find("dog");
+    ASSERT_TRUE(dog);
+    standBefore(dog, 1.5f);
+    const auto wander = dog->getComponent<game::AnimalWander>();
+    ASSERT_TRUE(wander);
+    const glm::vec3 before = dog->position();
+    ASSERT_TRUE(walkUntil([&] { return glm::length(dog->position() - before) > 0.05f; }, 2.0)) << "it ran";
+    const glm::vec3 fledFrom = cat()->position();
+    const float near = glm::length(dog->position() - fledFrom);
+    e->runFor(1.0);
+    EXPECT_EQ(dog->getComponent<Animator>()->currentState(), "Walk");
+    EXPECT_GT(glm::length(dog->position() - fledFrom), near + 0.6f) << "away from the cat, at a run";
+    EXPECT_NEAR(dog->position().y, before.y, 1e-4f);
+    EXPECT_EQ(gametest::warnings(), std::vector<std::string>{});
+}
+
 }  // namespace
