@@ -136,3 +136,19 @@ TEST_F(MenuTapsTest, TheArrowsBrowseOnlyTheScreenWhoseCloseUpIsOpen) {
     EXPECT_EQ(tap(kRightArrow), "CollerRightButton");
     EXPECT_EQ(GlassesSelection::instance->Glassescounter, 0) << "the glasses screen was reset on leaving";
 }
+
+// The pointing hand is seen only in the character view, its fingertip on Adventure, and a tap there
+// goes through it to the button; once Adventure was pressed it is gone from that view too.
+TEST_F(MenuTapsTest, TheHintPointsAtAdventureOnlyInTheCharacterViewAndTakesNoTap) {
+    wh::ScreenQuad hand, adventure;
+    EXPECT_FALSE(wh::screenQuad(*e->find("Hand"), hand)) << "not in the main view";
+    tapAndSettle(kPlay);
+    ASSERT_TRUE(wh::screenQuad(*e->find("Hand"), hand));
+    ASSERT_TRUE(wh::screenQuad(*e->find("AdventureButton"), adventure));
+    // The finger points up from the picture's top edge, a little left of its middle.
+    const glm::vec2 tip = glm::mix(hand.corners[3], hand.corners[2], 0.45f) + glm::vec2(0, -4);
+    EXPECT_TRUE(adventure.contains(tip)) << tip.x << "," << tip.y;
+    EXPECT_EQ(tapAndSettle(tip), "AdventureButton");
+    tapAndSettle(kBackFromMode);
+    EXPECT_FALSE(wh::screenQuad(*e->find("Hand"), hand)) << "the hint is off for good";
+}
