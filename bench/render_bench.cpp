@@ -46,6 +46,7 @@ const Scene kScenes[] = {{"ENVIORMENT1", kPlayAndLookAround},
 
 struct Figures {
     std::vector<double> ms;
+    std::vector<double> collectMs;  // of which gathering the frame's draw data from the scene
     double cpuMs = 0.0;  // processor time of every thread, a frame: steadier than wall time on a busy machine
     int maxDrawCalls = 0;
     std::vector<long long> triangles;
@@ -108,9 +109,11 @@ void BM_Draw(benchmark::State& state, std::size_t which) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
         wh::collectFrame(e, frame);
+        const auto collected = std::chrono::steady_clock::now();
         g.renderer->draw(frame);
         g.renderer->finish();
         cpu += cpuSeconds() - cpuStart;
+        fig.collectMs.push_back(std::chrono::duration<double, std::milli>(collected - start).count());
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
         fig.ms.push_back(s * 1000.0);
@@ -150,9 +153,11 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < std::size(kScenes); ++i) {
         const Figures& f = g_figures[i];
         if (!f.ran) continue;
-        std::printf("  %-16s median %5.2f  p95 %5.2f  (%5.2f processor)  %2d draw calls  %6lld triangles (median)\n",
-                    kScenes[i].name, percentile(f.ms, 0.5), percentile(f.ms, 0.95), f.cpuMs, f.maxDrawCalls,
-                    percentile(f.triangles, 0.5));
+        std::printf(
+            "  %-16s median %5.2f  p95 %5.2f  (collect %4.2f, processor %5.2f)  %2d draw calls  %6lld triangles "
+            "(median)\n",
+            kScenes[i].name, percentile(f.ms, 0.5), percentile(f.ms, 0.95), percentile(f.collectMs, 0.5), f.cpuMs,
+            f.maxDrawCalls, percentile(f.triangles, 0.5));
     }
     std::fflush(stdout);
     // The software renderer reads its thread count once, at start: measure two threads in a fresh process.

@@ -30,6 +30,10 @@ constexpr const char* kLookAround =
 const Case kCases[] = {
     {"ENVIORMENT1", R"({"events": []})", 12},  // on its objective panel
     {"ENVIORMENT1", kLookAround, 270},
+    // The settings panel over the pause panel over the HUD: the most UI a level shows at once.
+    {"ENVIORMENT1", R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}, {"frame": 30, "tapOn": "PauseButton"},
+                                   {"frame": 60, "tapOn": "PauseSettingsButton"}]})",
+     100},
     {"ENVIORMENT2", R"({"events": []})", 12},
     {"ENVIORMENT2", kLookAround, 270},
     {"FreeENVIORMENT1", kLookAround, 270},
