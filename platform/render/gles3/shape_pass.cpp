@@ -43,11 +43,13 @@ void main() {
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
     float sun = max(dot(n, -uSunDir), 0.0);
     float sky = 0.75 + 0.25 * n.y;  // light from the sky above, less from the ground
-    // Ground: broad patches a little lighter or darker, greener or yellower, by where they lie.
+    // Ground: broad patches a little lighter or darker, greener or yellower, by where they lie (on
+    // what faces up only, so a plane stood on its side stays even).
+    float vary = uVary * clamp(n.y * 4.0 - 3.0, 0.0, 1.0);
     vec2 q = world.xz;
     float patches = sin(q.x * 0.43 + 1.7 * sin(q.y * 0.29)) * sin(q.y * 0.37 + 1.3 * sin(q.x * 0.23));
     float drift = sin((q.x - q.y) * 0.11 + 0.8 * sin(q.x * 0.07));
-    vec3 base = iColor.rgb * (1.0 + uVary * 0.08 * patches) + uVary * 0.035 * drift * vec3(0.9, 0.6, -0.5);
+    vec3 base = iColor.rgb * (1.0 + vary * 0.08 * patches) + vary * 0.035 * drift * vec3(0.9, 0.6, -0.5);
     // Fog too is mixed in here: each pixel then only passes its colour on.
     float fog = clamp((distance(world.xyz, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     vColor = vec4(mix(base * (uAmbient * sky + uSunColor * sun), uFogColor, fog), iColor.a);

@@ -1,8 +1,10 @@
 // The OpenGL ES 3 renderer's savings, seen in what it reports drawing: shapes out of view cost nothing,
 // far ones take coarse meshes, ones smaller than a pixel are left out, and UI quads of one kind share a
-// draw call unless something of another kind lies between them.
+// draw call unless something of another kind lies between them. And what a person sees of the sky and
+// the ground in its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/frame.h"
@@ -37,6 +39,24 @@ struct Gles3 : ::testing::Test {
         const long long sky = renderer->stats().triangles;
         renderer->draw(f);
         return renderer->stats().triangles - sky;
+    }
+    // A camera at `eye` looking at `target` (+Y up), as collectScene makes it from an object.
+    static DrawFrame lookingAt(glm::vec3 eye, glm::vec3 target) {
+        DrawFrame f = frameWith({});
+        const glm::mat4 world = glm::inverse(glm::lookAt(eye, target, {0, 1, 0}));
+        // lookAt looks along -Z; the engine's cameras along +Z: turn the object round Y first.
+        const glm::mat4 object = world * glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), {0, 1, 0});
+        f.camera.view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(object);
+        f.camera.position = eye;
+        return f;
+    }
+    // The picture's colour at a point, x and y in 0..1 from the top left.
+    static glm::vec3 at(const std::vector<std::uint8_t>& rgba, float x, float y) {
+        const glm::ivec2 size = target->size();
+        const int px = std::clamp(static_cast<int>(x * static_cast<float>(size.x)), 0, size.x - 1);
+        const int py = std::clamp(static_cast<int>(y * static_cast<float>(size.y)), 0, size.y - 1);
+        const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(size.x) + px) * 4;
+        return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
     }
     static ShapeInstance sphere(glm::vec3 at, float size) {
         return {glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size)), glm::vec4(1, 0, 0, 1),
@@ -91,4 +111,49 @@ TEST(UiBatches, QuadsOfOneKindShareABatchUnlessAnotherKindLiesBetween) {
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0].count, 2u);
     EXPECT_EQ(of, (std::vector<std::uint32_t>{0, 1, 0}));
+}
+
+TEST_F(Gles3, TheSkyIsBlueAboveTheHorizonAndTheSunShowsWhereItIs) {
+    ASSERT_TRUE(renderer) << error;
+    DrawFrame f = lookingAt({0, 1, 0}, glm::vec3(0, 1, 0) + glm::normalize(DrawLight{}.sunDisc));
+    renderer->draw(f);
+    std::vector<std::uint8_t> rgba;
+    target->readPixels(rgba);
+    const glm::vec3 sun = at(rgba, 0.5f, 0.5f), high = at(rgba, 0.5f, 0.02f), away = at(rgba, 0.02f, 0.02f);
+    EXPECT_GT(sun.r, 0.9f);
+    EXPECT_GT(sun.g, 0.85f) << "the sun's disc is pale yellow in the middle of the view";
+    EXPECT_GT(high.b, high.r + 0.1f) << "the sky is blue above it";
+    EXPECT_GT(sun.r + sun.g + sun.b, away.r + away.g + away.b + 0.3f);
+    // Looking away from the sun, the top of the view is deeper blue than the horizon.
+    f = lookingAt({0, 1, 0}, {0, 1, -1});
+    renderer->draw(f);
+    target->readPixels(rgba);
+    const glm::vec3 top = at(rgba, 0.5f, 0.0f), horizon = at(rgba, 0.5f, 0.5f);
+    EXPECT_GT(top.b - top.r, horizon.b - horizon.r + 0.1f);
+}
+
+TEST_F(Gles3, BroadGroundVariesGentlyWhereARoofStaysEven) {
+    ASSERT_TRUE(renderer) << error;
+    const glm::vec4 green(0.45f, 0.7f, 0.35f, 1.0f);
+    auto spread = [&](const ShapeInstance& shape) {
+        DrawFrame f = lookingAt({0, 30, -0.01f}, {0, 0, 0});
+        f.shapes = {shape};
+        renderer->draw(f);
+        std::vector<std::uint8_t> rgba;
+        target->readPixels(rgba);
+        float lo = 3.0f, hi = 0.0f;
+        for (float y = 0.3f; y <= 0.7f; y += 0.05f)
+            for (float x = 0.3f; x <= 0.7f; x += 0.05f) {
+                const glm::vec3 c = at(rgba, x, y);
+                lo = std::min(lo, c.r + c.g + c.b);
+                hi = std::max(hi, c.r + c.g + c.b);
+            }
+        return hi - lo;
+    };
+    const glm::mat4 ground = glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.5f, 0}), {60, 1, 60});
+    const float broad = spread({ground, green, MeshKind::Box});
+    EXPECT_GT(broad, 0.03f) << "patches a person can see";
+    EXPECT_LT(broad, 0.35f) << "but gentle";
+    const glm::mat4 roof = glm::scale(glm::translate(glm::mat4(1.0f), {0, 1.5f, 0}), {60, 1, 60});
+    EXPECT_LT(spread({roof, green, MeshKind::Box}), 0.02f) << "a flat roof above the ground is not ground";
 }
