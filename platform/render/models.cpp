@@ -184,13 +184,20 @@ void person(Model& m, const Looks& l, float height = 1.6f) {
         .pair(MeshKind::Sphere, Joint::ArmL, Joint::ArmR, {0.31f, -0.08f, 0}, {0.1f, 0.1f, 0.1f}, l.skin)
         .part(MeshKind::Cylinder, Joint::Head, {0, 0.56f, 0}, {0.1f, 0.1f, 0.1f}, l.skin)
         .part(MeshKind::Sphere, Joint::Head, {0, 0.7f, 0}, {0.3f, 0.32f, 0.3f}, l.skin)
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.065f, 0.72f, 0.14f}, {0.04f, 0.055f, 0.02f}, kBlack)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.68f, 0.15f}, {0.04f, 0.04f, 0.04f}, nose)
-        .part(MeshKind::Box, Joint::Head, {0, 0.62f, 0.135f}, {0.08f, 0.018f, 0.01f}, lips)
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.062f, 0.72f, 0.135f}, {0.055f, 0.06f, 0.02f}, kWhite)
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.062f, 0.715f, 0.145f}, {0.032f, 0.042f, 0.012f}, kBlack)
+        .pair(MeshKind::Box, Joint::Head, Joint::Head, {0.062f, 0.77f, 0.135f}, {0.065f, 0.015f, 0.015f}, l.hair,
+              {0, 0, -8})
+        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.15f, 0.7f, 0}, {0.05f, 0.08f, 0.05f}, l.skin)
+        .part(MeshKind::Sphere, Joint::Head, {0, 0.68f, 0.15f}, {0.045f, 0.045f, 0.04f}, nose)
+        // A smile: a thin band bent up at the ends.
+        .part(MeshKind::Box, Joint::Head, {0, 0.625f, 0.135f}, {0.05f, 0.014f, 0.01f}, lips)
+        .pair(MeshKind::Box, Joint::Head, Joint::Head, {0.03f, 0.631f, 0.131f}, {0.025f, 0.014f, 0.01f}, lips,
+              {0, -25, 30})
         .part(MeshKind::Sphere, Joint::Head, {0, 0.79f, -0.02f}, {0.33f, 0.2f, 0.33f}, l.hair);
     switch (l.style) {
-        case Hair::Short:  // a fringe over the brow
-            b.part(MeshKind::Box, Joint::Head, {0, 0.83f, 0.1f}, {0.22f, 0.06f, 0.1f}, l.hair, {-20, 0, 0});
+        case Hair::Short:  // a fringe over the brow, swept to one side
+            b.part(MeshKind::Sphere, Joint::Head, {0.02f, 0.815f, 0.085f}, {0.28f, 0.09f, 0.16f}, l.hair, {-15, 0, -6});
             break;
         case Hair::Long:  // down the back and over the ears
             b.part(MeshKind::Box, Joint::Head, {0, 0.62f, -0.12f}, {0.3f, 0.34f, 0.1f}, l.hair)
