@@ -191,7 +191,7 @@ void vaseNeck(Model& m) {
 
 // Wheat. A sheaf, centred on its object (a loose piece tumbles about its middle): tied at the waist,
 // the cut ends splay below and the ears fan out above, with a few tips standing up. 0.6 m tall.
-constexpr vec4 kStraw{0.86f, 0.72f, 0.34f, 1}, kEar{1.0f, 0.88f, 0.42f, 1}, kTie{0.6f, 0.42f, 0.18f, 1};
+constexpr vec4 kEar{1.0f, 0.88f, 0.42f, 1}, kTie{0.6f, 0.42f, 0.18f, 1};
 
 void sheaf(Builder& b, vec3 at, float size, int tips) {
     const auto p = [&](vec3 v) { return at + v * size; };
