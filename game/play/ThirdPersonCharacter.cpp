@@ -72,7 +72,14 @@ void ThirdPersonCharacter::Move(glm::vec3 move, bool crouch, bool jump) {
 }
 
 void ThirdPersonCharacter::groundProbe() {
-    const auto hit = wh::physics().rayCast(obj().position() + kUp * kProbeRaise, -kUp, m_GroundCheckDistance);
+    auto hit = wh::physics().rayCast(obj().position() + kUp * kProbeRaise, -kUp, m_GroundCheckDistance);
+    // The ray under the middle misses an edge the cat stands on (a barrel's rim): resting there, neither
+    // grounded nor falling, it could never walk or jump off. A sweep of most of its foot finds the edge.
+    if (!hit && m_Rigidbody->velocity().y <= 0.0f) {
+        const float radius = m_Capsule->radius() * kLandingRadius;
+        const glm::vec3 from = obj().position() + kUp * (radius + kLandingLift);
+        hit = wh::physics().sphereCast(from, radius, -kUp, kLandingLift + m_GroundCheckDistance);
+    }
     if (hit) {
         m_GroundNormal = hit->normal;
         m_IsGrounded = true;

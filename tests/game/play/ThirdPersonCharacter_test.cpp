@@ -425,3 +425,21 @@ TEST_F(ThirdPersonTest, MovementFollowsTheCameraOrFallsBackToWorldAxes) {
 }
 
 }  // namespace
+
+// Standing on the very edge of a crate, its middle just past the rim, the cat has footing: it stands
+// there grounded and walks off, instead of hanging on the rim for good, neither standing nor falling.
+TEST_F(ThirdPersonTest, OnACratesRimItStandsAndWalksOff) {
+    load(R"(,
+  { "name": "Crate", "position": [0, 0, 3], "components": [ { "type": "BoxCollider", "size": [0.7, 0.9, 0.7], "center": [0, 0.45, 0] } ] })");
+    for (const float past : {0.01f, 0.05f, 0.1f}) {
+        SCOPED_TRACE("the middle " + std::to_string(past) + " m past the rim");
+        rig->setPosition({0.2f, 0.92f, 3.0f - 0.35f - past});
+        body().setVelocity(glm::vec3(0.0f));
+        e->runFor(1.0);
+        EXPECT_TRUE(character().m_IsGrounded) << "at " << pos().y;
+        drive(wh::input::Script().axis(in(1), "Vertical", -1.0f).axis(in(60), "Vertical", 0.0f));
+        e->runFor(2.0);
+        EXPECT_NEAR(pos().y, 0.0f, 0.02f) << "down on the floor";
+        EXPECT_LT(pos().z, 1.5f) << "walked off, away from the crate";
+    }
+}
