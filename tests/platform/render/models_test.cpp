@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/anim.h"
 #include "platform/core/core.h"
 #include "platform/render/frame.h"
+#include "platform/render/model_pose.h"
 #include "platform/render/models.h"
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
@@ -162,6 +164,70 @@ TEST(Poses, TheDrawnCatCrossFadesIntoItsControllersStateAndItsCollarFollows) {
     // ...and a little later the cat is down on its haunches, its collar with it.
     EXPECT_LT(f.shapes[0].model[3].y, bodyRest - 0.04f);
     EXPECT_LT(f.shapes[catParts].model[3].y, collarRest - 0.03f);
+}
+
+// What the drawer poses a cat in, from its own controller and its rig's: the rig's air and crouch
+// win over the cat's idle and walk, the cat's own jump and cry win over the rig's, and the gait is
+// a walk or a run by the rig's playback speed.
+TEST(Poses, TheCatTakesItsRigsAirAndCrouchButShowsItsOwnJumpAndCryAndRunsAtTheRigsPace) {
+    struct Case {
+        const char* name;
+        const char* rigState;
+        float rigSpeed;
+        const char* catState;  // played on the cat ("" leaves its entry state, Idle)
+        float forward;         // the cat's "Forwarrd"
+        int frames;
+        std::function<void(const Pose&)> check;
+    };
+    auto joint = [](const Pose& p, Joint j) { return p[static_cast<std::size_t>(j)]; };
+    const Case cases[] = {
+        {"in the air, stretched out", "Airborne", 1, "", 0, 30,
+         [&](const Pose& p) { EXPECT_LT(joint(p, Joint::LegFL).angles.x, -20.0f); }},
+        {"its own jump: first a crouch", "Airborne", 1, "A_jump_start", 0, 6,
+         [&](const Pose& p) { EXPECT_LT(joint(p, Joint::Root).offset.y, -0.05f); }},
+        {"crouched, sitting", "Crouching", 1, "", 0, 30,
+         [&](const Pose& p) { EXPECT_LT(joint(p, Joint::LegBL).angles.x, -50.0f); }},
+        {"its own cry: the head thrown back", "Crouching", 1, "B_cry", 0, 33,
+         [&](const Pose& p) { EXPECT_LT(joint(p, Joint::Head).angles.x, -20.0f); }},
+        {"walk mode: diagonal pairs", "Grounded", 1, "Walk", 1, 20,
+         [&](const Pose& p) { EXPECT_NEAR(joint(p, Joint::LegFL).angles.x, -joint(p, Joint::LegFR).angles.x, 0.5f); }},
+        {"run mode: the front pair together", "Grounded", 1.99f, "Walk", 1, 20,
+         [&](const Pose& p) {
+             EXPECT_NEAR(joint(p, Joint::LegFL).angles.x, joint(p, Joint::LegFR).angles.x, 0.5f);
+             EXPECT_GT(std::abs(joint(p, Joint::LegFL).angles.x), 5.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        installRender(e);
+        installAnim(e);
+        loadSceneText(e, R"({ "objects": [
+            { "name": "Rig", "components": [ { "type": "Animator", "floats": [{"name": "Jump"}], "layers": [ {
+                "name": "Base", "entry": "Grounded",
+                "states": [ {"name": "Grounded"}, {"name": "Airborne", "length": 100}, {"name": "Crouching"} ] } ] } ],
+              "children": [
+              { "name": "Cat", "position": [0, 0.3, 0], "components": [
+                { "type": "Animator", "floats": [{"name": "Forwarrd"}], "layers": [ { "name": "Base", "entry": "Idle",
+                  "states": [ {"name": "Idle", "length": 2}, {"name": "Walk", "length": 0.8},
+                              {"name": "A_jump_start", "length": 0.5, "loop": false, "next": "Idle"},
+                              {"name": "B_cry", "length": 1, "loop": false, "next": "Idle"} ] } ] },
+                { "type": "ShapeRenderer", "model": "cat.tabby" } ] } ] } ] })");
+        Animator& rig = *e.find("Rig")->getComponent<Animator>();
+        Animator& cat = *e.find("Cat")->getComponent<Animator>();
+        const ShapeRenderer& drawn = *e.find("Cat")->getComponent<ShapeRenderer>();
+        rig.play(c.rigState);
+        rig.setSpeed(c.rigSpeed);
+        rig.setFloat("Jump", 5.0f);
+        if (*c.catState) cat.play(c.catState);
+        cat.setFloat("Forwarrd", c.forward);
+        const Pose* p = nullptr;
+        for (int i = 0; i < c.frames; ++i) {
+            e.runFrames(1);
+            p = &currentPose(e, drawn, *findModel("cat.tabby"));
+        }
+        c.check(*p);
+    }
 }
 
 }  // namespace
