@@ -68,6 +68,12 @@ void WardrobeScreen<Self>::onFirstFrame() {
         position() = 0;
         showFirst();
     }
+    showChosen();
+}
+
+template <class Self>
+void WardrobeScreen<Self>::showChosen() {
+    if (ChosenMark) ChosenMark->setActive(getInt(Self::names.choiceKey) == position());
 }
 
 template <class Self>
@@ -98,6 +104,7 @@ void WardrobeScreen<Self>::browse(int step) {
     (self().*(right ? n.leftButton : n.rightButton))->setActive(true);
     if (right ? pos == last : pos == 0) (self().*(right ? n.rightButton : n.leftButton))->setActive(false);
     if (!right || n.logsEveryStep) wh::Log::plain(std::to_string(pos));
+    showChosen();
 }
 
 template <class Self>
@@ -131,6 +138,7 @@ void WardrobeScreen<Self>::SelectButton() {
     const auto key = Self::names.choiceKey;
     setInt(key, position());
     wh::Log::plain(std::to_string(getInt(key)));
+    showChosen();
 }
 
 template <class Self>
@@ -148,6 +156,7 @@ void WardrobeScreen<Self>::Endfunction() {
     // The first frame does not run again on the next visit: without this the first item would come back
     // under the lock, price and buy button of the item the screen was left on, with no way to choose it.
     showFirst();
+    showChosen();
 }
 
 template class WardrobeScreen<BuilderSelection>;

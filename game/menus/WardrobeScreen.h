@@ -49,6 +49,7 @@ public:
     wh::ObjectRef PurchasedDailogue;
     wh::ObjectRef InsufficientCashDialogue;
     wh::Ref<wh::Text> CoinText;  // the wallet
+    wh::ObjectRef ChosenMark;    // optional: shown while the displayed item is the one in use
     int LastListelement = 0;     // number of items, counted on the first frame (and by the reset)
 
     void onFrame() override;
@@ -93,6 +94,9 @@ private:
     void browse(int step);
     /// The first item's lock display and price, left arrow hidden, right arrow up when there is more.
     void showFirst();
+    /// The in-use mark, when the scene gives one: up while the displayed item is the chosen one, so a
+    /// press of Select shows that it took.
+    void showChosen();
 };
 
 template <class Self, class Record>
@@ -109,6 +113,7 @@ void WardrobeLayout::describeScreen(wh::Describe<Self>& d, const WardrobeNames<S
         .field("PurchasedDailogue", &Self::PurchasedDailogue)
         .field("InsufficientCashDialogue", &Self::InsufficientCashDialogue)
         .field("CoinText", &Self::CoinText)
+        .field("ChosenMark", &Self::ChosenMark)
         .field(n.counterField, n.counter)
         .field("LastListelement", &Self::LastListelement)
         .op("RightClickMethod", &Self::RightClickMethod)

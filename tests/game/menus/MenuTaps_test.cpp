@@ -113,16 +113,23 @@ TEST_F(MenuTapsTest, LevelOneOfEachEnvironmentCanBeStartedFromAFreshInstall) {
 TEST_F(MenuTapsTest, TheArrowsBrowseOnlyTheScreenWhoseCloseUpIsOpen) {
     setInt(keys::Coin, 150);
     for (glm::vec2 at : {kPlay, kAnimals}) tapAndSettle(at);
+    EXPECT_TRUE(shown("CatChosen")) << "the first cat is the one in use";
     EXPECT_EQ(tap(kLeftArrow), "nothing") << "the left arrow is hidden on the first cat";
     EXPECT_EQ(tap(kRightArrow), "CatRightButton");
+    EXPECT_FALSE(shown("CatChosen"));
     EXPECT_EQ(BuilderSelection::instance->catcounter, 1);
     EXPECT_EQ(GlassesSelection::instance->Glassescounter, 0);
     EXPECT_EQ(tap(kSelectOrBuy), "CatBuyButton");
     EXPECT_EQ(getInt(keys::Coin), 50);
     EXPECT_EQ(tap({640, 400}), "CatPurchasedDialogue");
     EXPECT_EQ(tap(kDialogueOk), "CatPurchasedDialogueOk");
+    EXPECT_FALSE(shown("CatChosen")) << "bought, not yet chosen";
     EXPECT_EQ(tap(kSelectOrBuy), "CatSelectButton");
     EXPECT_EQ(getInt(keys::Cat), 1);
+    EXPECT_TRUE(shown("CatChosen")) << "Select shows that it took";
+    EXPECT_EQ(tap(kLeftArrow), "CatLeftButton");
+    EXPECT_FALSE(shown("CatChosen")) << "the first cat is no longer in use";
+    EXPECT_EQ(tap(kRightArrow), "CatRightButton");
     EXPECT_EQ(tapAndSettle(kDone), "CatDoneButton");
 
     // The glasses screen sits where the cat screen's buttons were; the cat screen takes no tap now.
