@@ -43,6 +43,19 @@ void window(Kit& k, float x, float y, float z, vec2 size, vec4 shutters) {
         k.box({x + side * (size.x * 0.5f + 0.33f), y, z + 0.03f}, {0.42f, size.y + 0.1f, 0.05f}, shutters);
 }
 
+// A roof of two slopes meeting at a ridge along X, `size` wide, high and deep, its eaves at `eaves`.
+// Two boards rather than a wedge, so the gable walls beneath show at the ends.
+void pitchedRoof(Kit& k, vec3 size, float eaves, vec4 color) {
+    const float half = size.z * 0.5f, slope = std::sqrt(half * half + size.y * size.y);
+    const float degrees = glm::degrees(std::atan2(size.y, half)), t = 0.16f;
+    for (float side : {-1.0f, 1.0f}) {
+        // The board's middle, lifted off the slope by half its thickness along the slope's normal.
+        const vec2 n = glm::normalize(vec2(size.y, half)) * (t * 0.5f);
+        k.box({0, eaves + size.y * 0.5f + n.y, side * (half * 0.5f + n.x)}, {size.x, t, slope}, color,
+              {side * degrees, 0, 0});
+    }
+}
+
 // Two storeys, 18 m by 5 m, a red tiled roof with its ridge along X, the back door at x = -4.
 void house(Model& m) {
     Kit k{{m}};
@@ -53,10 +66,11 @@ void house(Model& m) {
         .box({0, 0.2f, 0}, {18.12f, 0.4f, 5.12f}, kStone)
         .box({0, 2.55f, 0}, {18.08f, 0.12f, 5.08f}, kTrim)
         .box({0, 4.75f, 0}, {18.3f, 0.14f, 5.4f}, kTrim)
-        .shape(MeshKind::Wedge, {0, 6.2f, 0}, {18.9f, 2.8f, 6.2f}, roof)
+        .shape(MeshKind::Wedge, {0, 4.8f + 1.13f, 0}, {18.0f, 2.26f, 5.0f}, walls)
         .box({0, 7.62f, 0}, {18.95f, 0.12f, 0.2f}, {0.55f, 0.22f, 0.16f, 1})
         .box({5.5f, 6.7f, -0.9f}, {0.85f, 2.6f, 0.85f}, brick)
         .box({5.5f, 8.05f, -0.9f}, {1.05f, 0.16f, 1.05f}, kStone);
+    pitchedRoof(k, {18.9f, 2.8f, 6.2f}, 4.8f, roof);
     // The back door to the yard, its step and a little canopy.
     const float dx = -4.0f;
     k.box({dx, 1.3f, front + 0.02f}, {1.45f, 2.35f, 0.04f}, kTrim)
@@ -91,7 +105,8 @@ void shed(Model& m) {
     Kit k{{m}};
     const vec4 boards{0.52f, 0.37f, 0.26f, 1}, seam{0.4f, 0.28f, 0.19f, 1}, felt{0.3f, 0.34f, 0.32f, 1},
         door{0.36f, 0.52f, 0.42f, 1};
-    k.box({0, 1.2f, 0}, {4, 2.4f, 4}, boards).shape(MeshKind::Wedge, {0, 3.0f, 0}, {4.6f, 1.2f, 4.7f}, felt);
+    k.box({0, 1.2f, 0}, {4, 2.4f, 4}, boards).shape(MeshKind::Wedge, {0, 2.4f + 0.51f, 0}, {4.0f, 1.02f, 4.0f}, boards);
+    pitchedRoof(k, {4.6f, 1.2f, 4.7f}, 2.4f, felt);
     for (int i = 0; i < 7; ++i) {
         const float t = -1.5f + 0.5f * static_cast<float>(i);
         k.box({t, 1.2f, 2.01f}, {0.04f, 2.4f, 0.02f}, seam).box({2.01f, 1.2f, t}, {0.02f, 2.4f, 0.04f}, seam);
@@ -294,6 +309,36 @@ void kennel(Model& m) {
         .box({0, 0.88f, 0.66f}, {0.5f, 0.14f, 0.03f}, kTrim);
 }
 
+// What shows over the fences: a neighbour's house (its walls take the renderer's colour, so one model
+// serves every house of the street) and a row of trees in the next garden. Plain, since they stand
+// 10 m and more beyond the fence.
+void neighbour(Model& m) {
+    Kit k{{m}};
+    Builder& b = k.b;
+    b.tinted(MeshKind::Box, Joint::Root, {0, 2.5f, 0}, {12, 5, 7})
+        .tinted(MeshKind::Wedge, Joint::Root, {0, 5.0f + 1.0f, 0}, {12, 2.0f, 7}, 1.0f);
+    pitchedRoof(k, {12.6f, 2.3f, 8.0f}, 4.85f, {0.45f, 0.3f, 0.28f, 1});
+    for (float x : {-4.0f, -1.3f, 1.3f, 4.0f})
+        for (float y : {1.5f, 3.6f}) {
+            if (x == -1.3f && y == 1.5f) {
+                k.box({x, 1.1f, 3.52f}, {1.0f, 2.1f, 0.05f}, {0.55f, 0.3f, 0.22f, 1});
+                continue;
+            }
+            k.box({x, y, 3.51f}, {1.2f, 1.1f, 0.04f}, kTrim).box({x, y, 3.53f}, {1.0f, 0.9f, 0.04f}, kGlass);
+        }
+}
+
+void treeline(Model& m) {
+    Kit k{{m}};
+    const std::array<vec4, 3> greens{vec4{0.28f, 0.55f, 0.24f, 1}, {0.34f, 0.62f, 0.27f, 1}, {0.24f, 0.48f, 0.22f, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const float x = -7.5f + 5.0f * static_cast<float>(i), h = 5.5f + static_cast<float>((i * 5) % 3);
+        k.shape(MeshKind::Cylinder, {x, h * 0.3f, 0}, {0.5f, h * 0.6f, 0.5f}, kBark)
+            .shape(MeshKind::Sphere, {x, h * 0.7f, static_cast<float>(i % 2) * 0.8f}, {4.2f, h * 0.6f, 4.2f},
+                   greens[static_cast<std::size_t>(i % 3)]);
+    }
+}
+
 }  // namespace
 
 void buildYardModels(const ModelAdder& add) {
@@ -311,6 +356,8 @@ void buildYardModels(const ModelAdder& add) {
     kennel(add("yard.kennel"));
     clothesline(add("yard.clothesline"));
     birdbath(add("yard.birdbath"));
+    neighbour(add("yard.neighbour"));
+    treeline(add("yard.treeline"));
 }
 
 }  // namespace wh
