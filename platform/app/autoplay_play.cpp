@@ -215,6 +215,8 @@ void Bot::drive(const Target& t) {
         step(2);
         return;
     }
+    // Its name is taken now: the frames a dodge runs may collect a coin and remove it.
+    const std::string name = t.item->name();
     if (t.item != target_) {
         target_ = t.item;
         targetSince_ = now;
@@ -222,7 +224,7 @@ void Bot::drive(const Target& t) {
         lastProgress_ = now;
         stuckCount_ = 0;
         placed_ = false;
-        if (options_.verbose) note("  " + std::to_string(int(now)) + "s target " + t.item->name());
+        if (options_.verbose) note("  " + std::to_string(int(now)) + "s target " + name);
     }
     const ObjectRef cat = seen_.cat;
     const glm::vec3 goal = t.item->position();
@@ -292,10 +294,10 @@ void Bot::drive(const Target& t) {
         dodgeUntil_ = now + kDodgeSeconds;
         lastProgress_ = now + kDodgeSeconds;
         bestDistance_ = 1e9;
-        if (options_.verbose) note("  stuck on " + t.item->name() + ", dodging");
+        if (options_.verbose) note("  stuck on " + name + ", dodging");
     }
     if (stuckCount_ >= kDodgesBeforeSkip || now - targetSince_ > kTargetSeconds) {
-        if (options_.verbose) note("  leaving " + t.item->name() + " for now");
+        if (options_.verbose) note("  leaving " + name + " for now");
         skipped_.emplace_back(t.item, now + kSkipSeconds);
         target_ = {};
         stick(glm::vec2(0.0f));

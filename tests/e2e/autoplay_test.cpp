@@ -53,8 +53,13 @@ TEST(Autoplay, WinsEveryLevelThroughTheScreenAndDressesTheCatWithWhatItBought) {
 #endif
     for (const char* seed : seeds) {
         SCOPED_TRACE(std::string("seed ") + seed);
-        const Result r = autoplay(std::string("--seed ") + seed);
-        EXPECT_EQ(r.status, 0) << r.out;
+        // The second run also says every target: the verbose notes must survive a coin that a dodge collects.
+        const bool verbose = std::string(seed) == "2";
+        const Result r = autoplay(std::string("--seed ") + seed + (verbose ? " --verbose" : ""));
+        EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+        if (verbose) {
+            EXPECT_NE(r.out.find("s target Coin"), std::string::npos);
+        }
         EXPECT_NE(r.out.find("| menu | Splash -> MyAds -> MainMenu |"), std::string::npos);
         for (const char* env : {"ENVIORMENT1", "ENVIORMENT2"})
             for (int level = 1; level <= 5; ++level)
