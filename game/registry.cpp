@@ -16,6 +16,7 @@
 #include "game/menus/FLAGSELECTION.h"
 #include "game/menus/GlassesSelection.h"
 #include "game/menus/LevelSelection.h"
+#include "game/menus/LoadingProgress.h"
 #include "game/menus/MainMenuScript.h"
 #include "game/menus/OwnerSelection.h"
 #include "game/menus/SettingsPanel.h"
@@ -63,6 +64,7 @@ void registerGameClasses() {
     wh::registerClass<MainMenuScript>("MainMenuScript");
     wh::registerClass<SettingsPanel>("SettingsPanel");
     wh::registerClass<LevelSelection>("LevelSelection");
+    wh::registerClass<LoadingProgress>("LoadingProgress");
 }
 
 }  // namespace game

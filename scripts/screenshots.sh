@@ -48,6 +48,7 @@ shot level-selection 300 MainMenu "${menu[@]}" 100:AdventureButton 200:LevelMode
 # Level 1 of each place, started from the level selection (the loading screen stays up 6 s).
 for env in 1 2; do
     level=("${menu[@]}" 100:AdventureButton 200:LevelModeButton "300:Env${env}Level1")
+    if [ "$env" = 1 ]; then shot loading 480 MainMenu "${level[@]}"; fi
     shot "level$env-objectives" 940 MainMenu "${level[@]}"
     shot "level$env-playing" 1020 MainMenu "${level[@]}" 940:ObjectiveOkButton
     shot "free-roam$env" 40 "FreeENVIORMENT$env" 3:ObjectiveOkButton

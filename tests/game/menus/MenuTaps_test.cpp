@@ -105,7 +105,10 @@ TEST_F(MenuTapsTest, LevelOneOfEachEnvironmentCanBeStartedFromAFreshInstall) {
     EXPECT_TRUE(shown("Loading"));
     EXPECT_EQ(getInt(keys::Enviorment2), 1);
     EXPECT_EQ(tap(kEnv1Level1), "Loading") << "the loading screen covers the menu while it is up";
-    e->runFor(6.1);
+    // Its bar fills over the wait: about half way after three of the six seconds.
+    e->runFor(3.0);
+    EXPECT_NEAR(e->find("LoadingBar")->getComponent<wh::Bar>()->normalizedValue(), 0.5f, 0.05f);
+    e->runFor(3.1);
     EXPECT_EQ(e->scenes().activeName(), "ENVIORMENT2");
     EXPECT_EQ(getInt(keys::UnlockEnviorment2), 0) << "nothing is written by the lock display";
 }
