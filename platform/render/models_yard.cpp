@@ -103,7 +103,7 @@ void house(Model& m) {
 // A garden shed of boards, 4 m by 4 m, with a felt roof, a braced door and a small window.
 void shed(Model& m) {
     Kit k{{m}};
-    const vec4 boards{0.52f, 0.37f, 0.26f, 1}, seam{0.4f, 0.28f, 0.19f, 1}, felt{0.3f, 0.34f, 0.32f, 1},
+    const vec4 boards{0.66f, 0.47f, 0.32f, 1}, seam{0.5f, 0.35f, 0.24f, 1}, felt{0.24f, 0.36f, 0.33f, 1},
         door{0.36f, 0.52f, 0.42f, 1};
     k.box({0, 1.2f, 0}, {4, 2.4f, 4}, boards).shape(MeshKind::Wedge, {0, 2.4f + 0.51f, 0}, {4.0f, 1.02f, 4.0f}, boards);
     pitchedRoof(k, {4.6f, 1.2f, 4.7f}, 2.4f, felt);
