@@ -44,12 +44,16 @@ void main() {
     float sun = max(dot(n, -uSunDir), 0.0);
     float sky = 0.75 + 0.25 * n.y;  // light from the sky above, less from the ground
     // Ground: broad patches a little lighter or darker, greener or yellower, by where they lie (on
-    // what faces up only, so a plane stood on its side stays even).
-    float vary = uVary * clamp(n.y * 4.0 - 3.0, 0.0, 1.0);
-    vec2 q = world.xz;
-    float patches = sin(q.x * 0.43 + 1.7 * sin(q.y * 0.29)) * sin(q.y * 0.37 + 1.3 * sin(q.x * 0.23));
-    float drift = sin((q.x - q.y) * 0.11 + 0.8 * sin(q.x * 0.07));
-    vec3 base = iColor.rgb * (1.0 + vary * 0.08 * patches) + vary * 0.035 * drift * vec3(0.9, 0.6, -0.5);
+    // what faces up only, so a plane stood on its side stays even). Behind a branch on the draw's own
+    // setting: the sines would cost every vertex of every other shape more than its light does.
+    vec3 base = iColor.rgb;
+    if (uVary > 0.5) {
+        float vary = clamp(n.y * 4.0 - 3.0, 0.0, 1.0);
+        vec2 q = world.xz;
+        float patches = sin(q.x * 0.43 + 1.7 * sin(q.y * 0.29)) * sin(q.y * 0.37 + 1.3 * sin(q.x * 0.23));
+        float drift = sin((q.x - q.y) * 0.11 + 0.8 * sin(q.x * 0.07));
+        base = base * (1.0 + vary * 0.08 * patches) + vary * 0.035 * drift * vec3(0.9, 0.6, -0.5);
+    }
     // Fog too is mixed in here: each pixel then only passes its colour on.
     float fog = clamp((distance(world.xyz, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     vColor = vec4(mix(base * (uAmbient * sky + uSunColor * sun), uFogColor, fog), iColor.a);
@@ -96,8 +100,11 @@ struct Chooser {
             if (halfPixels < kDropBelowPixels) return kCulled;
             if (halfPixels < kFarBelowPixels) return kind * kDetails + static_cast<std::size_t>(Detail::Far);
         }
-        // A broad, flat, level box at the ground's height is ground: drawn with a grid on top.
+        // A broad, flat, level box at the ground's height is ground: drawn with a grid on top. A plane
+        // keeps its grid only when it is as broad: on a small one the light is the same all over.
         const MeshKind mesh = static_cast<MeshKind>(kind);
+        if (mesh == MeshKind::Plane && std::max(sx, sz) < 8.0f)
+            return kind * kDetails + static_cast<std::size_t>(Detail::Far);
         if (mesh == MeshKind::Box && sx >= 8.0f && sz >= 8.0f && sy <= 0.25f * std::min(sx, sz) &&
             s.model[1].y >= 0.99f * sy && c.y + 0.5f * sy <= 0.5f)
             return ShapePass::kGroundMesh;
