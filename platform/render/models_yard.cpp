@@ -309,6 +309,20 @@ void kennel(Model& m) {
         .box({0, 0.88f, 0.66f}, {0.5f, 0.14f, 0.03f}, kTrim);
 }
 
+// A children's swing: two A-frames 3 m apart along X joined by a top bar, two seats on ropes.
+void swing(Model& m) {
+    Kit k{{m}};
+    const vec4 frame{0.35f, 0.55f, 0.75f, 1}, rope{0.85f, 0.8f, 0.65f, 1};
+    for (float x : {-1.5f, 1.5f})
+        for (float side : {-1.0f, 1.0f})
+            k.box({x, 1.05f, side * 0.42f}, {0.1f, 2.2f, 0.1f}, frame, {side * -21.0f, 0, 0});
+    k.box({0, 2.08f, 0}, {3.2f, 0.12f, 0.12f}, frame);
+    for (float x : {-0.75f, 0.75f}) {
+        for (float dx : {-0.22f, 0.22f}) k.box({x + dx, 1.3f, 0}, {0.025f, 1.55f, 0.025f}, rope);
+        k.box({x, 0.5f, 0}, {0.55f, 0.05f, 0.25f}, x < 0 ? vec4(0.92f, 0.3f, 0.25f, 1) : vec4(0.98f, 0.8f, 0.2f, 1));
+    }
+}
+
 // What shows over the fences: a neighbour's house (its walls take the renderer's colour, so one model
 // serves every house of the street) and a row of trees in the next garden. Plain, since they stand
 // 10 m and more beyond the fence.
@@ -356,6 +370,7 @@ void buildYardModels(const ModelAdder& add) {
     kennel(add("yard.kennel"));
     clothesline(add("yard.clothesline"));
     birdbath(add("yard.birdbath"));
+    swing(add("yard.swing"));
     neighbour(add("yard.neighbour"));
     treeline(add("yard.treeline"));
 }
