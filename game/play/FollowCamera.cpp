@@ -70,15 +70,17 @@ void FollowCamera::snap() {
 
 float FollowCamera::clearDistance(glm::vec3 from, glm::vec3 dir) const {
     // Neither the cat nor what its tongue drags along (an item following the cat) may push the camera
-    // about; a few such items at once is the most the tongue manages.
-    std::array<wh::ObjectRef, 4> ignore{target};
+    // about; a few such items at once is the most the tongue manages. Nor may water: it keeps the cat
+    // on the shore, but a camera looks out over it.
+    std::array<wh::ObjectRef, 8> ignore{target};
     std::size_t ignored = 1;
     std::optional<wh::RaycastHit> hit;
     for (;;) {
         hit = wh::physics().sphereCast(from, radius, dir, distance, std::span(ignore.data(), ignored));
         if (!hit) return distance;
         const wh::Ref<movescript> follower = movescript::of(hit->object);
-        if (!follower || follower->target != target || ignored == ignore.size()) break;
+        const bool passable = (follower && follower->target == target) || hit->object->compareTag("Water");
+        if (!passable || ignored == ignore.size()) break;
         ignore[ignored++] = hit->object;
     }
     // Never past what was met, however close: inside the cat is better than inside a wall.

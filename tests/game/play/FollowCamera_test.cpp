@@ -153,6 +153,19 @@ TEST_F(FollowCameraTest, AnItemTheTongueDragsAlongDoesNotPushTheCameraIn) {
     EXPECT_NEAR(camera().currentDistance(), camera().distance, 0.05f);
 }
 
+// Water keeps the cat on the shore with a collider, but the camera behind a cat on the shore looks
+// out over the pond instead of closing in on the cat's back.
+TEST_F(FollowCameraTest, WaterBehindTheCatDoesNotPushTheCameraIn) {
+    place({-20.0f, 0.0f, 20.0f}, 0.0f);
+    const wh::ObjectRef pond = wh::find("Crate");
+    pond->setPosition(cat->position() + glm::vec3(0.0f, 1.2f, -2.0f));
+    e->runFrames(2);
+    EXPECT_LT(camera().currentDistance(), 3.0f) << "a crate there pulls the camera in";
+    pond->setTag("Water");
+    e->runFor(2.0);
+    EXPECT_NEAR(camera().currentDistance(), camera().distance, 0.05f);
+}
+
 TEST_F(FollowCameraTest, SidewaysOrBackwardsTheCatSettlesOnAHeadingAndTheCameraHoldsStill) {
     struct Case {
         const char* stick;
