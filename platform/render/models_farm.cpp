@@ -243,14 +243,14 @@ void wheatPatch(Model& m) {
         const float z = -2.75f + 5.5f * static_cast<float>(r) / (rows - 1);
         for (int c = 0; c < pieces; ++c) {
             const int n = r * pieces + c;
-            const float h = 0.62f + 0.16f * jitter(n, 5), shade = 0.9f + 0.12f * jitter(n, 6);
+            const float h = 0.36f + 0.12f * jitter(n, 5), shade = 0.9f + 0.12f * jitter(n, 6);
             const float x = -2.5f + 5.0f * (static_cast<float>(c) + 0.5f) / pieces;
             p.box({x, h * 0.5f, z}, {5.0f / pieces + 0.02f, h, 0.36f}, {0.86f * shade, 0.68f * shade, 0.3f * shade, 1});
             for (int e = 0; e < ears / pieces; ++e) {
                 const int k = n * 8 + e;
                 const float ex = x - 5.0f / pieces * 0.5f + 5.0f / ears * (static_cast<float>(e) + 0.5f) +
                                  0.1f * (jitter(k, 7) - 0.5f);
-                const float eh = 0.18f + 0.14f * jitter(k, 8);
+                const float eh = 0.14f + 0.1f * jitter(k, 8);
                 p.add(MeshKind::Wedge, {ex, h + eh * 0.5f - 0.02f, z}, {0.44f, eh, 0.36f}, {0.97f, 0.84f, 0.42f, 1},
                       {0, e % 2 ? 90.0f : 0.0f, 0});
             }
@@ -261,7 +261,7 @@ void wheatPatch(Model& m) {
         for (int i = 0; i < 11; ++i) {
             const int k = 500 + i + (side > 0 ? 50 : 0);
             const float x = -2.3f + 4.6f * static_cast<float>(i) / 10.0f + 0.2f * (jitter(k, 9) - 0.5f);
-            const float h = 0.75f + 0.2f * jitter(k, 10), lean = 14.0f * (jitter(k, 11) - 0.5f);
+            const float h = 0.45f + 0.15f * jitter(k, 10), lean = 14.0f * (jitter(k, 11) - 0.5f);
             const float z = side * (2.75f + 0.24f);
             p.box({x, h * 0.5f, z}, {0.05f, h, 0.05f}, {0.8f, 0.66f, 0.3f, 1}, {side * 10.0f, 0, lean})
                 .box({x - std::sin(glm::radians(lean)) * h, h, z + side * 0.08f}, {0.08f, 0.2f, 0.08f},

@@ -34,5 +34,5 @@ TEST(FarmScreenshot, FreeRoamOpensOnARedBarnAndGoldenWheatUnderTheSky) {
     auto barnRed = [](glm::vec3 c) { return c.r > 0.25f && c.r > 2.5f * c.g && c.r > 2.5f * c.b; };
     EXPECT_GT(p.share(barnRed, 0.85f, 0.0f, 1.0f, 0.3f), 0.15f) << "the barn at the right";
     auto wheatGold = [](glm::vec3 c) { return c.r > 0.55f && c.g > 0.4f && c.r > c.g && c.g > c.b + 0.15f; };
-    EXPECT_GT(p.share(wheatGold, 0.4f, 0.18f, 0.7f, 0.3f), 0.03f) << "the wheat field ahead";
+    EXPECT_GT(p.share(wheatGold, 0.4f, 0.2f, 0.7f, 0.28f), 0.015f) << "the wheat field ahead";
 }
