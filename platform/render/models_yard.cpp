@@ -76,7 +76,7 @@ void house(Model& m) {
     k.box({dx, 1.3f, front + 0.02f}, {1.45f, 2.35f, 0.04f}, kTrim)
         .box({dx, 1.25f, front + 0.05f}, {1.1f, 2.1f, 0.05f}, door)
         .box({dx, 1.62f, front + 0.09f}, {0.7f, 0.5f, 0.03f}, kGlass)
-        .shape(MeshKind::Sphere, {dx + 0.38f, 1.2f, front + 0.1f}, {0.09f, 0.09f, 0.09f}, {0.95f, 0.8f, 0.3f, 1})
+        .box({dx + 0.38f, 1.2f, front + 0.1f}, {0.08f, 0.08f, 0.08f}, {0.95f, 0.8f, 0.3f, 1})
         .box({dx, 0.1f, front + 0.4f}, {1.9f, 0.2f, 0.8f}, kStone)
         .shape(MeshKind::Wedge, {dx, 2.78f, front + 0.45f}, {2.2f, 0.45f, 0.9f}, roof);
     for (float x : {-7.0f, -1.0f, 2.5f, 6.5f}) window(k, x, 1.55f, front, {1.3f, 1.2f}, shutters);
