@@ -1,6 +1,9 @@
 // The people's reaction to the cat: scream, freeze, and coming back, each reaction with its own person.
 #include "game/play/person_reaction.h"
 
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
 #include "game/state/AudioManagerScript.h"
 #include "platform/anim/anim.h"
 #include "platform/physics/physics.h"
@@ -17,7 +20,18 @@ void scream(bool boy) {
 
 void freeze(wh::ObjectRef person, wh::ObjectRef& owner) {
     owner = person;
-    person->getComponent<wh::Animator>()->setEnabled(false);
+    wh::Animator& anim = *person->getComponent<wh::Animator>();
+    // The drawer shows a person whose controller is off falling on their back, first turned to face
+    // the cat (degrees about the vertical, 0 when it is straight ahead), so they fall away from it.
+    if (anim.hasParameter("FallYaw")) {
+        float yaw = 0.0f;
+        if (const wh::ObjectRef cat = wh::findWithTag("Player")) {
+            const glm::vec3 d = glm::inverse(person->rotation()) * (cat->position() - person->position());
+            if (d.x * d.x + d.z * d.z > 1e-6f) yaw = glm::degrees(std::atan2(d.x, d.z));
+        }
+        anim.setFloat("FallYaw", yaw);
+    }
+    anim.setEnabled(false);
     person->getComponent<wh::BoxCollider>()->setEnabled(false);
 }
 

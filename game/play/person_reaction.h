@@ -10,7 +10,8 @@ namespace game::people {
 /// its list.
 void scream(bool boy);
 
-/// Freezes `person`: its animation controller and box collider off, and `owner` names it.
+/// Freezes `person`: its animation controller and box collider off, and `owner` names it. A
+/// controller with the float "FallYaw" is told where the cat ("Player") stands, for the fall.
 void freeze(wh::ObjectRef person, wh::ObjectRef& owner);
 
 /// The reaction routine for one person: 3 s of game time later its animation controller is back on

@@ -104,10 +104,12 @@ void catPose(std::string_view state, float t, float speed, Pose& p) {
     }
 }
 
-// A person knocked over backwards: arms up in a flinch, the fall (faster as it goes), a bump on the
-// ground, then lying on the back with the legs up and the head rolling, dazed. `t` runs on past 1.
-void personFall(Pose& p, float t) {
+// A person knocked over backwards, first turned `yaw` degrees to face what hit them: arms up in a flinch, the fall
+// (faster as it goes), a bump on the ground, then lying on the back with the legs up and the head rolling, dazed. `t`
+// runs on past 1.
+void personFall(Pose& p, float t, float yaw) {
     const float flinch = smooth(t / 0.12f);
+    at(p, Joint::Root).angles.y = yaw * flinch;
     const float u = clamp01((t - 0.12f) / 0.5f);
     const float down = u * u;
     const float bump = 5.0f * std::sin(3.14159265f * clamp01((t - 0.62f) / 0.2f));
@@ -121,10 +123,12 @@ void personFall(Pose& p, float t) {
     at(p, Joint::LegFR).angles.x = -35.0f * down;
 }
 
-// Getting up from lying on the back: sit up, shake the head, then rise onto the feet.
-void personGetUp(Pose& p, float t) {
+// Getting up from lying on the back: sit up, shake the head, then rise onto the feet, turning back
+// from `yaw` to where the person faced.
+void personGetUp(Pose& p, float t, float yaw) {
     const float sit = smooth(t / 0.35f);
     const float stand = smooth((t - 0.5f) / 0.5f);
+    at(p, Joint::Root).angles.y = yaw * (1.0f - stand);
     at(p, Joint::Root).angles.x = -90.0f * (1.0f - stand);
     at(p, Joint::Root).offset.y = 0.13f * (1.0f - stand);
     at(p, Joint::Body).angles.x = 90.0f * sit * (1.0f - stand);
@@ -143,9 +147,9 @@ void personPose(std::string_view state, float t, float speed, Pose& p) {
         at(p, Joint::ArmR).angles.z = 150.0f + 20.0f * std::sin(2.0f * kTau * t);
         at(p, Joint::Head).angles.z = 5.0f * std::sin(kTau * t);
     } else if (state == "Fall") {
-        personFall(p, t);
+        personFall(p, t, speed);
     } else if (state == "GetUp") {
-        personGetUp(p, clamp01(t));
+        personGetUp(p, clamp01(t), speed);
     } else if (state == "Walk") {
         const float a = std::sin(kTau * t) * (15.0f + 15.0f * clamp01(speed));
         at(p, Joint::LegFL).angles.x = a;

@@ -43,7 +43,8 @@ bool hasPose(Rig rig, std::string_view state);
 
 /// The pose of `rig` in `state`: `phase` is the state's normalised time (clip lengths since it was
 /// entered), `speed` the controller's forward speed times its playback speed (0 still, 1 a full
-/// walk, 2 a run); for a cat in the air ("Airborne") its upward speed in metres a second instead.
+/// walk, 2 a run); for a cat in the air ("Airborne") its upward speed in metres a second instead, and
+/// for a person's "Fall" and "GetUp" the turn (degrees) towards what knocked them over.
 void poseOf(Rig rig, std::string_view state, float phase, float speed, Pose& out);
 
 /// `a` towards `b` by `t` (0..1).

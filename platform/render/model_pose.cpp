@@ -28,6 +28,7 @@ PoseInput poseInput(const Engine& e, const ShapeRenderer& s, Rig rig) {
         // Timed from the moment the controller went off; one that never ran has long since fallen.
         in.state = "Fall";
         in.phase = a->offSince() < 0.0 ? 10.0f : static_cast<float>((e.time().time - a->offSince()) / kFallSeconds);
+        in.speed = a->getFloat("FallYaw");
         return in;
     }
     in.state = a->currentState();
@@ -37,6 +38,7 @@ PoseInput poseInput(const Engine& e, const ShapeRenderer& s, Rig rig) {
     else if (a->hasParameter(a->forwardParam))
         in.speed = a->getFloat(a->forwardParam);
     in.speed *= a->speed();
+    if (rig == Rig::Person && in.state == "GetUp") in.speed = a->getFloat("FallYaw");
     if (rig != Rig::Cat) return in;
     const SceneObject* parent = o.parent().get();
     const Animator* r = parent ? parent->getComponent<Animator>().get() : nullptr;

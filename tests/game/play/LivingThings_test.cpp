@@ -116,6 +116,18 @@ protected:
             wh::collectFrame(*e, f);
         }
     }
+    // The middle of what is drawn within `reach` metres (across the ground) of `at`, on the ground.
+    glm::vec3 drawnMiddle(glm::vec3 at, float reach) {
+        wh::DrawFrame f;
+        wh::collectFrame(*e, f);
+        glm::vec3 sum(0.0f);
+        int n = 0;
+        for (const wh::ShapeInstance& s : f.shapes) {
+            const glm::vec3 p(s.model[3]);
+            if (glm::length(glm::vec2(p.x - at.x, p.z - at.z)) < reach) sum += p, ++n;
+        }
+        return n ? glm::vec3(sum.x / n, at.y, sum.z / n) : at;
+    }
     // The highest point of what is drawn within `reach` metres (across the ground) of `at`.
     float drawnTop(glm::vec3 at, float reach) {
         wh::DrawFrame f;
@@ -182,31 +194,39 @@ TEST_F(LivingThingsTest, TheCheckerNamesTheFileAndObjectOfEachMissingModelOrStat
     EXPECT_EQ(p.size(), 7u) << ::testing::PrintToString(p);
 }
 
-// In free roam the cat walks into the boy: he falls and lies on the ground while his controller is off,
-// and stands again once it is back.
-TEST_F(LivingThingsTest, ABumpedPersonFallsLiesOnTheGroundAndGetsUp) {
-    ASSERT_TRUE(e->scenes().loadNow("FreeENVIORMENT1"));
-    e->runFrames(2);
-    const ObjectRef boy = wh::find("Boy");
-    ASSERT_TRUE(boy);
-    const glm::vec3 at = boy->position();
-    standBefore(boy, 1.5f);
-    const float standing = drawnTop(at, 0.6f);
-    EXPECT_GT(standing, 1.4f);
-    const wh::Ref<Animator> anim = boy->getComponent<Animator>();
-    ASSERT_TRUE(walkUntil([&] { return !anim->enabled(); }, 2.0));
-    standBefore(boy, 3.0f);  // the cat out of the way
-    runDrawing(0.05);
-    EXPECT_GT(drawnTop(at, 1.2f), 1.0f) << "a fall takes a moment";
-    runDrawing(1.2);
-    EXPECT_LT(drawnTop(at, 1.2f), 0.8f) << "lying on the ground";
-    runDrawing(1.9);  // the controller comes back 3 s after the bump and plays the getting up
-    EXPECT_TRUE(anim->enabled());
-    EXPECT_EQ(anim->currentState(), "GetUp");
-    runDrawing(1.6);
-    EXPECT_EQ(anim->currentState(), "Idle");
-    EXPECT_NEAR(drawnTop(at, 1.2f), standing, 0.1f);
-    EXPECT_EQ(gametest::warnings(), std::vector<std::string>{});
+// In free roam the cat walks into the boy, from in front of him and from behind: he falls away from
+// the cat and lies on the ground while his controller is off, and stands again once it is back.
+TEST_F(LivingThingsTest, ABumpedPersonFallsAwayFromTheCatLiesOnTheGroundAndGetsUp) {
+    for (const float side : {0.0f, 180.0f}) {
+        SCOPED_TRACE("the cat comes from " + std::to_string(side) + " degrees");
+        ASSERT_TRUE(e->scenes().loadNow("FreeENVIORMENT1"));
+        e->runFrames(2);
+        wh::Log::clear();
+        const ObjectRef boy = wh::find("Boy");
+        ASSERT_TRUE(boy);
+        const glm::vec3 at = boy->position();
+        standBefore(boy, 1.5f, side);
+        const float standing = drawnTop(at, 0.6f);
+        EXPECT_GT(standing, 1.4f);
+        const wh::Ref<Animator> anim = boy->getComponent<Animator>();
+        ASSERT_TRUE(walkUntil([&] { return !anim->enabled(); }, 2.0));
+        const glm::vec3 cat = this->cat()->position();
+        standBefore(boy, 3.0f, side);  // the cat out of the way
+        runDrawing(0.05);
+        EXPECT_GT(drawnTop(at, 1.2f), 1.0f) << "a fall takes a moment";
+        runDrawing(1.2);
+        EXPECT_LT(drawnTop(at, 1.2f), 0.8f) << "lying on the ground";
+        glm::vec3 away = at - cat;
+        away.y = 0.0f;
+        EXPECT_GT(glm::dot(drawnMiddle(at, 1.2f) - at, glm::normalize(away)), 0.3f) << "away from the cat";
+        runDrawing(1.9);  // the controller comes back 3 s after the bump and plays the getting up
+        EXPECT_TRUE(anim->enabled());
+        EXPECT_EQ(anim->currentState(), "GetUp");
+        runDrawing(1.6);
+        EXPECT_EQ(anim->currentState(), "Idle");
+        EXPECT_NEAR(drawnTop(at, 1.2f), standing, 0.1f);
+        EXPECT_EQ(gametest::warnings(), std::vector<std::string>{});
+    }
 }
 
 // The animals of a level potter about near where they live, their legs in gait while they go.
