@@ -1,5 +1,5 @@
-// The UI: every quad of the frame, back to front, in batches of one kind (rounded shapes cut out per
-// pixel, icons, glyphs), each kind with the shortest program it can have. A quad joins the latest batch
+// The UI: every quad of the frame, back to front, in batches of one kind (shapes and icons from one
+// atlas, glyphs from the font), each kind with the shortest program it can have. A quad joins the latest batch
 // of its kind when nothing drawn since overlaps it, so the picture is the same as drawing them in order
 // and a HUD takes a few draw calls rather than one per change of kind.
 #pragma once
@@ -13,8 +13,8 @@
 
 namespace wh::gl {
 
-/// A batch of UI quads of one kind (0 shapes, 1 icons, 2 glyphs): `count` of them from `first` in
-/// drawing order.
+/// A batch of UI quads of one kind (0 shapes and icons, 1 glyphs): `count` of them (once drawn, of the
+/// pieces they are cut into) from `first` in drawing order.
 struct UiBatch {
     int kind = 0;
     glm::vec4 bounds{0.0f};  ///< x0, y0, x1, y1 in pixels, of every quad in it
@@ -34,11 +34,9 @@ private:
     struct Vertex {
         glm::vec2 pos, uv;
         std::uint8_t color[4];
-        glm::vec2 local, size;
-        glm::vec4 params;  // radius, mode (0 shape, 1 icon, 2 glyph), shade
     };
-    GLuint programs_[3] = {};  // shapes, icons, glyphs
-    GLint uScreen_[3] = {-1, -1, -1};
+    GLuint programs_[2] = {};  // the atlas (shapes and icons), glyphs
+    GLint uScreen_[2] = {-1, -1};
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, icons_ = 0, font_ = 0;
     std::size_t quadCapacity_ = 0;
     std::vector<Vertex> staging_;

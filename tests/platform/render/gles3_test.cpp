@@ -100,17 +100,17 @@ TEST(UiBatches, QuadsOfOneKindShareABatchUnlessAnotherKindLiesBetween) {
     gl::batchUi({quad(0, 0, 0), quad(2, 2, 2), quad(100, 0, 0), quad(102, 2, 2)}, batches, of);
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0].kind, 0);
-    EXPECT_EQ(batches[1].kind, 2);
+    EXPECT_EQ(batches[1].kind, 1);
     EXPECT_EQ(of, (std::vector<std::uint32_t>{0, 1, 0, 1}));
     // A shape over a label must stay over it: it cannot join the shape under the label.
     gl::batchUi({quad(0, 0, 0), quad(2, 2, 2), quad(4, 4, 0)}, batches, of);
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_EQ(of, (std::vector<std::uint32_t>{0, 1, 2}));
-    // Within a batch the quads keep their order.
-    gl::batchUi({quad(0, 0, 1), quad(50, 0, 2), quad(5, 5, 1)}, batches, of);
+    // Shapes and icons come from one atlas: an icon on a shape is drawn with it, in order.
+    gl::batchUi({quad(0, 0, 0), quad(2, 2, 1), quad(50, 0, 2), quad(5, 5, 0)}, batches, of);
     ASSERT_EQ(batches.size(), 2u);
-    EXPECT_EQ(batches[0].count, 2u);
-    EXPECT_EQ(of, (std::vector<std::uint32_t>{0, 1, 0}));
+    EXPECT_EQ(batches[0].count, 3u);
+    EXPECT_EQ(of, (std::vector<std::uint32_t>{0, 0, 1, 0}));
 }
 
 TEST_F(Gles3, TheSkyIsBlueAboveTheHorizonAndTheSunShowsWhereItIs) {
