@@ -219,6 +219,12 @@ void pond(Model& m) {
     p.add(MeshKind::Cone, {-1.8f, 0.12f, 1.3f}, {0.18f, 0.14f, 0.18f}, {0.97f, 0.6f, 0.75f, 1});
     for (const vec3 at : {vec3(3.9f, 0, -1.4f), vec3(-4.2f, 0, -0.6f), vec3(0.8f, 0, -3.0f)})
         p.box(at + vec3(0, 0.1f, 0), {0.7f, 0.3f, 0.5f}, kStone, {20, 35.0f * at.x, 10});
+    // A duck house on its raft, out on the water.
+    const vec3 raft{2.4f, 0, 0.5f};
+    p.box(raft + vec3(0, 0.08f, 0), {1.0f, 0.08f, 0.9f}, kRail)
+        .box(raft + vec3(0, 0.35f, 0), {0.65f, 0.46f, 0.55f}, {0.92f, 0.86f, 0.7f, 1})
+        .add(MeshKind::Wedge, raft + vec3(0, 0.72f, 0), {0.8f, 0.3f, 0.7f}, {0.66f, 0.22f, 0.16f, 1})
+        .box(raft + vec3(0, 0.28f, -0.28f), {0.24f, 0.26f, 0.02f}, {0.2f, 0.14f, 0.1f, 1});
     // Reeds and bulrushes along the back (+Z) shore.
     for (int i = 0; i < 22; ++i) {
         const float a = glm::radians(20.0f + 140.0f * static_cast<float>(i) / 21.0f + 6.0f * jitter(i, 1));
