@@ -244,7 +244,7 @@ void pond(Model& m) {
 void wheatPatch(Model& m) {
     Parts p{Builder{m}};
     p.box({0, 0.01f, 0}, {5.2f, 0.02f, 6.2f}, {0.5f, 0.38f, 0.24f, 1});
-    constexpr int rows = 12, pieces = 3, ears = 12;
+    constexpr int rows = 11, pieces = 3, ears = 9;
     for (int r = 0; r < rows; ++r) {
         const float z = -2.75f + 5.5f * static_cast<float>(r) / (rows - 1);
         for (int c = 0; c < pieces; ++c) {
@@ -264,9 +264,9 @@ void wheatPatch(Model& m) {
     }
     // Loose stalks with their ears along both long edges, so the field's edge is not a wall.
     for (const float side : {-1.0f, 1.0f})
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < 8; ++i) {
             const int k = 500 + i + (side > 0 ? 50 : 0);
-            const float x = -2.3f + 4.6f * static_cast<float>(i) / 10.0f + 0.2f * (jitter(k, 9) - 0.5f);
+            const float x = -2.3f + 4.6f * static_cast<float>(i) / 7.0f + 0.2f * (jitter(k, 9) - 0.5f);
             const float h = 0.45f + 0.15f * jitter(k, 10), lean = 14.0f * (jitter(k, 11) - 0.5f);
             const float z = side * (2.75f + 0.24f);
             p.box({x, h * 0.5f, z}, {0.05f, h, 0.05f}, {0.8f, 0.66f, 0.3f, 1}, {side * 10.0f, 0, lean})
