@@ -207,8 +207,7 @@ void tree(Model& m) {
     m.shadowRadius = 1.6f;
     b.part(MeshKind::Cylinder, Joint::Root, {0, 1.2f, 0}, {0.45f, 2.4f, 0.45f}, {0.5f, 0.33f, 0.2f, 1})
         .part(MeshKind::Sphere, Joint::Root, {0, 3.3f, 0}, {2.8f, 2.4f, 2.8f}, kLeaf)
-        .part(MeshKind::Sphere, Joint::Root, {0.7f, 3.9f, -0.4f}, {1.8f, 1.6f, 1.8f}, kLeafLight)
-        .part(MeshKind::Sphere, Joint::Root, {-0.8f, 2.9f, 0.3f}, {1.6f, 1.4f, 1.6f}, {0.35f, 0.72f, 0.3f, 1});
+        .part(MeshKind::Sphere, Joint::Root, {0.6f, 3.9f, -0.5f}, {1.9f, 1.6f, 1.9f}, kLeafLight);
 }
 
 // A flower bed: a border, soil, and blooms in five colours.
@@ -244,8 +243,10 @@ void bush(Model& m) {
     m.shadowRadius = 0.8f;
     b.part(MeshKind::Sphere, Joint::Root, {0, 0.5f, 0}, {1.4f, 1.0f, 1.2f}, {0.3f, 0.62f, 0.28f, 1})
         .part(MeshKind::Sphere, Joint::Root, {0.5f, 0.45f, 0.1f}, {0.9f, 0.8f, 0.9f}, kLeafLight)
-        .part(MeshKind::Sphere, Joint::Root, {-0.4f, 0.8f, -0.1f}, {0.16f, 0.16f, 0.16f}, {1.0f, 0.4f, 0.5f, 1})
-        .part(MeshKind::Sphere, Joint::Root, {0.3f, 0.9f, -0.35f}, {0.16f, 0.16f, 0.16f}, {1.0f, 0.85f, 0.3f, 1});
+        .part(MeshKind::Box, Joint::Root, {-0.4f, 0.8f, -0.1f}, {0.14f, 0.14f, 0.14f}, {1.0f, 0.4f, 0.5f, 1},
+              {0, 45, 45})
+        .part(MeshKind::Box, Joint::Root, {0.3f, 0.9f, -0.35f}, {0.14f, 0.14f, 0.14f}, {1.0f, 0.85f, 0.3f, 1},
+              {0, 45, 45});
 }
 
 // A path of round stepping stones leading towards -Z from the origin.
@@ -267,9 +268,10 @@ void signboard(Model& m) {
     for (float x : {-5.0f, 5.0f}) {
         b.part(MeshKind::Cylinder, Joint::Root, {x, 3.9f, 1.2f}, {0.35f, 7.8f, 0.35f}, kWood);
         b.part(MeshKind::Sphere, Joint::Root, {x, 0.35f, 0.6f}, {1.3f, 0.7f, 0.9f}, kLeaf)
-            .part(MeshKind::Sphere, Joint::Root, {x + 0.3f, 0.6f, 0.25f}, {0.25f, 0.22f, 0.22f}, {1.0f, 0.4f, 0.5f, 1})
-            .part(MeshKind::Sphere, Joint::Root, {x - 0.35f, 0.55f, 0.3f}, {0.25f, 0.22f, 0.22f},
-                  {1.0f, 0.85f, 0.3f, 1});
+            .part(MeshKind::Box, Joint::Root, {x + 0.3f, 0.6f, 0.25f}, {0.2f, 0.2f, 0.2f}, {1.0f, 0.4f, 0.5f, 1},
+                  {0, 45, 45})
+            .part(MeshKind::Box, Joint::Root, {x - 0.35f, 0.55f, 0.3f}, {0.2f, 0.2f, 0.2f}, {1.0f, 0.85f, 0.3f, 1},
+                  {0, 45, 45});
     }
     box(b, {0, midY, 0.25f}, {11.1f, 5.1f, 0.25f}, kWood, lean);
     box(b, {0, midY, 0.1f}, {10.6f, 4.6f, 0.1f}, {0.62f, 0.86f, 1.0f, 1}, lean);
