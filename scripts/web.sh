@@ -172,10 +172,16 @@ wh_web_deps() {
   echo "$prefix"
 }
 
-# wh_web_build DIR -> configures (once) and builds the web program into DIR.
+# wh_web_build DIR [TARGET...] -> configures and builds the page's program (whiskers.js, .wasm, .data)
+# into DIR, or the targets named (whiskers_node: the same program for node's headless runs).
+# -O2 rather than -O3: the frame's time is in the drawing, and the link takes about 40% less time.
 wh_web_build() {
   local dir=$1 prefix
+  shift
+  local targets=("$@")
+  [ ${#targets[@]} -gt 0 ] || targets=(whiskers)
   prefix=$(wh_web_deps) || return 1
-  emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWH_WEB_PREFIX="$prefix" >/dev/null
-  cmake --build "$dir"
+  emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DWH_WEB_PREFIX="$prefix" >/dev/null
+  cmake --build "$dir" --target "${targets[@]}"
 }

@@ -7,8 +7,10 @@ const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 export { pause };
 
 export class Game {
-  constructor(page) {
+  /** `checked`: the page logs every line (?verbose), so each tap is checked by the game's own line. */
+  constructor(page, { checked = true } = {}) {
     this.page = page;
+    this.checked = checked;
   }
 
   /** The game's answer to `question` (see platform/web/probe.cpp), parsed. */
@@ -50,6 +52,7 @@ export class Game {
     const at = await this.whereToTap(name);
     const from = this.page.lines.length;
     await this.page.tap(at.x, at.y);
+    if (!this.checked) return null;
     const line = await this.page.waitForLine(/^touch \d+ up /, { from, ms: 5000 });
     if (!line.endsWith(`-> ${name}`)) throw new Error(`a finger on ${name} reached something else: ${line}`);
     return line;
@@ -60,7 +63,8 @@ export class Game {
     for (const b of ["PlayButton", "AdventureButton", "LevelModeButton"]) await this.tapOn(b);
     const from = this.page.lines.length;
     await this.tapOn("Env1Level1");
-    await this.page.waitForLine("Enviorment1 level 1", { from, ms: 30000 });
+    if (this.checked) await this.page.waitForLine("Enviorment1 level 1", { from, ms: 30000 });
+    else await this.whereToTap("ObjectiveOkButton", 30000);
   }
 
   /** A thumb on the on-screen stick, where the game shows it. */
