@@ -2,10 +2,11 @@
 // (so a phone on the same network can open it). Only the files of that folder are served.
 //   node scripts/serve.mjs DIR [--port N] [--lan]
 import { createServer } from "node:http";
-import { createReadStream, statSync } from "node:fs";
+import { createReadStream, readFileSync, statSync } from "node:fs";
 import { networkInterfaces } from "node:os";
 import { extname, join, resolve, sep } from "node:path";
 import { pathToFileURL } from "node:url";
+import { gzipSync } from "node:zlib";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -16,6 +17,16 @@ const TYPES = {
   ".json": "application/json",
 };
 const FILES = new Set(Object.keys(TYPES));
+// A phone on the local network fetches the page's 5 MB as about 2: each file is gzipped once (again
+// when it changes) and sent so to browsers that accept it.
+const gzipped = new Map();  // path -> { mtimeMs, size, body }
+function gzipOf(file, st) {
+  const hit = gzipped.get(file);
+  if (hit && hit.mtimeMs === st.mtimeMs && hit.size === st.size) return hit.body;
+  const body = gzipSync(readFileSync(file), { level: 6 });
+  gzipped.set(file, { mtimeMs: st.mtimeMs, size: st.size, body });
+  return body;
+}
 
 /** Starts serving `dir`; resolves to the listening server. Port 0 picks a free one. */
 export function serve(dir, { port = 8017, host = "127.0.0.1" } = {}) {
@@ -35,16 +46,28 @@ export function serve(dir, { port = 8017, host = "127.0.0.1" } = {}) {
       res.writeHead(404).end();
       return;
     }
-    let size;
+    let st;
     try {
-      const st = statSync(file);
+      st = statSync(file);
       if (!st.isFile()) throw new Error("not a file");
-      size = st.size;
     } catch {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { "Content-Type": TYPES[extname(file)], "Content-Length": size, "Cache-Control": "no-cache" });
+    const headers = { "Content-Type": TYPES[extname(file)], "Cache-Control": "no-cache", Vary: "Accept-Encoding" };
+    if (/\bgzip\b/.test(req.headers["accept-encoding"] ?? "")) {
+      let body;
+      try {
+        body = gzipOf(file, st);
+      } catch {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { ...headers, "Content-Encoding": "gzip", "Content-Length": body.length });
+      res.end(req.method === "HEAD" ? undefined : body);
+      return;
+    }
+    res.writeHead(200, { ...headers, "Content-Length": st.size });
     if (req.method === "HEAD") res.end();
     else createReadStream(file).pipe(res);
   });
@@ -54,7 +77,7 @@ export function serve(dir, { port = 8017, host = "127.0.0.1" } = {}) {
   });
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
   const args = process.argv.slice(2);
   const dir = args.find((a, i) => !a.startsWith("--") && args[i - 1] !== "--port");
   const portAt = args.indexOf("--port");
