@@ -151,8 +151,8 @@ std::unique_ptr<Renderer> makeGles3Renderer(std::string& error);
 void collectScene(const Engine& e, DrawFrame& out);
 
 /// Appends the UI of the engine's UI service to `out.ui` and `out.texts`, back to front in the order
-/// the hit test reads as top-most last: world canvases (farther first), then screen canvases by sortOrder,
-/// each in document order. Every quad sits where screenQuad puts its element.
+/// the hit test reads as top-most last: world canvases (farther first), the indicator markers, then screen
+/// canvases by sortOrder, each in document order. Every quad sits where screenQuad puts its element.
 void collectUi(const Engine& e, DrawFrame& out);
 
 /// `out.clear()`, collectScene, then collectUi.

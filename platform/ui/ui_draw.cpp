@@ -210,14 +210,23 @@ void collectUi(const Engine& e, DrawFrame& out) {
     const float minFont = 14.0f * screenH / 720.0f;
     float textScale = 1.0f;
     if (const SettingsService* s = e.system<SettingsService>(); s && s->current().largeText) textScale = 1.25f;
-    for (const CanvasEntry& c : canvases) drawTree(out, *ui, *c.object, true, minFont, textScale);
+    // Markers point at things in the world, so they lie over the world's canvases and under the screen's:
+    // a panel or a button in front of a marker covers it.
+    bool markersDrawn = false;
+    for (const CanvasEntry& c : canvases) {
+        if (!c.world && !markersDrawn) {
+            collectIndicators(e, out);
+            markersDrawn = true;
+        }
+        drawTree(out, *ui, *c.object, true, minFont, textScale);
+    }
+    if (!markersDrawn) collectIndicators(e, out);
 }
 
 void collectFrame(const Engine& e, DrawFrame& out) {
     out.clear();
     collectScene(e, out);
     collectUi(e, out);
-    collectIndicators(e, out);
 }
 
 }  // namespace wh

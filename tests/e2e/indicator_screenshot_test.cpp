@@ -44,4 +44,25 @@ TEST(IndicatorScreenshot, ItemsOutOfViewAreMarkedAtTheScreenEdge) {
     fs::remove_all(dir);
 }
 
+TEST(IndicatorScreenshot, ThePanelCoversTheMarkersBehindIt) {
+    const fs::path dir = fs::temp_directory_path() / ("whiskers-indicators-panel-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        wh::Prefs store((dir / "prefs.db").string());
+        store.setInt("Enviorment1", 1);
+    }
+    // The level opens on its objective panel, in the middle of the screen, over the marked items.
+    const fs::path out = dir / "panel.png";
+    const auto [status, said] = whtest::runWhiskers("screenshot --scene ENVIORMENT1 --frames 2 --prefs " +
+                                                    (dir / "prefs.db").string() + " --out " + out.string());
+    ASSERT_EQ(status, 0) << said;
+    const whtest::Picture pic = whtest::Picture::load(out.string());
+    ASSERT_FALSE(pic.empty()) << said;
+    EXPECT_LT(pic.share(markerYellow, 0.24f, 0.2f, 0.76f, 0.8f), 0.0005f) << "a marker shows through the panel";
+    // The markers are still there, beside it.
+    EXPECT_GT(pic.share(markerYellow, 0.8f, 0.1f, 1.0f, 0.9f), 0.005f);
+    fs::remove_all(dir);
+}
+
 }  // namespace
