@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/registry.h"
@@ -31,18 +32,29 @@ namespace {
 constexpr int kFrames = 200;
 
 struct Scene {
+    const char* label;
     const char* name;
+    int level;          // the level the store asks the scene for (0: the scene does not read one)
     const char* input;  // what a player does before and while the frames are timed
 };
 
 // 150 degrees a second of camera turn: 200 frames at 1/60 s see all round.
 constexpr const char* kPlayAndLookAround =
     R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}, {"frame": 40, "axis": "LookHorizontal", "value": 1}]})";
-const Scene kScenes[] = {{"ENVIORMENT1", kPlayAndLookAround},
-                         {"ENVIORMENT2", kPlayAndLookAround},
-                         {"FreeENVIORMENT1", kPlayAndLookAround},
-                         {"FreeENVIORMENT2", kPlayAndLookAround},
-                         {"MainMenu", R"({"events": []})"}};
+// Every level of both places, as the level selection opens them: each level brings its own items.
+const Scene kScenes[] = {{"ENVIORMENT1-1", "ENVIORMENT1", 1, kPlayAndLookAround},
+                         {"ENVIORMENT1-2", "ENVIORMENT1", 2, kPlayAndLookAround},
+                         {"ENVIORMENT1-3", "ENVIORMENT1", 3, kPlayAndLookAround},
+                         {"ENVIORMENT1-4", "ENVIORMENT1", 4, kPlayAndLookAround},
+                         {"ENVIORMENT1-5", "ENVIORMENT1", 5, kPlayAndLookAround},
+                         {"ENVIORMENT2-1", "ENVIORMENT2", 1, kPlayAndLookAround},
+                         {"ENVIORMENT2-2", "ENVIORMENT2", 2, kPlayAndLookAround},
+                         {"ENVIORMENT2-3", "ENVIORMENT2", 3, kPlayAndLookAround},
+                         {"ENVIORMENT2-4", "ENVIORMENT2", 4, kPlayAndLookAround},
+                         {"ENVIORMENT2-5", "ENVIORMENT2", 5, kPlayAndLookAround},
+                         {"FreeENVIORMENT1", "FreeENVIORMENT1", 0, kPlayAndLookAround},
+                         {"FreeENVIORMENT2", "FreeENVIORMENT2", 0, kPlayAndLookAround},
+                         {"MainMenu", "MainMenu", 0, R"({"events": []})"}};
 
 struct Figures {
     std::vector<double> ms;
@@ -87,6 +99,8 @@ void BM_Draw(benchmark::State& state, std::size_t which) {
     }
     wh::Engine e;
     wh::installServices(e);
+    if (scene.level > 0)
+        wh::prefs(e).setInt(std::string_view(scene.name) == "ENVIORMENT1" ? "Enviorment1" : "Enviorment2", scene.level);
     wh::RunOptions run;
     run.scene = scene.name;
     run.width = 1280;
@@ -141,7 +155,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     game::registerGameClasses();
     for (std::size_t i = 0; i < std::size(kScenes); ++i)
-        benchmark::RegisterBenchmark((std::string("BM_Draw/") + kScenes[i].name).c_str(), BM_Draw, i)
+        benchmark::RegisterBenchmark((std::string("BM_Draw/") + kScenes[i].label).c_str(), BM_Draw, i)
             ->Iterations(kFrames)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
@@ -156,7 +170,7 @@ int main(int argc, char** argv) {
         std::printf(
             "  %-16s median %5.2f  p95 %5.2f  (collect %4.2f, processor %5.2f)  %2d draw calls  %6lld triangles "
             "(median)\n",
-            kScenes[i].name, percentile(f.ms, 0.5), percentile(f.ms, 0.95), percentile(f.collectMs, 0.5), f.cpuMs,
+            kScenes[i].label, percentile(f.ms, 0.5), percentile(f.ms, 0.95), percentile(f.collectMs, 0.5), f.cpuMs,
             f.maxDrawCalls, percentile(f.triangles, 0.5));
     }
     std::fflush(stdout);

@@ -1,17 +1,19 @@
 // The draw-call budget of every shipped scene: each is played as a person would (the objective panel
 // open, then closed and the camera turned all the way round; the menu's screens reached by taps) and
-// drawn with the OpenGL ES 3 renderer offscreen at 1280x720 every few frames, and no frame may take 50
-// draw calls or more (phones pay for each). Time is for bench/render_bench, not for tests.
+// drawn with the OpenGL ES 3 renderer offscreen at 1280x720 every few frames (every level of both places), and no frame
+// may take 50 draw calls or more (phones pay for each). Time is for bench/render_bench, not for tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/registry.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/frame.h"
 
 namespace {
@@ -20,7 +22,8 @@ constexpr int kBudget = 50;
 struct Case {
     const char* scene;
     const char* input;
-    int frames;  // drawn every tenth of them, from the second
+    int frames;     // drawn every tenth of them, from the second
+    int level = 1;  // the level a level scene is opened at, as the level selection stores it
 };
 
 // 150 degrees a second of camera turn: 240 frames at 1/60 s see all round.
@@ -29,13 +32,21 @@ constexpr const char* kLookAround =
 
 const Case kCases[] = {
     {"ENVIORMENT1", R"({"events": []})", 12},  // on its objective panel
-    {"ENVIORMENT1", kLookAround, 270},
+    {"ENVIORMENT1", kLookAround, 270, 1},
+    {"ENVIORMENT1", kLookAround, 270, 2},
+    {"ENVIORMENT1", kLookAround, 270, 3},
+    {"ENVIORMENT1", kLookAround, 270, 4},
+    {"ENVIORMENT1", kLookAround, 270, 5},
     // The settings panel over the pause panel over the HUD: the most UI a level shows at once.
     {"ENVIORMENT1", R"({"events": [{"frame": 3, "tapOn": "ObjectiveOkButton"}, {"frame": 30, "tapOn": "PauseButton"},
                                    {"frame": 60, "tapOn": "PauseSettingsButton"}]})",
      100},
     {"ENVIORMENT2", R"({"events": []})", 12},
-    {"ENVIORMENT2", kLookAround, 270},
+    {"ENVIORMENT2", kLookAround, 270, 1},
+    {"ENVIORMENT2", kLookAround, 270, 2},
+    {"ENVIORMENT2", kLookAround, 270, 3},
+    {"ENVIORMENT2", kLookAround, 270, 4},
+    {"ENVIORMENT2", kLookAround, 270, 5},
     {"FreeENVIORMENT1", kLookAround, 270},
     {"FreeENVIORMENT2", kLookAround, 270},
     {"MainMenu", R"({"events": [{"frame": 5, "tapOn": "PlayButton"}, {"frame": 100, "tapOn": "AnimalsButton"}]})", 200},
@@ -64,6 +75,10 @@ TEST_P(RenderBudget, EveryFrameTakesFewerThanFiftyDrawCalls) {
     ASSERT_TRUE(renderer) << "no offscreen OpenGL ES 3 context: " << error;
     wh::Engine e;
     wh::installServices(e);
+    // Each level brings its own items; a level scene opened with no level stored shows none of them.
+    const std::string_view scene = c.scene;
+    if (scene == "ENVIORMENT1" || scene == "ENVIORMENT2")
+        wh::prefs(e).setInt(scene == "ENVIORMENT1" ? "Enviorment1" : "Enviorment2", c.level);
     wh::RunOptions run;
     run.scene = c.scene;
     run.width = 1280;
