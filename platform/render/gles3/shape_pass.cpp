@@ -1,5 +1,5 @@
 // Instanced shapes: each frame the shapes in view are sorted by mesh, detail and blend into one stream
-// buffer, and each non-empty bin is one draw call.
+// buffer, and each non-empty bin is one draw call. The still opaque ones come from the bake instead.
 #include "platform/render/gles3/shape_pass.h"
 
 #include <algorithm>
@@ -72,6 +72,28 @@ void main() {
 
 bool transparent(const ShapeInstance& s) { return s.color.a < 0.999f; }
 
+std::size_t kindOf(const ShapeInstance& s) {
+    return static_cast<std::size_t>(s.mesh) < kKinds ? static_cast<std::size_t>(s.mesh) : 0;
+}
+
+// A broad, flat, level box at the ground's height is ground: drawn with a grid on top.
+bool groundSlab(const ShapeInstance& s, float sx, float sy, float sz) {
+    return static_cast<MeshKind>(kindOf(s)) == MeshKind::Box && sx >= 8.0f && sz >= 8.0f &&
+           sy <= 0.25f * std::min(sx, sz) && s.model[1].y >= 0.99f * sy && s.model[3].y + 0.5f * sy <= 0.5f;
+}
+
+// What may be drawn from the bake: opaque shapes lit as the rest (the ground and planes vary their
+// colour by a setting of their own draw).
+bool bakeable(const ShapeInstance& s) {
+    if (transparent(s) || static_cast<MeshKind>(kindOf(s)) == MeshKind::Plane) return false;
+    return !groundSlab(s, glm::length(glm::vec3(s.model[0])), glm::length(glm::vec3(s.model[1])),
+                       glm::length(glm::vec3(s.model[2])));
+}
+
+bool same(const ShapeInstance& a, const ShapeInstance& b) {
+    return a.mesh == b.mesh && a.model == b.model && a.color == b.color;
+}
+
 // The view's six planes (inward normals, unit length) from its view-projection.
 std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& vp) {
     const glm::vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]), r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]),
@@ -87,7 +109,7 @@ struct Chooser {
     glm::vec4 depthRow;   // clip w: the distance in front of the camera
     float pixelsPerUnit;  // at distance 1
     std::size_t operator()(const ShapeInstance& s) const {
-        const std::size_t kind = static_cast<std::size_t>(s.mesh) < kKinds ? static_cast<std::size_t>(s.mesh) : 0;
+        const std::size_t kind = kindOf(s);
         const glm::vec3 c(s.model[3]);
         const float sx = glm::length(glm::vec3(s.model[0])), sy = glm::length(glm::vec3(s.model[1])),
                     sz = glm::length(glm::vec3(s.model[2]));
@@ -100,14 +122,10 @@ struct Chooser {
             if (halfPixels < kDropBelowPixels) return kCulled;
             if (halfPixels < kFarBelowPixels) return kind * kDetails + static_cast<std::size_t>(Detail::Far);
         }
-        // A broad, flat, level box at the ground's height is ground: drawn with a grid on top. A plane
-        // keeps its grid only when it is as broad: on a small one the light is the same all over.
-        const MeshKind mesh = static_cast<MeshKind>(kind);
-        if (mesh == MeshKind::Plane && std::max(sx, sz) < 8.0f)
+        // A plane keeps its grid only when it is broad: on a small one the light is the same all over.
+        if (static_cast<MeshKind>(kind) == MeshKind::Plane && std::max(sx, sz) < 8.0f)
             return kind * kDetails + static_cast<std::size_t>(Detail::Far);
-        if (mesh == MeshKind::Box && sx >= 8.0f && sz >= 8.0f && sy <= 0.25f * std::min(sx, sz) &&
-            s.model[1].y >= 0.99f * sy && c.y + 0.5f * sy <= 0.5f)
-            return ShapePass::kGroundMesh;
+        if (groundSlab(s, sx, sy, sz)) return ShapePass::kGroundMesh;
         return kind * kDetails;
     }
 };
@@ -153,6 +171,24 @@ bool ShapePass::init(std::string& error) {
             glVertexAttribDivisor(a, 1);
         }
     }
+    for (std::size_t d = 0; d < kDetails; ++d)
+        for (std::size_t k = 0; k < kKinds; ++k)
+            unitMeshes_[d][k] = buildMesh(static_cast<MeshKind>(k), static_cast<Detail>(d));
+    glGenVertexArrays(1, &bakeVao_);
+    glGenBuffers(1, &bakeVbo_);
+    glGenBuffers(1, &bakeIbo_);
+    glBindVertexArray(bakeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, bakeVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, normal)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bakeIbo_);
     glBindVertexArray(0);
     return true;
 }
@@ -164,6 +200,9 @@ ShapePass::~ShapePass() {
         glDeleteBuffers(1, &m.ibo);
     }
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &bakeVao_);
+    glDeleteBuffers(1, &bakeVbo_);
+    glDeleteBuffers(1, &bakeIbo_);
     glDeleteProgram(program_);
 }
 
@@ -192,9 +231,164 @@ void ShapePass::drawBins(bool transparent, RenderStats& stats) {
         drawRange(m, starts_[2 * m + t], starts_[2 * m + t + 1] - starts_[2 * m + t], stats);
 }
 
+void ShapePass::updateBake(const DrawFrame& f) {
+    const std::size_t n = f.shapes.size(), known = std::min(n, seen_.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < known; ++i)
+        if (!same(f.shapes[i], seen_[i])) ++changed;
+    // A list that changed length and most of its shapes is a new picture (another scene, or shapes
+    // shifted along the list): all of it counts as first seen rather than waiting to be still again.
+    const bool fresh = n != seen_.size() && 2 * changed > known;
+    quiet_.resize(n, kStillFrames);
+    for (std::size_t i = 0; i < known; ++i) {
+        if (fresh || same(f.shapes[i], seen_[i]))
+            quiet_[i] = fresh ? kStillFrames : static_cast<std::uint16_t>(std::min<int>(quiet_[i] + 1, kStillFrames));
+        else
+            quiet_[i] = 0;
+    }
+    seen_.assign(f.shapes.begin(), f.shapes.end());
+    still_.resize(n);
+    bakedCount_ = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        still_[i] = quiet_[i] >= kStillFrames && bakeable(f.shapes[i]) ? 1 : 0;
+        bakedCount_ += still_[i];
+    }
+    // A handful of shapes costs little drawn instanced, where each is culled and sized on its own.
+    if (bakedCount_ < kBakeFewest) {
+        std::fill(still_.begin(), still_.end(), std::uint8_t{0});
+        bakedCount_ = 0;
+    }
+    if (still_ == inBake_) return;
+    // Any change to a baked shape takes it out of the set, so the same set means the same vertices.
+    inBake_ = still_;
+    rebake(f);
+}
+
+void ShapePass::rebake(const DrawFrame& f) {
+    const std::size_t n = f.shapes.size();
+    // The still shapes fall into a coarse grid over where they stand, so cells out of view are left
+    // out and far ones take coarse meshes; few cells, so the draws stay few.
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!still_[i]) continue;
+        const glm::vec2 c(f.shapes[i].model[3].x, f.shapes[i].model[3].z);
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    const glm::vec2 extent = glm::max(hi - lo, glm::vec2(0.0f));
+    const glm::ivec2 grid =
+        glm::clamp(glm::ivec2(glm::ceil(extent / kBakeCellMin)), glm::ivec2(1), glm::ivec2(kBakeGrid));
+    const glm::vec2 cellSize = glm::max(extent / glm::vec2(grid), glm::vec2(1e-3f));
+    const std::size_t cells = static_cast<std::size_t>(grid.x) * static_cast<std::size_t>(grid.y);
+    bakeCells_.assign(cells, BakeCell{});
+    std::vector<std::vector<std::uint32_t>>& members = cellMembers_;
+    members.resize(cells);
+    for (auto& m : members) m.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!still_[i]) continue;
+        const ShapeInstance& s = f.shapes[i];
+        const glm::ivec2 g =
+            glm::clamp(glm::ivec2((glm::vec2(s.model[3].x, s.model[3].z) - lo) / cellSize), glm::ivec2(0), grid - 1);
+        const std::size_t cell =
+            static_cast<std::size_t>(g.y) * static_cast<std::size_t>(grid.x) + static_cast<std::size_t>(g.x);
+        members[cell].push_back(static_cast<std::uint32_t>(i));
+        const glm::vec3 scale(glm::length(glm::vec3(s.model[0])), glm::length(glm::vec3(s.model[1])),
+                              glm::length(glm::vec3(s.model[2])));
+        const float bound = 0.5f * (scale.x + scale.y + scale.z);
+        BakeCell& c = bakeCells_[cell];
+        c.lo = glm::min(c.lo, glm::vec3(s.model[3]) - bound);
+        c.hi = glm::max(c.hi, glm::vec3(s.model[3]) + bound);
+        c.half = std::max(c.half, 0.5f * std::max(scale.x, std::max(scale.y, scale.z)));
+    }
+    bakeVertices_.clear();
+    bakeIndices_.clear();
+    for (std::size_t d = 0; d < kDetails; ++d) {
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            bakeCells_[cell].first[d] = static_cast<GLsizei>(bakeIndices_.size());
+            for (const std::uint32_t i : members[cell]) {
+                const ShapeInstance& s = f.shapes[i];
+                const MeshData& unit = unitMeshes_[d][kindOf(s)];
+                const glm::mat4& m = s.model;
+                const glm::mat3 linear(m);
+                // As the vertex shader lights an instance: normals by the inverse transpose, (R*S)*S^-2.
+                const glm::vec3 s2(glm::dot(linear[0], linear[0]), glm::dot(linear[1], linear[1]),
+                                   glm::dot(linear[2], linear[2]));
+                const auto base = static_cast<std::uint32_t>(bakeVertices_.size());
+                for (const MeshVertex& v : unit.vertices) {
+                    const glm::vec3 n3 = linear * (v.normal / glm::max(s2, glm::vec3(1e-8f)));
+                    const float len = glm::length(n3);
+                    bakeVertices_.push_back(
+                        {glm::vec3(m * glm::vec4(v.position, 1.0f)), len > 0.0f ? n3 / len : v.normal, s.color});
+                }
+                for (const std::uint16_t idx : unit.indices) bakeIndices_.push_back(base + idx);
+            }
+            bakeCells_[cell].count[d] = static_cast<GLsizei>(bakeIndices_.size()) - bakeCells_[cell].first[d];
+        }
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, bakeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bakeVertices_.size() * sizeof(BakedVertex)),
+                 bakeVertices_.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bakeIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bakeIndices_.size() * sizeof(std::uint32_t)),
+                 bakeIndices_.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void ShapePass::drawBake(const glm::mat4& viewProj, float pixelsPerUnit, RenderStats& stats) {
+    if (bakeIndices_.empty()) return;
+    const std::array<glm::vec4, 6> planes = frustumPlanes(viewProj);
+    const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+    glBindVertexArray(bakeVao_);
+    // The vertices are in the world already: the instance matrix is the identity.
+    glVertexAttrib4f(2, 1.0f, 0.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(3, 0.0f, 1.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(4, 0.0f, 0.0f, 1.0f, 0.0f);
+    glVertexAttrib4f(5, 0.0f, 0.0f, 0.0f, 1.0f);
+    glUniform1f(uVary_, 0.0f);
+    // Neighbouring cells drawn at the same detail lie side by side in the index buffer: one draw.
+    GLsizei runFirst = 0, runCount = 0;
+    const auto flush = [&] {
+        if (runCount == 0) return;
+        glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += runCount / 3;
+        runCount = 0;
+    };
+    for (const BakeCell& c : bakeCells_) {
+        if (c.count[0] == 0) continue;
+        bool inView = true;
+        for (const glm::vec4& p : planes) {
+            // The box's corner farthest along the plane's normal.
+            const glm::vec3 far(p.x >= 0.0f ? c.hi.x : c.lo.x, p.y >= 0.0f ? c.hi.y : c.lo.y,
+                                p.z >= 0.0f ? c.hi.z : c.lo.z);
+            if (glm::dot(glm::vec3(p), far) + p.w < 0.0f) inView = false;
+        }
+        if (!inView) continue;
+        // The nearest depth of the cell's box: coarse when even its largest shape would be there.
+        const glm::vec3 nearest(depthRow.x >= 0.0f ? c.lo.x : c.hi.x, depthRow.y >= 0.0f ? c.lo.y : c.hi.y,
+                                depthRow.z >= 0.0f ? c.lo.z : c.hi.z);
+        const float depth = glm::dot(glm::vec3(depthRow), nearest) + depthRow.w;
+        if (depth > 0.0f && c.half * pixelsPerUnit / depth < kDropBelowPixels) continue;
+        const std::size_t d = depth > 0.0f && c.half * pixelsPerUnit / depth < kFarBelowPixels
+                                  ? static_cast<std::size_t>(Detail::Far)
+                                  : 0;
+        if (runCount > 0 && runFirst + runCount == c.first[d]) {
+            runCount += c.count[d];
+        } else {
+            flush();
+            runFirst = c.first[d];
+            runCount = c.count[d];
+        }
+    }
+    flush();
+}
+
 void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, RenderStats& stats) {
     stats.shapes = static_cast<int>(f.shapes.size());
     staging_.clear();
+    updateBake(f);
     if (f.shapes.empty()) return;
     const Chooser choose{frustumPlanes(viewProj),
                          {viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]},
@@ -204,13 +398,13 @@ void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, Render
     binOf_.resize(f.shapes.size());
     for (std::size_t i = 0; i < f.shapes.size(); ++i) {
         const ShapeInstance& s = f.shapes[i];
-        const std::size_t mesh = choose(s);
+        const std::size_t mesh = still_[i] ? kCulled : choose(s);
         binOf_[i] = mesh == kCulled ? kCulled : static_cast<std::uint16_t>(2 * mesh + (transparent(s) ? 1 : 0));
         if (binOf_[i] != kCulled) ++starts_[binOf_[i] + 1];
     }
     for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
     staging_.resize(starts_.back());
-    if (staging_.empty()) return;
+    if (staging_.empty() && bakeIndices_.empty()) return;
     std::array<std::size_t, 2 * kMeshes> cursor{};
     for (std::size_t i = 0; i < cursor.size(); ++i) cursor[i] = starts_[i];
     for (std::size_t i = 0; i < f.shapes.size(); ++i) {
@@ -228,7 +422,7 @@ void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, Render
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
 
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
@@ -246,6 +440,7 @@ void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, Render
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    drawBake(viewProj, choose.pixelsPerUnit, stats);
     drawBins(false, stats);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/frame.h"
+#include "platform/render/gles3/shape_pass.h"
 #include "platform/render/gles3/ui_pass.h"
 
 using namespace wh;
@@ -156,4 +157,64 @@ TEST_F(Gles3, BroadGroundVariesGentlyWhereARoofStaysEven) {
     EXPECT_LT(broad, 0.35f) << "but gentle";
     const glm::mat4 roof = glm::scale(glm::translate(glm::mat4(1.0f), {0, 1.5f, 0}), {60, 1, 60});
     EXPECT_LT(spread({roof, green, MeshKind::Box}), 0.02f) << "a flat roof above the ground is not ground";
+}
+
+// Scenery that stays put is drawn from one baked mesh: it must look as the same shapes drawn one by
+// one, and a shape that moves must show where it went, not where it was baked.
+TEST_F(Gles3, StillShapesDrawnFromTheBakeLookAsInstancesAndFollowAMove) {
+    ASSERT_TRUE(renderer) << error;
+    DrawFrame f = frameWith({});
+    const glm::vec4 red(0.85f, 0.2f, 0.15f, 1.0f), blue(0.1f, 0.25f, 0.9f, 1.0f);
+    const auto box = [](glm::vec3 at, float size) {
+        return glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size));
+    };
+    // A wall of small red boxes in the middle (more than the fewest worth baking), spheres among them,
+    // and one blue box at the left.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            f.shapes.push_back(
+                {box({-2.75f + 0.5f * static_cast<float>(x), -1.75f + 0.5f * static_cast<float>(y), 10}, 0.45f), red,
+                 (x + y) % 5 == 0 ? MeshKind::Sphere : MeshKind::Box});
+    ASSERT_GE(f.shapes.size(), gl::ShapePass::kBakeFewest);
+    f.shapes.push_back({box({-6, 0, 10}, 1.0f), blue, MeshKind::Box});
+    std::vector<std::uint8_t> baked, again, instanced;
+    renderer->draw(f);  // seen for the first time: baked
+    target->readPixels(baked);
+    renderer->draw(f);
+    target->readPixels(again);
+    EXPECT_EQ(baked, again) << "the bake drawn again";
+    const glm::vec3 middle = at(baked, 0.5f, 0.5f), sky = at(baked, 0.5f, 0.05f);
+    EXPECT_GT(middle.r, middle.b + 0.2f) << "the red wall is in the middle";
+    EXPECT_GT(sky.b, sky.r) << "sky above it";
+    // Every shape moved a hair: none is still, all are drawn as instances.
+    DrawFrame moving = f;
+    for (ShapeInstance& s : moving.shapes) s.model[3].x += 1e-4f;
+    renderer->draw(moving);
+    target->readPixels(instanced);
+    int differ = 0;
+    for (std::size_t i = 0; i < baked.size(); i += 4)
+        if (std::abs(baked[i] - instanced[i]) + std::abs(baked[i + 1] - instanced[i + 1]) +
+                std::abs(baked[i + 2] - instanced[i + 2]) >
+            24)
+            ++differ;
+    EXPECT_LT(differ, static_cast<int>(baked.size() / 4 / 200)) << "the bake looks as the instances do";
+
+    // The blue box moves to the right once the rest is baked again: it is seen there and gone from the left.
+    for (int i = 0; i <= gl::ShapePass::kStillFrames; ++i) renderer->draw(f);
+    f.shapes.back().model = box({6, 0, 10}, 1.0f);
+    const auto blueAt = [&](const std::vector<std::uint8_t>& rgba, float x) {
+        const glm::vec3 c = at(rgba, x, 0.5f);
+        return c.b > c.r + 0.3f;
+    };
+    // Where the box stands on the screen: 6 m aside at 10 m, through a 60 degree view of 16:9.
+    const float side = 0.5f * 6.0f / (10.0f * std::tan(glm::radians(30.0f)) * 320.0f / 180.0f);
+    for (int frame = 0; frame <= gl::ShapePass::kStillFrames + 1; ++frame) {
+        renderer->draw(f);
+        if (frame != 0 && frame != gl::ShapePass::kStillFrames + 1) continue;  // moved, and still again
+        std::vector<std::uint8_t> rgba;
+        target->readPixels(rgba);
+        EXPECT_TRUE(blueAt(rgba, 0.5f + side)) << "the box where it went, frame " << frame;
+        EXPECT_FALSE(blueAt(rgba, 0.5f - side)) << "and not where it was, frame " << frame;
+    }
+    EXPECT_TRUE(blueAt(baked, 0.5f - side)) << "where it was at first";
 }
