@@ -174,21 +174,24 @@ bool ShapePass::init(std::string& error) {
     for (std::size_t d = 0; d < kDetails; ++d)
         for (std::size_t k = 0; k < kKinds; ++k)
             unitMeshes_[d][k] = buildMesh(static_cast<MeshKind>(k), static_cast<Detail>(d));
-    glGenVertexArrays(1, &bakeVao_);
-    glGenBuffers(1, &bakeVbo_);
-    glGenBuffers(1, &bakeIbo_);
-    glBindVertexArray(bakeVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, bakeVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
-                          reinterpret_cast<const void*>(offsetof(BakedVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
-                          reinterpret_cast<const void*>(offsetof(BakedVertex, normal)));
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
-                          reinterpret_cast<const void*>(offsetof(BakedVertex, color)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bakeIbo_);
+    for (auto [vao, vbo, ibo] : {std::array<GLuint*, 3>{&bakeVao_, &bakeVbo_, &bakeIbo_},
+                                 std::array<GLuint*, 3>{&streamVao_, &streamVbo_, &streamIbo_}}) {
+        glGenVertexArrays(1, vao);
+        glGenBuffers(1, vbo);
+        glGenBuffers(1, ibo);
+        glBindVertexArray(*vao);
+        glBindBuffer(GL_ARRAY_BUFFER, *vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                              reinterpret_cast<const void*>(offsetof(BakedVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                              reinterpret_cast<const void*>(offsetof(BakedVertex, normal)));
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                              reinterpret_cast<const void*>(offsetof(BakedVertex, color)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
+    }
     glBindVertexArray(0);
     return true;
 }
@@ -200,9 +203,8 @@ ShapePass::~ShapePass() {
         glDeleteBuffers(1, &m.ibo);
     }
     glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteVertexArrays(1, &bakeVao_);
-    glDeleteBuffers(1, &bakeVbo_);
-    glDeleteBuffers(1, &bakeIbo_);
+    for (const GLuint vao : {bakeVao_, streamVao_}) glDeleteVertexArrays(1, &vao);
+    for (const GLuint b : {bakeVbo_, bakeIbo_, streamVbo_, streamIbo_}) glDeleteBuffers(1, &b);
     glDeleteProgram(program_);
 }
 
@@ -264,10 +266,26 @@ void ShapePass::updateBake(const DrawFrame& f) {
     rebake(f);
 }
 
+void ShapePass::place(const ShapeInstance& s, const MeshData& unit, std::vector<BakedVertex>& vertices,
+                      std::vector<std::uint32_t>& indices) {
+    const glm::mat4& m = s.model;
+    const glm::mat3 linear(m);
+    // As the vertex shader lights an instance: normals by the inverse transpose, (R*S)*S^-2.
+    const glm::vec3 s2(glm::dot(linear[0], linear[0]), glm::dot(linear[1], linear[1]), glm::dot(linear[2], linear[2]));
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (const MeshVertex& v : unit.vertices) {
+        const glm::vec3 n = linear * (v.normal / glm::max(s2, glm::vec3(1e-8f)));
+        const float len = glm::length(n);
+        vertices.push_back({glm::vec3(m * glm::vec4(v.position, 1.0f)), len > 0.0f ? n / len : v.normal, s.color});
+    }
+    for (const std::uint16_t i : unit.indices) indices.push_back(base + i);
+}
+
 void ShapePass::rebake(const DrawFrame& f) {
     const std::size_t n = f.shapes.size();
     // The still shapes fall into a coarse grid over where they stand, so cells out of view are left
-    // out and far ones take coarse meshes; few cells, so the draws stay few.
+    // out and far ones take coarse meshes; few cells, so the draws stay few. Small shapes keep cells of
+    // their own, which turn coarse nearer than the walls and roofs beside them.
     glm::vec2 lo(1e30f), hi(-1e30f);
     for (std::size_t i = 0; i < n; ++i) {
         if (!still_[i]) continue;
@@ -279,7 +297,8 @@ void ShapePass::rebake(const DrawFrame& f) {
     const glm::ivec2 grid =
         glm::clamp(glm::ivec2(glm::ceil(extent / kBakeCellMin)), glm::ivec2(1), glm::ivec2(kBakeGrid));
     const glm::vec2 cellSize = glm::max(extent / glm::vec2(grid), glm::vec2(1e-3f));
-    const std::size_t cells = static_cast<std::size_t>(grid.x) * static_cast<std::size_t>(grid.y);
+    const std::size_t perSize = static_cast<std::size_t>(grid.x) * static_cast<std::size_t>(grid.y),
+                      cells = 2 * perSize;
     bakeCells_.assign(cells, BakeCell{});
     std::vector<std::vector<std::uint32_t>>& members = cellMembers_;
     members.resize(cells);
@@ -289,16 +308,18 @@ void ShapePass::rebake(const DrawFrame& f) {
         const ShapeInstance& s = f.shapes[i];
         const glm::ivec2 g =
             glm::clamp(glm::ivec2((glm::vec2(s.model[3].x, s.model[3].z) - lo) / cellSize), glm::ivec2(0), grid - 1);
-        const std::size_t cell =
-            static_cast<std::size_t>(g.y) * static_cast<std::size_t>(grid.x) + static_cast<std::size_t>(g.x);
-        members[cell].push_back(static_cast<std::uint32_t>(i));
         const glm::vec3 scale(glm::length(glm::vec3(s.model[0])), glm::length(glm::vec3(s.model[1])),
                               glm::length(glm::vec3(s.model[2])));
-        const float bound = 0.5f * (scale.x + scale.y + scale.z);
+        const float bound = 0.5f * (scale.x + scale.y + scale.z),
+                    half = 0.5f * std::max(scale.x, std::max(scale.y, scale.z));
+        const std::size_t cell = (half < kBakeSmall ? 0 : perSize) +
+                                 static_cast<std::size_t>(g.y) * static_cast<std::size_t>(grid.x) +
+                                 static_cast<std::size_t>(g.x);
+        members[cell].push_back(static_cast<std::uint32_t>(i));
         BakeCell& c = bakeCells_[cell];
         c.lo = glm::min(c.lo, glm::vec3(s.model[3]) - bound);
         c.hi = glm::max(c.hi, glm::vec3(s.model[3]) + bound);
-        c.half = std::max(c.half, 0.5f * std::max(scale.x, std::max(scale.y, scale.z)));
+        c.half = std::max(c.half, half);
     }
     bakeVertices_.clear();
     bakeIndices_.clear();
@@ -307,20 +328,7 @@ void ShapePass::rebake(const DrawFrame& f) {
             bakeCells_[cell].first[d] = static_cast<GLsizei>(bakeIndices_.size());
             for (const std::uint32_t i : members[cell]) {
                 const ShapeInstance& s = f.shapes[i];
-                const MeshData& unit = unitMeshes_[d][kindOf(s)];
-                const glm::mat4& m = s.model;
-                const glm::mat3 linear(m);
-                // As the vertex shader lights an instance: normals by the inverse transpose, (R*S)*S^-2.
-                const glm::vec3 s2(glm::dot(linear[0], linear[0]), glm::dot(linear[1], linear[1]),
-                                   glm::dot(linear[2], linear[2]));
-                const auto base = static_cast<std::uint32_t>(bakeVertices_.size());
-                for (const MeshVertex& v : unit.vertices) {
-                    const glm::vec3 n3 = linear * (v.normal / glm::max(s2, glm::vec3(1e-8f)));
-                    const float len = glm::length(n3);
-                    bakeVertices_.push_back(
-                        {glm::vec3(m * glm::vec4(v.position, 1.0f)), len > 0.0f ? n3 / len : v.normal, s.color});
-                }
-                for (const std::uint16_t idx : unit.indices) bakeIndices_.push_back(base + idx);
+                place(s, unitMeshes_[d][kindOf(s)], bakeVertices_, bakeIndices_);
             }
             bakeCells_[cell].count[d] = static_cast<GLsizei>(bakeIndices_.size()) - bakeCells_[cell].first[d];
         }
@@ -335,17 +343,21 @@ void ShapePass::rebake(const DrawFrame& f) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void ShapePass::drawBake(const glm::mat4& viewProj, float pixelsPerUnit, RenderStats& stats) {
-    if (bakeIndices_.empty()) return;
-    const std::array<glm::vec4, 6> planes = frustumPlanes(viewProj);
-    const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
-    glBindVertexArray(bakeVao_);
+void ShapePass::placedIdentity() {
     // The vertices are in the world already: the instance matrix is the identity.
     glVertexAttrib4f(2, 1.0f, 0.0f, 0.0f, 0.0f);
     glVertexAttrib4f(3, 0.0f, 1.0f, 0.0f, 0.0f);
     glVertexAttrib4f(4, 0.0f, 0.0f, 1.0f, 0.0f);
     glVertexAttrib4f(5, 0.0f, 0.0f, 0.0f, 1.0f);
     glUniform1f(uVary_, 0.0f);
+}
+
+void ShapePass::drawBake(const glm::mat4& viewProj, float pixelsPerUnit, RenderStats& stats) {
+    if (bakeIndices_.empty()) return;
+    const std::array<glm::vec4, 6> planes = frustumPlanes(viewProj);
+    const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+    glBindVertexArray(bakeVao_);
+    placedIdentity();
     // Neighbouring cells drawn at the same detail lie side by side in the index buffer: one draw.
     GLsizei runFirst = 0, runCount = 0;
     const auto flush = [&] {
@@ -396,15 +408,24 @@ void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, Render
     // Counting sort into bins: mesh m opaque at 2m, transparent at 2m+1.
     starts_.fill(0);
     binOf_.resize(f.shapes.size());
+    streamVertices_.clear();
+    streamIndices_.clear();
     for (std::size_t i = 0; i < f.shapes.size(); ++i) {
         const ShapeInstance& s = f.shapes[i];
-        const std::size_t mesh = still_[i] ? kCulled : choose(s);
+        std::size_t mesh = still_[i] ? kCulled : choose(s);
+        // What moves and is lit as the bake is placed on the CPU into this frame's one mesh: a few
+        // thousand vertices cost less than an instance each in a software renderer.
+        if (mesh != kCulled && mesh != kGroundMesh && !transparent(s) &&
+            static_cast<MeshKind>(mesh / kDetails) != MeshKind::Plane) {
+            place(s, unitMeshes_[mesh % kDetails][mesh / kDetails], streamVertices_, streamIndices_);
+            mesh = kCulled;
+        }
         binOf_[i] = mesh == kCulled ? kCulled : static_cast<std::uint16_t>(2 * mesh + (transparent(s) ? 1 : 0));
         if (binOf_[i] != kCulled) ++starts_[binOf_[i] + 1];
     }
     for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
     staging_.resize(starts_.back());
-    if (staging_.empty() && bakeIndices_.empty()) return;
+    if (staging_.empty() && bakeIndices_.empty() && streamIndices_.empty()) return;
     std::array<std::size_t, 2 * kMeshes> cursor{};
     for (std::size_t i = 0; i < cursor.size(); ++i) cursor[i] = starts_[i];
     for (std::size_t i = 0; i < f.shapes.size(); ++i) {
@@ -423,6 +444,16 @@ void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, Render
                      GL_STREAM_DRAW);
     }
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+    if (!streamIndices_.empty()) {
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVertices_.size() * sizeof(BakedVertex)),
+                     streamVertices_.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamIndices_.size() * sizeof(std::uint32_t)),
+                     streamIndices_.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
 
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
@@ -441,6 +472,13 @@ void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, Render
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawBake(viewProj, choose.pixelsPerUnit, stats);
+    if (!streamIndices_.empty()) {
+        glBindVertexArray(streamVao_);
+        placedIdentity();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(streamIndices_.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += static_cast<long long>(streamIndices_.size() / 3);
+    }
     drawBins(false, stats);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);

@@ -2,7 +2,9 @@
 // matrix and colour, a sun and ambient light and distance fog worked out per vertex. Instances outside
 // the view, or too small to cover a pixel, are left out; small ones take the coarse meshes.
 // Opaque shapes that stay where they are (scenery) are instead baked once into one mesh of world-space
-// vertices: software renderers (the browser's) pay for every instance, not only for its vertices.
+// vertices, and the opaque ones that move are placed on the CPU into one mesh a frame: software
+// renderers (the browser's) pay for every instance, not only for its vertices. Instances are left for
+// the see-through shapes and the ground.
 #pragma once
 #include <GLES3/gl3.h>
 
@@ -29,6 +31,8 @@ public:
     /// The bake's grid over the still shapes: at most this many cells a side, none under this many metres.
     static constexpr int kBakeGrid = 5;
     static constexpr float kBakeCellMin = 8.0f;
+    /// Shapes of a half size under this (metres) are baked in cells apart from the larger ones.
+    static constexpr float kBakeSmall = 0.5f;
     /// Fewer still shapes than this are drawn instanced.
     static constexpr std::size_t kBakeFewest = 64;
 
@@ -57,6 +61,11 @@ private:
     void updateBake(const DrawFrame& f);
     void rebake(const DrawFrame& f);
     void drawBake(const glm::mat4& viewProj, float pixelsPerUnit, RenderStats& stats);
+    // Appends `unit` placed by `s` in world space, lit as the vertex shader lights an instance.
+    static void place(const ShapeInstance& s, const MeshData& unit, std::vector<BakedVertex>& vertices,
+                      std::vector<std::uint32_t>& indices);
+    // Sets the instance attributes the placed vertices are drawn with.
+    void placedIdentity();
     // A cell of the bake: where its shapes lie, its largest shape's half size, and its indices at each detail.
     struct BakeCell {
         glm::vec3 lo{1e30f}, hi{-1e30f};
@@ -84,6 +93,9 @@ private:
     std::vector<BakeCell> bakeCells_;
     std::vector<std::vector<std::uint32_t>> cellMembers_;
     GLuint bakeVao_ = 0, bakeVbo_ = 0, bakeIbo_ = 0;
+    std::vector<BakedVertex> streamVertices_;  // reused: this frame's moving opaque shapes, placed
+    std::vector<std::uint32_t> streamIndices_;
+    GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     std::size_t bakedCount_ = 0;
 };
 

@@ -159,8 +159,8 @@ TEST_F(Gles3, BroadGroundVariesGentlyWhereARoofStaysEven) {
     EXPECT_LT(spread({roof, green, MeshKind::Box}), 0.02f) << "a flat roof above the ground is not ground";
 }
 
-// Scenery that stays put is drawn from one baked mesh: it must look as the same shapes drawn one by
-// one, and a shape that moves must show where it went, not where it was baked.
+// Scenery that stays put is drawn from one baked mesh: it must look as the same shapes placed afresh
+// each frame, and a shape that moves must show where it went, not where it was baked.
 TEST_F(Gles3, StillShapesDrawnFromTheBakeLookAsInstancesAndFollowAMove) {
     ASSERT_TRUE(renderer) << error;
     DrawFrame f = frameWith({});
@@ -186,7 +186,7 @@ TEST_F(Gles3, StillShapesDrawnFromTheBakeLookAsInstancesAndFollowAMove) {
     const glm::vec3 middle = at(baked, 0.5f, 0.5f), sky = at(baked, 0.5f, 0.05f);
     EXPECT_GT(middle.r, middle.b + 0.2f) << "the red wall is in the middle";
     EXPECT_GT(sky.b, sky.r) << "sky above it";
-    // Every shape moved a hair: none is still, all are drawn as instances.
+    // Every shape moved a hair: none is still, all are placed for this frame only.
     DrawFrame moving = f;
     for (ShapeInstance& s : moving.shapes) s.model[3].x += 1e-4f;
     renderer->draw(moving);
@@ -197,7 +197,7 @@ TEST_F(Gles3, StillShapesDrawnFromTheBakeLookAsInstancesAndFollowAMove) {
                 std::abs(baked[i + 2] - instanced[i + 2]) >
             24)
             ++differ;
-    EXPECT_LT(differ, static_cast<int>(baked.size() / 4 / 200)) << "the bake looks as the instances do";
+    EXPECT_LT(differ, static_cast<int>(baked.size() / 4 / 200)) << "the bake looks as the shapes placed afresh";
 
     // The blue box moves to the right once the rest is baked again: it is seen there and gone from the left.
     for (int i = 0; i <= gl::ShapePass::kStillFrames; ++i) renderer->draw(f);
