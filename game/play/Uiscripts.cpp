@@ -79,6 +79,8 @@ void Uiscripts::describe(wh::Describe<Uiscripts>& d) {
         .field("task3Tick", &Uiscripts::task3Tick)
         .field("Startpoint", &Uiscripts::Startpoint)
         .field("msg", &Uiscripts::msg)
+        .field("TaskPanel", &Uiscripts::TaskPanel)
+        .field("showTasks", &Uiscripts::showTasks)
         .op("objectivetextfunction", &Uiscripts::objectivetextfunction)
         .op("ObjectiveOkFunction", &Uiscripts::ObjectiveOkFunction)
         .op("PauseFunction", &Uiscripts::PauseFunction)
@@ -95,6 +97,7 @@ void Uiscripts::onCreate() {
     // The HUD of an unloaded scene reads as none, so each new scene's HUD takes over.
     if (!instance) instance = wh::Ref<Uiscripts>(id());
     scene = wh::scenes().activeBuildIndex();
+    if (!showTasks && TaskPanel) TaskPanel->setActive(false);
 }
 
 void Uiscripts::onFirstFrame() {

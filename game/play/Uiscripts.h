@@ -51,6 +51,9 @@ public:
     wh::ObjectRef task3Tick;
     std::vector<wh::ObjectRef> Startpoint;
     wh::ObjectRef msg;  // shown when no rewarded video could be played
+    // The task bars with their labels and counts: free roam counts nothing, so its scenes hide them.
+    wh::ObjectRef TaskPanel;
+    bool showTasks = true;
 
     void onCreate() override;
     void onFirstFrame() override;

@@ -1,6 +1,6 @@
 // The two shipped free-roam scenes as the level selection opens them: the cat is dressed and left
 // where the scene put it, nothing drains, pushable items answer their first two bumps, bones can be
-// eaten again and again, and a broken barrel leaves a coin for the wallet.
+// eaten again and again, a broken barrel leaves a coin for the wallet, and the HUD shows no task bars.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,6 +59,23 @@ TEST_F(FreeScenesTest, TheCatIsDressedLeftInPlaceAndNeverGoesHungry) {
         EXPECT_TRUE(audio().BgSound->isPlaying());
         EXPECT_EQ(warnings(), std::vector<std::string>{});
     }
+}
+
+TEST_F(FreeScenesTest, TheHudShowsNoTaskBarsForNothingIsCounted) {
+    for (const char* scene : kScenes) {
+        SCOPED_TRACE(scene);
+        load(scene);
+        e->runFrames(2);
+        EXPECT_FALSE(ui().Task1Slider->obj().activeInHierarchy());
+        EXPECT_FALSE(ui().task3counter->obj().activeInHierarchy());
+        EXPECT_TRUE(ui().hungerslider->obj().activeInHierarchy()) << "the rest of the HUD stays";
+        EXPECT_TRUE(ui().cointext->obj().activeInHierarchy());
+    }
+    // A level of the same place keeps them.
+    wh::prefs().setInt("Enviorment1", 1);
+    ASSERT_TRUE(e->scenes().loadNow("ENVIORMENT1"));
+    e->runFrames(2);
+    EXPECT_TRUE(ui().Task1Slider->obj().activeInHierarchy());
 }
 
 TEST_F(FreeScenesTest, APushableItemAnswersItsFirstTwoBumpsOnly) {
