@@ -27,6 +27,13 @@ struct Builder {
         m.parts.push_back({k, j, place(pos, size, degrees), color});
         return *this;
     }
+    // Parts on the root joint: still things (scenery, items, the menu's room) have no other.
+    Builder& box(glm::vec3 pos, glm::vec3 size, glm::vec4 color, glm::vec3 degrees = {}) {
+        return part(MeshKind::Box, Joint::Root, pos, size, color, degrees);
+    }
+    Builder& shape(MeshKind k, glm::vec3 pos, glm::vec3 size, glm::vec4 color, glm::vec3 degrees = {}) {
+        return part(k, Joint::Root, pos, size, color, degrees);
+    }
     // A part in the renderer's colour times `shade`.
     Builder& tinted(MeshKind k, Joint j, glm::vec3 pos, glm::vec3 size, float shade = 1.0f, glm::vec3 degrees = {}) {
         m.parts.push_back({k, j, place(pos, size, degrees), glm::vec4(1.0f), shade});

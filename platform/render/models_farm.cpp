@@ -32,11 +32,11 @@ float jitter(int i, int salt) {
 struct Parts {
     Builder b;
     Parts& box(vec3 pos, vec3 size, vec4 c, vec3 deg = {}) {
-        b.part(MeshKind::Box, Joint::Root, pos, size, c, deg);
+        b.box(pos, size, c, deg);
         return *this;
     }
     Parts& add(MeshKind k, vec3 pos, vec3 size, vec4 c, vec3 deg = {}) {
-        b.part(k, Joint::Root, pos, size, c, deg);
+        b.shape(k, pos, size, c, deg);
         return *this;
     }
     // A board from a to b in the XY plane (z is its middle), `thick` across and `deep` along Z.

@@ -20,26 +20,22 @@ constexpr vec4 kWallCream{1.0f, 0.96f, 0.8f, 1}, kStripe{0.99f, 0.88f, 0.68f, 1}
     kDarkWood{0.42f, 0.27f, 0.15f, 1}, kLeaf{0.3f, 0.68f, 0.3f, 1}, kLeafLight{0.45f, 0.78f, 0.35f, 1},
     kPot{0.82f, 0.45f, 0.28f, 1}, kGold{1.0f, 0.82f, 0.25f, 1};
 
-Builder& box(Builder& b, vec3 pos, vec3 size, vec4 c, vec3 deg = {}) {
-    return b.part(MeshKind::Box, Joint::Root, pos, size, c, deg);
-}
-
 // A window on a wall facing -Z: white frame, sky-blue panes with a cross bar, curtains either side.
 void window(Builder& b, vec3 at, vec2 size) {
-    box(b, at, {size.x + 0.24f, size.y + 0.24f, 0.06f}, kTrim);
-    box(b, at + vec3(0, 0, -0.04f), {size.x, size.y, 0.04f}, kGlass);
-    box(b, at + vec3(0, 0, -0.07f), {0.08f, size.y, 0.03f}, kTrim);
-    box(b, at + vec3(0, 0, -0.07f), {size.x, 0.08f, 0.03f}, kTrim);
-    box(b, at + vec3(0, -size.y * 0.5f - 0.16f, -0.12f), {size.x + 0.5f, 0.08f, 0.26f}, kTrim);
+    b.box(at, {size.x + 0.24f, size.y + 0.24f, 0.06f}, kTrim);
+    b.box(at + vec3(0, 0, -0.04f), {size.x, size.y, 0.04f}, kGlass);
+    b.box(at + vec3(0, 0, -0.07f), {0.08f, size.y, 0.03f}, kTrim);
+    b.box(at + vec3(0, 0, -0.07f), {size.x, 0.08f, 0.03f}, kTrim);
+    b.box(at + vec3(0, -size.y * 0.5f - 0.16f, -0.12f), {size.x + 0.5f, 0.08f, 0.26f}, kTrim);
     for (float side : {-1.0f, 1.0f})
-        box(b, at + vec3(side * (size.x * 0.5f + 0.12f), -0.1f, -0.14f), {0.42f, size.y + 0.55f, 0.07f}, kCurtain);
-    box(b, at + vec3(0, size.y * 0.5f + 0.26f, -0.14f), {size.x + 1.1f, 0.06f, 0.06f}, kDarkWood);
+        b.box(at + vec3(side * (size.x * 0.5f + 0.12f), -0.1f, -0.14f), {0.42f, size.y + 0.55f, 0.07f}, kCurtain);
+    b.box(at + vec3(0, size.y * 0.5f + 0.26f, -0.14f), {size.x + 1.1f, 0.06f, 0.06f}, kDarkWood);
 }
 
 // A framed picture: a green hill under a blue sky and a yellow sun.
 void picture(Builder& b, vec3 at, vec2 size) {
-    box(b, at, {size.x + 0.16f, size.y + 0.16f, 0.05f}, kWood);
-    box(b, at + vec3(0, 0, -0.03f), {size.x, size.y, 0.02f}, {0.55f, 0.8f, 0.98f, 1});
+    b.box(at, {size.x + 0.16f, size.y + 0.16f, 0.05f}, kWood);
+    b.box(at + vec3(0, 0, -0.03f), {size.x, size.y, 0.02f}, {0.55f, 0.8f, 0.98f, 1});
     b.part(MeshKind::Sphere, Joint::Root, at + vec3(0, -size.y * 0.5f, -0.04f), {size.x, size.y * 0.9f, 0.02f},
            {0.4f, 0.75f, 0.35f, 1});
     b.part(MeshKind::Cylinder, Joint::Root, at + vec3(size.x * 0.25f, size.y * 0.22f, -0.05f),
@@ -48,13 +44,13 @@ void picture(Builder& b, vec3 at, vec2 size) {
 
 void sofa(Builder& b, vec3 at, vec4 c) {
     const vec4 cushion = glm::min(c * 1.15f, vec4(1));
-    box(b, at + vec3(0, 0.3f, 0), {2.6f, 0.45f, 0.95f}, c);
-    box(b, at + vec3(0, 0.85f, 0.38f), {2.6f, 0.75f, 0.25f}, c);
+    b.box(at + vec3(0, 0.3f, 0), {2.6f, 0.45f, 0.95f}, c);
+    b.box(at + vec3(0, 0.85f, 0.38f), {2.6f, 0.75f, 0.25f}, c);
     for (float x : {-0.62f, 0.62f}) {
-        box(b, at + vec3(x, 0.6f, -0.06f), {1.18f, 0.18f, 0.8f}, cushion);
-        box(b, at + vec3(x, 0.95f, 0.22f), {1.1f, 0.5f, 0.16f}, cushion, {-8, 0, 0});
+        b.box(at + vec3(x, 0.6f, -0.06f), {1.18f, 0.18f, 0.8f}, cushion);
+        b.box(at + vec3(x, 0.95f, 0.22f), {1.1f, 0.5f, 0.16f}, cushion, {-8, 0, 0});
     }
-    for (float x : {-1.38f, 1.38f}) box(b, at + vec3(x, 0.55f, 0), {0.22f, 0.6f, 0.95f}, c);
+    for (float x : {-1.38f, 1.38f}) b.box(at + vec3(x, 0.55f, 0), {0.22f, 0.6f, 0.95f}, c);
     for (float x : {-1.2f, 1.2f})
         for (float z : {-0.35f, 0.35f})
             b.part(MeshKind::Cylinder, Joint::Root, at + vec3(x, 0.04f, z), {0.08f, 0.1f, 0.08f}, kDarkWood);
@@ -93,17 +89,17 @@ void floorLamp(Builder& b, vec3 at) {
 }
 
 void bookshelf(Builder& b, vec3 at) {
-    box(b, at + vec3(0, 1.0f, 0), {1.6f, 2.0f, 0.4f}, kWood);
+    b.box(at + vec3(0, 1.0f, 0), {1.6f, 2.0f, 0.4f}, kWood);
     const vec4 books[] = {{0.85f, 0.25f, 0.25f, 1}, {0.25f, 0.5f, 0.85f, 1}, {0.95f, 0.75f, 0.2f, 1},
                           {0.35f, 0.7f, 0.4f, 1},   {0.7f, 0.4f, 0.75f, 1},  {0.95f, 0.55f, 0.25f, 1}};
     for (int shelf = 0; shelf < 3; ++shelf) {
         const float y = 0.2f + 0.62f * static_cast<float>(shelf);
-        box(b, at + vec3(0, y + 0.27f, -0.05f), {1.45f, 0.5f, 0.36f}, kDarkWood);
+        b.box(at + vec3(0, y + 0.27f, -0.05f), {1.45f, 0.5f, 0.36f}, kDarkWood);
         float x = -0.62f;
         for (int i = 0; i < 6; ++i) {
             const float w = 0.12f + 0.05f * static_cast<float>((i + shelf) % 3);
             const float h = 0.34f + 0.04f * static_cast<float>((i * 2 + shelf) % 3);
-            box(b, at + vec3(x + w * 0.5f, y + h * 0.5f + 0.02f, -0.1f), {w, h, 0.3f}, books[(i + shelf * 2) % 6]);
+            b.box(at + vec3(x + w * 0.5f, y + h * 0.5f + 0.02f, -0.1f), {w, h, 0.3f}, books[(i + shelf * 2) % 6]);
             x += w + 0.05f;
         }
     }
@@ -131,30 +127,29 @@ void room(Model& m) {
     Builder b{m};
     constexpr float floorY = 0.75f, wallTop = 6.6f;
     // Foundation, floor and its planks, front steps.
-    box(b, {0, 0.35f, 0}, {16.6f, 0.7f, 7.6f}, kStone);
-    box(b, {0, 0.725f, 0}, {16.2f, 0.05f, 7.2f}, kFloor);
-    for (int i = 0; i < 10; ++i)
-        box(b, {-7.2f + 1.6f * static_cast<float>(i), 0.752f, 0}, {0.03f, 0.01f, 7.1f}, kPlank);
+    b.box({0, 0.35f, 0}, {16.6f, 0.7f, 7.6f}, kStone);
+    b.box({0, 0.725f, 0}, {16.2f, 0.05f, 7.2f}, kFloor);
+    for (int i = 0; i < 10; ++i) b.box({-7.2f + 1.6f * static_cast<float>(i), 0.752f, 0}, {0.03f, 0.01f, 7.1f}, kPlank);
     for (int i = 0; i < 3; ++i) {
         const float y = 0.125f + 0.25f * static_cast<float>(i);
-        box(b, {0.8f, y, -3.95f - 0.35f * static_cast<float>(2 - i)}, {2.6f, 0.25f, 0.4f}, kStone);
+        b.box({0.8f, y, -3.95f - 0.35f * static_cast<float>(2 - i)}, {2.6f, 0.25f, 0.4f}, kStone);
     }
     // Back wall with striped paper, a wainscot and a rail; side walls.
-    box(b, {0, 3.675f, 3.6f}, {16.6f, 5.85f, 0.2f}, kWallCream);
+    b.box({0, 3.675f, 3.6f}, {16.6f, 5.85f, 0.2f}, kWallCream);
     for (int i = 0; i < 20; ++i)
-        box(b, {-7.6f + 0.8f * static_cast<float>(i), 4.15f, 3.49f}, {0.3f, 4.9f, 0.02f}, kStripe);
-    box(b, {0, 1.2f, 3.46f}, {16.2f, 0.9f, 0.06f}, kWainscot);
-    box(b, {0, 1.68f, 3.43f}, {16.2f, 0.08f, 0.1f}, kTrim);
-    box(b, {0, 0.82f, 3.43f}, {16.2f, 0.14f, 0.1f}, kTrim);
+        b.box({-7.6f + 0.8f * static_cast<float>(i), 4.15f, 3.49f}, {0.3f, 4.9f, 0.02f}, kStripe);
+    b.box({0, 1.2f, 3.46f}, {16.2f, 0.9f, 0.06f}, kWainscot);
+    b.box({0, 1.68f, 3.43f}, {16.2f, 0.08f, 0.1f}, kTrim);
+    b.box({0, 0.82f, 3.43f}, {16.2f, 0.14f, 0.1f}, kTrim);
     for (float side : {-1.0f, 1.0f}) {
-        box(b, {side * 8.2f, 3.675f, 0}, {0.2f, 5.85f, 7.6f}, {0.98f, 0.88f, 0.68f, 1});
-        box(b, {side * 8.08f, 1.2f, 0.1f}, {0.06f, 0.9f, 7.0f}, kWainscot);
+        b.box({side * 8.2f, 3.675f, 0}, {0.2f, 5.85f, 7.6f}, {0.98f, 0.88f, 0.68f, 1});
+        b.box({side * 8.08f, 1.2f, 0.1f}, {0.06f, 0.9f, 7.0f}, kWainscot);
         // The corner posts of the open front.
-        box(b, {side * 8.2f, 3.7f, -3.7f}, {0.4f, 5.95f, 0.3f}, kTrim);
+        b.box({side * 8.2f, 3.7f, -3.7f}, {0.4f, 5.95f, 0.3f}, kTrim);
     }
     // Ceiling, the beam over the open front with bunting, and a pendant lamp.
-    box(b, {0, wallTop + 0.05f, 0}, {16.6f, 0.1f, 7.6f}, kTrim);
-    box(b, {0, wallTop - 0.15f, -3.7f}, {16.8f, 0.4f, 0.3f}, kTrim);
+    b.box({0, wallTop + 0.05f, 0}, {16.6f, 0.1f, 7.6f}, kTrim);
+    b.box({0, wallTop - 0.15f, -3.7f}, {16.8f, 0.4f, 0.3f}, kTrim);
     const vec4 bunting[] = {{0.95f, 0.3f, 0.3f, 1},
                             {1.0f, 0.8f, 0.2f, 1},
                             {0.3f, 0.65f, 0.95f, 1},
@@ -173,8 +168,8 @@ void room(Model& m) {
         .part(MeshKind::Cylinder, Joint::Root, {0.8f, wallTop + 0.8f, -4.57f}, {1.0f, 0.06f, 1.0f}, kTrim, {90, 0, 0})
         .part(MeshKind::Cylinder, Joint::Root, {0.8f, wallTop + 0.8f, -4.6f}, {0.75f, 0.06f, 0.75f}, kGlass,
               {90, 0, 0});
-    box(b, {-5.0f, wallTop + 2.2f, 1.5f}, {0.9f, 2.2f, 0.9f}, {0.75f, 0.4f, 0.3f, 1});
-    box(b, {-5.0f, wallTop + 3.35f, 1.5f}, {1.1f, 0.2f, 1.1f}, kStone);
+    b.box({-5.0f, wallTop + 2.2f, 1.5f}, {0.9f, 2.2f, 0.9f}, {0.75f, 0.4f, 0.3f, 1});
+    b.box({-5.0f, wallTop + 3.35f, 1.5f}, {1.1f, 0.2f, 1.1f}, kStone);
     // Windows, pictures and furniture.
     window(b, {-5.0f, 3.3f, 3.45f}, {2.2f, 1.8f});
     window(b, {4.2f, 3.3f, 3.45f}, {2.2f, 1.8f});
@@ -213,8 +208,8 @@ void tree(Model& m) {
 // A flower bed: a border, soil, and blooms in five colours.
 void flowerBed(Model& m) {
     Builder b{m};
-    box(b, {0, 0.12f, 0}, {3.2f, 0.24f, 1.0f}, {0.75f, 0.72f, 0.68f, 1});
-    box(b, {0, 0.2f, 0}, {3.0f, 0.1f, 0.8f}, {0.45f, 0.3f, 0.2f, 1});
+    b.box({0, 0.12f, 0}, {3.2f, 0.24f, 1.0f}, {0.75f, 0.72f, 0.68f, 1});
+    b.box({0, 0.2f, 0}, {3.0f, 0.1f, 0.8f}, {0.45f, 0.3f, 0.2f, 1});
     const vec4 blooms[] = {{1.0f, 0.35f, 0.45f, 1},
                            {1.0f, 0.85f, 0.2f, 1},
                            {0.6f, 0.45f, 0.95f, 1},
@@ -232,10 +227,10 @@ void fence(Model& m) {
     Builder b{m};
     for (int i = 0; i < 8; ++i) {
         const float x = -1.75f + 0.5f * static_cast<float>(i);
-        box(b, {x, 0.5f, 0}, {0.14f, 1.0f, 0.06f}, kTrim);
+        b.box({x, 0.5f, 0}, {0.14f, 1.0f, 0.06f}, kTrim);
         b.part(MeshKind::Wedge, Joint::Root, {x, 1.06f, 0}, {0.14f, 0.12f, 0.06f}, kTrim, {0, 90, 0});
     }
-    for (float y : {0.3f, 0.75f}) box(b, {0, y, 0.05f}, {4.0f, 0.1f, 0.04f}, {0.92f, 0.92f, 0.88f, 1});
+    for (float y : {0.3f, 0.75f}) b.box({0, y, 0.05f}, {4.0f, 0.1f, 0.04f}, {0.92f, 0.92f, 0.88f, 1});
 }
 
 void bush(Model& m) {
@@ -273,9 +268,9 @@ void signboard(Model& m) {
             .part(MeshKind::Box, Joint::Root, {x - 0.35f, 0.55f, 0.3f}, {0.2f, 0.2f, 0.2f}, {1.0f, 0.85f, 0.3f, 1},
                   {0, 45, 45});
     }
-    box(b, {0, midY, 0.25f}, {11.1f, 5.1f, 0.25f}, kWood, lean);
-    box(b, {0, midY, 0.1f}, {10.6f, 4.6f, 0.1f}, {0.62f, 0.86f, 1.0f, 1}, lean);
-    box(b, {0, midY + 2.5f * std::cos(0.244f), 0.25f + 2.5f * std::sin(0.244f)}, {11.5f, 0.3f, 0.45f}, kRoof, lean);
+    b.box({0, midY, 0.25f}, {11.1f, 5.1f, 0.25f}, kWood, lean);
+    b.box({0, midY, 0.1f}, {10.6f, 4.6f, 0.1f}, {0.62f, 0.86f, 1.0f, 1}, lean);
+    b.box({0, midY + 2.5f * std::cos(0.244f), 0.25f + 2.5f * std::sin(0.244f)}, {11.5f, 0.3f, 0.45f}, kRoof, lean);
 }
 
 // A flag for the flag objects' box (1.2 x 0.8 x 0.05): the cloth in the object's colour, a white paw.

@@ -20,17 +20,7 @@ constexpr vec4 kTrim{0.97f, 0.96f, 0.92f, 1}, kGlass{0.55f, 0.74f, 0.88f, 1}, kS
     kSoil{0.4f, 0.27f, 0.16f, 1}, kLeaf{0.3f, 0.6f, 0.25f, 1}, kBark{0.42f, 0.3f, 0.2f, 1},
     kTimber{0.55f, 0.38f, 0.24f, 1};
 
-struct Kit {
-    Builder b;
-    Kit& box(vec3 pos, vec3 size, vec4 color, vec3 degrees = {}) {
-        b.part(MeshKind::Box, Joint::Root, pos, size, color, degrees);
-        return *this;
-    }
-    Kit& shape(MeshKind k, vec3 pos, vec3 size, vec4 color, vec3 degrees = {}) {
-        b.part(k, Joint::Root, pos, size, color, degrees);
-        return *this;
-    }
-};
+using Kit = Builder;
 
 // A window in a wall facing +Z whose outer face is at `z`: frame, pane, cross bars, sill, shutters.
 void window(Kit& k, float x, float y, float z, vec2 size, vec4 shutters) {
@@ -58,7 +48,7 @@ void pitchedRoof(Kit& k, vec3 size, float eaves, vec4 color) {
 
 // Two storeys, 18 m by 5 m, a red tiled roof with its ridge along X, the back door at x = -4.
 void house(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 walls{0.96f, 0.88f, 0.72f, 1}, roof{0.74f, 0.3f, 0.22f, 1}, brick{0.68f, 0.34f, 0.26f, 1},
         shutters{0.32f, 0.52f, 0.4f, 1}, door{0.22f, 0.42f, 0.62f, 1};
     const float front = 2.5f;
@@ -102,7 +92,7 @@ void house(Model& m) {
 
 // A garden shed of boards, 4 m by 4 m, with a felt roof, a braced door and a small window.
 void shed(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 boards{0.66f, 0.47f, 0.32f, 1}, seam{0.5f, 0.35f, 0.24f, 1}, felt{0.24f, 0.36f, 0.33f, 1},
         door{0.36f, 0.52f, 0.42f, 1};
     k.box({0, 1.2f, 0}, {4, 2.4f, 4}, boards).shape(MeshKind::Wedge, {0, 2.4f + 0.51f, 0}, {4.0f, 1.02f, 4.0f}, boards);
@@ -126,7 +116,7 @@ void shed(Model& m) {
 
 // Ten metres of board fence, 1.5 m high, posts and rails on the yard side (+Z).
 void fence(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 boards{0.8f, 0.62f, 0.42f, 1}, dark{0.62f, 0.45f, 0.3f, 1};
     k.box({0, 0.78f, 0}, {10, 1.4f, 0.05f}, boards)
         .box({0, 0.35f, 0.05f}, {10, 0.1f, 0.06f}, dark)
@@ -146,7 +136,7 @@ void trunk(Kit& k, float height, float width) {
 
 // A broad tree of three leafy lumps; the apple tree carries red apples on its crown.
 void tree(Model& m, bool apples) {
-    Kit k{{m}};
+    Kit k{m};
     trunk(k, 2.4f, 0.45f);
     const vec4 light{0.38f, 0.68f, 0.28f, 1}, dark{0.25f, 0.52f, 0.22f, 1};
     k.shape(MeshKind::Sphere, {0, 3.5f, 0}, {2.8f, 2.3f, 2.8f}, kLeaf)
@@ -160,7 +150,7 @@ void tree(Model& m, bool apples) {
 }
 
 void pine(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 needles{0.16f, 0.42f, 0.24f, 1};
     k.shape(MeshKind::Cylinder, {0, 0.6f, 0}, {0.32f, 1.2f, 0.32f}, kBark)
         .shape(MeshKind::Cone, {0, 1.9f, 0}, {2.6f, 2.0f, 2.6f}, needles)
@@ -170,7 +160,7 @@ void pine(Model& m) {
 
 // A round bush about a metre across.
 void bush(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     k.shape(MeshKind::Sphere, {-0.1f, 0.5f, -0.05f}, {1.3f, 1.0f, 1.2f}, kLeaf)
         .shape(MeshKind::Sphere, {0.45f, 0.4f, 0.25f}, {0.8f, 0.7f, 0.8f}, {0.36f, 0.66f, 0.28f, 1});
 }
@@ -188,7 +178,7 @@ void raisedBed(Kit& k, vec2 size, float height, vec4 edge, vec4 soil) {
 // Three metres of flowers in a low stone-edged bed: a strip of leaves and two staggered rows of cup
 // flowers on stems (cones, far cheaper than spheres for the software renderer).
 void flowerBed(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     raisedBed(k, {3.0f, 1.0f}, 0.22f, kStone, kSoil);
     k.box({0, 0.3f, 0}, {2.6f, 0.16f, 0.6f}, {0.3f, 0.58f, 0.25f, 1});
     const std::array<vec4, 5> colours{vec4{0.92f, 0.2f, 0.22f, 1},
@@ -209,7 +199,7 @@ void flowerBed(Model& m) {
 
 // An 8 m by 4 m vegetable patch: a row of cabbages, a row of carrots, staked tomatoes.
 void vegetablePatch(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     raisedBed(k, {8.0f, 4.0f}, 0.3f, kTimber, {0.36f, 0.24f, 0.14f, 1});
     for (float z : {-1.2f, 0.0f, 1.2f}) k.box({0, 0.31f, z}, {7.4f, 0.05f, 0.55f}, {0.3f, 0.2f, 0.12f, 1});
     for (int i = 0; i < 6; ++i)
@@ -231,7 +221,7 @@ void vegetablePatch(Model& m) {
 
 // A washing line 6 m long along X between two T-posts, with clothes pegged on it.
 void clothesline(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 post{0.85f, 0.85f, 0.82f, 1};
     for (float x : {-3.0f, 3.0f})
         k.box({x, 1.0f, 0}, {0.1f, 2.0f, 0.1f}, post).box({x, 1.95f, 0}, {0.1f, 0.08f, 0.8f}, post);
@@ -247,7 +237,7 @@ void clothesline(Model& m) {
 
 // A stone bird bath: a pillar and a shallow bowl of water.
 void birdbath(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     k.shape(MeshKind::Cylinder, {0, 0.06f, 0}, {0.5f, 0.12f, 0.5f}, kStone)
         .shape(MeshKind::Cylinder, {0, 0.45f, 0}, {0.22f, 0.8f, 0.22f}, kStone)
         .shape(MeshKind::Cylinder, {0, 0.9f, 0}, {0.8f, 0.16f, 0.8f}, kStone)
@@ -258,7 +248,7 @@ void birdbath(Model& m) {
 // door down the lawn to the back gate, with branches to the shed's door and to the vegetable patch,
 // and a paved patio. World coordinates of that yard (house at z 15 to 20, its door at x 4), rotation 0.
 void paths(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 slab{0.8f, 0.76f, 0.68f, 1}, patio{0.72f, 0.66f, 0.58f, 1};
     k.box({4.0f, 0.02f, 13.3f}, {6.0f, 0.04f, 3.0f}, patio);
     for (int i = 0; i < 4; ++i)
@@ -288,7 +278,7 @@ void paths(Model& m) {
 
 // A board gate between two posts, hung in a fence line (drawn just on the yard side of the fence).
 void gate(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 boards{0.62f, 0.44f, 0.3f, 1}, dark{0.45f, 0.32f, 0.22f, 1};
     for (float x : {-0.75f, 0.75f}) k.box({x, 0.9f, 0.1f}, {0.18f, 1.8f, 0.18f}, dark);
     for (int i = 0; i < 6; ++i)
@@ -300,7 +290,7 @@ void gate(Model& m) {
 
 // The dog's kennel: a box with a pitched roof and a dark round doorway at the front.
 void kennel(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 wood{0.72f, 0.42f, 0.25f, 1}, roof{0.55f, 0.2f, 0.18f, 1};
     k.box({0, 0.45f, 0}, {1.1f, 0.9f, 1.3f}, wood)
         .shape(MeshKind::Wedge, {0, 1.15f, 0}, {1.5f, 0.55f, 1.4f}, roof, {0, 90, 0})
@@ -311,7 +301,7 @@ void kennel(Model& m) {
 
 // A children's swing: two A-frames 3 m apart along X joined by a top bar, two seats on ropes.
 void swing(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const vec4 frame{0.35f, 0.55f, 0.75f, 1}, rope{0.85f, 0.8f, 0.65f, 1};
     for (float x : {-1.5f, 1.5f})
         for (float side : {-1.0f, 1.0f})
@@ -327,8 +317,8 @@ void swing(Model& m) {
 // serves every house of the street) and a row of trees in the next garden. Plain, since they stand
 // 10 m and more beyond the fence.
 void neighbour(Model& m) {
-    Kit k{{m}};
-    Builder& b = k.b;
+    Kit k{m};
+    Builder& b = k;
     b.tinted(MeshKind::Box, Joint::Root, {0, 2.5f, 0}, {12, 5, 7})
         .tinted(MeshKind::Wedge, Joint::Root, {0, 5.0f + 1.0f, 0}, {12, 2.0f, 7}, 1.0f);
     pitchedRoof(k, {12.6f, 2.3f, 8.0f}, 4.85f, {0.45f, 0.3f, 0.28f, 1});
@@ -343,7 +333,7 @@ void neighbour(Model& m) {
 }
 
 void treeline(Model& m) {
-    Kit k{{m}};
+    Kit k{m};
     const std::array<vec4, 3> greens{vec4{0.28f, 0.55f, 0.24f, 1}, {0.34f, 0.62f, 0.27f, 1}, {0.24f, 0.48f, 0.22f, 1}};
     for (int i = 0; i < 4; ++i) {
         const float x = -7.5f + 5.0f * static_cast<float>(i), h = 5.5f + static_cast<float>((i * 5) % 3);
