@@ -64,7 +64,8 @@ void installSettings(wh::Engine& e) {
     service.load(e);
     // What the engine does with them takes effect at once: a volume reaches what is playing.
     service.listen([&e](const Settings& s) {
-        if (wh::AudioSystem* a = e.system<wh::AudioSystem>()) a->setVolumes(s.musicVolume / 100.0f, s.soundVolume / 100.0f);
+        if (wh::AudioSystem* a = e.system<wh::AudioSystem>())
+            a->setVolumes(s.musicVolume / 100.0f, s.soundVolume / 100.0f);
         if (wh::Input* in = e.system<wh::Input>()) in->setLeftHanded(s.leftHanded);
         if (wh::UiSystem* ui = e.system<wh::UiSystem>()) ui->setTextScale(s.largeText ? 1.25f : 1.0f);
         wh::setFrameCap(e, s.frameCap);

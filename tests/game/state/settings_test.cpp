@@ -2,10 +2,10 @@
 // start (a fresh install with the defaults, a damaged value brought into range), and applied settings
 // reach the engine at once: volumes, the hand of the controls, the text size and the frame cap.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "game/state/services.h"
 #include "game/state/settings.h"
