@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "game/autoplay/autoplay.h"
 #include "game/registry.h"
-#include "platform/app/autoplay.h"
 #include "platform/app/runner.h"
 #include "platform/app/window.h"
 #include "platform/core/log.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     shot->add_option("--input", shotOpts.inputPath, "scripted input timeline (JSON)");
     shot->add_option("--assets", shotOpts.assetsDir, "assets folder (default: the one beside the sources)");
     shot->add_option("--out", shotOut, "the PNG file to write")->required();
-    wh::AutoplayOptions autoplay;
+    game::AutoplayOptions autoplay;
     CLI::App* bot = app.add_subcommand("autoplay", "a bot plays the whole game headless, through the screen");
     bot->add_option("--seed", autoplay.seed, "random seed");
     bot->add_option("--prefs", autoplay.prefsPath, "a fresh preferences file (default: a temporary one)");
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         if (!shotSize.empty() && !parseSize(shotSize, shotOpts.width, shotOpts.height)) return 2;
         return wh::runScreenshot(shotOpts, shotOut);
     }
-    if (*bot) return wh::runAutoplay(autoplay);
+    if (*bot) return game::runAutoplay(autoplay);
     if (!headless) {
         wh::WindowOptions window;
         window.run = opts;

@@ -6,19 +6,19 @@
 #include <cstdio>
 
 #include "bench/best_times.h"
+#include "game/autoplay/autoplay.h"
 #include "game/registry.h"
-#include "platform/app/autoplay.h"
 
 namespace {
 
-wh::AutoplayReport g_best;  // the repetition with the best ratio
+game::AutoplayReport g_best;  // the repetition with the best ratio
 
 void BM_WholeAutoplay(benchmark::State& state) {
-    wh::AutoplayOptions options;
+    game::AutoplayOptions options;
     options.quiet = true;
-    wh::AutoplayReport report;
+    game::AutoplayReport report;
     for (auto _ : state) {
-        if (wh::runAutoplay(options, &report) != 0) {
+        if (game::runAutoplay(options, &report) != 0) {
             state.SkipWithError("the autoplay did not finish the route");
             return;
         }

@@ -30,6 +30,7 @@
 #include "game/play/Uiscripts.h"
 #include "game/play/movescript.h"
 #include "game/state/AudioManagerScript.h"
+#include "game/state/services.h"
 #include "platform/core/core.h"
 
 namespace game {
@@ -65,6 +66,7 @@ void registerGameClasses() {
     wh::registerClass<SettingsPanel>("SettingsPanel");
     wh::registerClass<LevelSelection>("LevelSelection");
     wh::registerClass<LoadingProgress>("LoadingProgress");
+    registerServices();
 }
 
 }  // namespace game

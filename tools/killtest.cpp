@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/Keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 
@@ -173,7 +174,7 @@ std::string check(const Run& run, const std::string& prefs, Clock::time_point ki
     if (!settled) return "";
     compared = true;
     for (const auto& [key, value] : storeOf(settled->text)) {
-        if (key == "Coin" && spending) continue;
+        if (key == game::keys::Coin && spending) continue;
         // Every watched value only grows on the route until the wardrobe: less is lost progress.
         if (store.getInt(key) < value)
             return key + " is " + std::to_string(store.getInt(key)) + " after the kill; the run had written " +

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/app/settings.h"
+#include "game/state/settings.h"
 
 namespace game {
 
@@ -15,9 +15,9 @@ constexpr int kCameraStep = 25;  // per cent of the shipped turn speed
 
 template <class F>
 void change(F&& f) {
-    wh::Settings s = wh::currentSettings();
+    Settings s = currentSettings();
     f(s);
-    wh::applySettings(s);
+    applySettings(s);
 }
 
 void setText(const wh::Ref<wh::Text>& t, std::string value) {
@@ -59,48 +59,48 @@ void SettingsPanel::Open() {
 void SettingsPanel::Close() { panel->setActive(false); }
 
 void SettingsPanel::MusicDown() {
-    change([](wh::Settings& s) { s.musicVolume = std::max(0, s.musicVolume - kVolumeStep); });
+    change([](Settings& s) { s.musicVolume = std::max(0, s.musicVolume - kVolumeStep); });
     show();
 }
 void SettingsPanel::MusicUp() {
-    change([](wh::Settings& s) { s.musicVolume = std::min(100, s.musicVolume + kVolumeStep); });
+    change([](Settings& s) { s.musicVolume = std::min(100, s.musicVolume + kVolumeStep); });
     show();
 }
 void SettingsPanel::SoundDown() {
-    change([](wh::Settings& s) { s.soundVolume = std::max(0, s.soundVolume - kVolumeStep); });
+    change([](Settings& s) { s.soundVolume = std::max(0, s.soundVolume - kVolumeStep); });
     show();
 }
 void SettingsPanel::SoundUp() {
-    change([](wh::Settings& s) { s.soundVolume = std::min(100, s.soundVolume + kVolumeStep); });
+    change([](Settings& s) { s.soundVolume = std::min(100, s.soundVolume + kVolumeStep); });
     show();
 }
 void SettingsPanel::CameraDown() {
-    change([](wh::Settings& s) { s.cameraSensitivity = std::max(25, s.cameraSensitivity - kCameraStep); });
+    change([](Settings& s) { s.cameraSensitivity = std::max(25, s.cameraSensitivity - kCameraStep); });
     show();
 }
 void SettingsPanel::CameraUp() {
-    change([](wh::Settings& s) { s.cameraSensitivity = std::min(300, s.cameraSensitivity + kCameraStep); });
+    change([](Settings& s) { s.cameraSensitivity = std::min(300, s.cameraSensitivity + kCameraStep); });
     show();
 }
 void SettingsPanel::FrameCap() {
-    change([](wh::Settings& s) { s.frameCap = s.frameCap == 60 ? 30 : 60; });
+    change([](Settings& s) { s.frameCap = s.frameCap == 60 ? 30 : 60; });
     show();
 }
 void SettingsPanel::LeftHanded() {
-    change([](wh::Settings& s) { s.leftHanded = !s.leftHanded; });
+    change([](Settings& s) { s.leftHanded = !s.leftHanded; });
     show();
 }
 void SettingsPanel::InvertCamera() {
-    change([](wh::Settings& s) { s.invertCameraY = !s.invertCameraY; });
+    change([](Settings& s) { s.invertCameraY = !s.invertCameraY; });
     show();
 }
 void SettingsPanel::LargeText() {
-    change([](wh::Settings& s) { s.largeText = !s.largeText; });
+    change([](Settings& s) { s.largeText = !s.largeText; });
     show();
 }
 
 void SettingsPanel::show() {
-    const wh::Settings& s = wh::currentSettings();
+    const Settings& s = currentSettings();
     setText(musicValue, std::to_string(s.musicVolume) + "%");
     setText(soundValue, std::to_string(s.soundVolume) + "%");
     setText(cameraValue, std::to_string(s.cameraSensitivity) + "%");

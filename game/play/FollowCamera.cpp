@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "game/play/movescript.h"
-#include "platform/app/settings.h"
+#include "game/state/settings.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 
@@ -97,7 +97,7 @@ void FollowCamera::place(glm::vec3 from, glm::vec3 dir, float dist) {
 void FollowCamera::onAfterUpdates() {
     const float dt = wh::gameTime().deltaTime;
     // Drags are a share of the screen's height this frame; the stick is a rate.
-    const wh::Settings& settings = wh::currentSettings();
+    const Settings& settings = currentSettings();
     const float s = static_cast<float>(settings.cameraSensitivity) / 100.0f;
     const float ySign = settings.invertCameraY ? -1.0f : 1.0f;
     wantedYaw_ +=

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/app/settings.h"
+#include "platform/app/game_hooks.h"
 #include "platform/core/core.h"
 #include "platform/input/touch.h"
 
@@ -292,7 +292,7 @@ int replaySession(const RunOptions& options, const Session& session) {
     installServices(e);  // in memory: a replay never writes the player's store
     Prefs& p = prefs(e);
     for (const Prefs::Value& v : session.store) v.isString ? p.setString(v.key, v.svalue) : p.setInt(v.key, v.ivalue);
-    if (SettingsService* s = e.system<SettingsService>()) s->load(e);
+    if (const GameHooks& game = gameHooks(); game.storeReloaded) game.storeReloaded(e);
 
     RunOptions run = options;
     run.scene = session.scene;

@@ -10,8 +10,8 @@
 
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
+#include "platform/app/game_hooks.h"
 #include "platform/app/recorder.h"
-#include "platform/app/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/indicator/indicator.h"
@@ -36,12 +36,25 @@ void installServices(Engine& e, const std::string& prefsPath) {
     installUi(e);
     installAds(e);
     installIndicator(e);
-    installSettings(e);
-    // The settings panel's volumes reach what is playing at once.
-    e.system<SettingsService>()->listen([&e](const Settings& s) {
-        if (AudioSystem* a = e.system<AudioSystem>()) a->setVolumes(s.musicVolume / 100.0f, s.soundVolume / 100.0f);
-        if (Input* in = e.system<Input>()) in->setLeftHanded(s.leftHanded);
-    });
+    if (const GameHooks& game = gameHooks(); game.installServices) game.installServices(e);
+}
+
+namespace {
+// The frame cap the game chose, kept with its engine.
+struct FrameCap final : EngineSystem {
+    int fps = 60;
+};
+}  // namespace
+
+void setFrameCap(Engine& e, int fps) {
+    FrameCap* cap = e.system<FrameCap>();
+    if (!cap) cap = &e.addSystem(std::make_unique<FrameCap>());
+    cap->fps = fps == 30 ? 30 : 60;
+}
+
+int frameCapOf(const Engine& e) {
+    const FrameCap* cap = e.system<FrameCap>();
+    return cap ? cap->fps : 60;
 }
 
 namespace {
@@ -180,9 +193,7 @@ int startScene(Engine& e, const RunOptions& options) {
     if (options.width > 0 && options.height > 0)
         e.system<RenderSystem>()->setScreenSize({options.width, options.height});
     installSceneFiles(e, src);
-    // A run that starts past the splash skips the "MyAds" scene; set the offline advertising service
-    // up as that scene would, so the scene runs as it does in play.
-    if (e.scenes().buildIndexOf(name) != 0) e.createObject("AdsSetup")->addComponent<AdsSetup>();
+    if (const GameHooks& game = gameHooks(); game.beforeFirstScene) game.beforeFirstScene(e, name);
     if (options.sound) openSoundDevice(e);
     if (!e.scenes().loadNow(name)) return 2;
     return -1;

@@ -29,16 +29,23 @@ struct RunOptions {
 int runScreenshot(RunOptions options, const std::string& outPath);
 
 /// Adds every engine service to `e` (preferences, input, physics, animation, audio, ...), in the order
-/// the program uses. `prefsPath` empty keeps the preferences in memory.
+/// the program uses, then the game's (GameHooks::installServices). `prefsPath` empty keeps the
+/// preferences in memory.
 void installServices(Engine& e, const std::string& prefsPath = {});
+
+/// The frame rate a window run of `e` keeps when its command line names none: 30, or 60 for anything
+/// else. The game sets it from the player's settings; 60 until it does.
+void setFrameCap(Engine& e, int fps);
+int frameCapOf(const Engine& e);
 
 /// The assets folder: "assets" beside the program, then "../share/whiskers/assets" from it (an
 /// installed copy), then the source tree's.
 std::string defaultAssetsDir();
 
 /// Reads the build list into `e` (its services installed), checks and loads the scene of `options`
-/// with its input timeline and screen size. -1 when the scene runs; else the exit status for the
-/// program (2: a bad scene, build list or input file, with the message printed).
+/// with its input timeline and screen size; the game's beforeFirstScene hook runs just before the load.
+/// -1 when the scene runs; else the exit status for the program (2: a bad scene, build list or input
+/// file, with the message printed).
 int startScene(Engine& e, const RunOptions& options);
 
 /// Runs the scene headless. Returns the process exit status: 0 on success, 2 when the scene or the

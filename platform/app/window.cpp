@@ -18,7 +18,6 @@
 #include <thread>
 
 #include "platform/app/application.h"
-#include "platform/app/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -211,8 +210,7 @@ public:
 private:
     int frameCap() const {
         int cap = options_.frameCap;
-        if (cap <= 0)
-            if (const SettingsService* s = engine_->system<SettingsService>()) cap = s->current().frameCap;
+        if (cap <= 0) cap = frameCapOf(*engine_);
         return cap == 30 ? 30 : 60;
     }
 

@@ -6,7 +6,6 @@
 
 #include "platform/core/checks.h"
 #include "platform/core/log.h"
-#include "platform/prefs/prefs.h"
 
 namespace wh {
 namespace {
@@ -185,29 +184,6 @@ void AudioSystem::endFrame(Engine& e) {
 void installAudio(Engine& e) {
     if (!e.system<AudioSystem>()) e.addSystem(std::make_unique<AudioSystem>());
     registerClass<AudioSource>("AudioSource");
-    applyVolumeSettings(e);
-}
-
-// Volume settings --------------------------------------------------------------------------------------
-
-Volumes readVolumeSettings(Engine& e) {
-    const Prefs* store = nullptr;
-    try {
-        store = &prefs(e);
-    } catch (const MissingReference&) {
-        return {};  // no store: nothing was ever chosen
-    }
-    const Prefs& p = *store;
-    if (p.getInt(volumekeys::kSaved) != 1) return {};
-    const auto percent = [&](std::string_view key) {
-        return static_cast<float>(std::clamp(p.getInt(key), 0, 100)) / 100.0f;
-    };
-    return {percent(volumekeys::kMusic), percent(volumekeys::kSound)};
-}
-
-void applyVolumeSettings(Engine& e) {
-    const Volumes v = readVolumeSettings(e);
-    if (AudioSystem* s = e.system<AudioSystem>()) s->setVolumes(v.music, v.sound);
 }
 
 }  // namespace wh

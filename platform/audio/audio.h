@@ -126,31 +126,9 @@ private:
     float soundVolume_ = 1.0f;
 };
 
-/// Adds the AudioSystem to the engine (once), registers AudioSource and applies the volume settings.
+/// Adds the AudioSystem to the engine (once) and registers AudioSource. It plays at full volume until
+/// told otherwise (setVolumes).
 void installAudio(Engine& e);
-
-// Volume settings ------------------------------------------------------------------------------------
-//
-// The store keys "wh.settings.musicVolume" and "wh.settings.soundVolume" hold whole per cent, 0 (silent)
-// to 100 (full). The store reads 0 for a key never written, so they count only once "wh.settings.saved"
-// is 1 (the settings panel writes it with them): a fresh install plays at full volume. Values outside
-// 0..100 are clamped.
-namespace volumekeys {
-inline constexpr std::string_view kMusic = "wh.settings.musicVolume";
-inline constexpr std::string_view kSound = "wh.settings.soundVolume";
-inline constexpr std::string_view kSaved = "wh.settings.saved";
-}  // namespace volumekeys
-
-struct Volumes {
-    float music = 1.0f;  ///< 0..1
-    float sound = 1.0f;  ///< 0..1
-};
-
-/// The volumes the engine's store holds, as above.
-Volumes readVolumeSettings(Engine& e);
-/// Reads the store's volume keys and applies them at once to everything playing and played later.
-/// The settings panel calls this right after writing the keys.
-void applyVolumeSettings(Engine& e);
 
 // Clips ----------------------------------------------------------------------------------------------
 

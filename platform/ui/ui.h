@@ -296,6 +296,10 @@ public:
     /// the button is drawn pressed.
     bool isPressed(const Button& button) const;
 
+    /// Every text is drawn this many times its font size (1 by default; 1.25 for large text).
+    void setTextScale(float scale) { textScale_ = scale; }
+    float textScale() const { return textScale_; }
+
     void beginFrame(Engine& e) override;
 
     // Called by Button and Image.
@@ -313,6 +317,7 @@ private:
     std::vector<Ref<Button>> buttons_;
     std::vector<Ref<Image>> images_;
     std::vector<Finger> fingers_;
+    float textScale_ = 1.0f;
 };
 
 /// Adds the UiSystem to the engine (once; it installs the render service for the screen and the input

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/settings.h"
 #include "platform/core/engine.h"
 #include "platform/indicator/indicator.h"
 #include "platform/render/font.h"
@@ -208,8 +207,7 @@ void collectUi(const Engine& e, DrawFrame& out) {
     });
     const float screenH = static_cast<float>(r ? r->screenSize().y : kDefaultScreenSize.y);
     const float minFont = 14.0f * screenH / 720.0f;
-    float textScale = 1.0f;
-    if (const SettingsService* s = e.system<SettingsService>(); s && s->current().largeText) textScale = 1.25f;
+    const float textScale = ui->textScale();
     // Markers point at things in the world, so they lie over the world's canvases and under the screen's:
     // a panel or a button in front of a marker covers it.
     bool markersDrawn = false;

@@ -1,14 +1,13 @@
 // What the page's game shows, for the browser test and benchmark to aim fingers by: where a UI
-// element is on the screen (so taps follow the layout rather than fixed pixels), and where the cat,
-// the camera and the items of a play scene are. Answers are JSON; the page asks through
+// element is on the screen (so taps follow the layout rather than fixed pixels), where a world point
+// shows, the store, and what the game's own queries tell. Answers are JSON; the page asks through
 // Module.ccall("wh_probe", "string", ["string"], [question]).
 //   "ui NAME"  the element where a tap reaches it: {"x", "y"} in screen pixels from the bottom left,
 //              its size, the screen's, what the hit test reaches there (and a stick's dead zone);
 //              null when not on the screen
-//   "play"     the scene, the screen, the cat (world position, facing, screen point), the camera's
-//              flat axes, the shown coins and pushable items, the attack's message and the wallet
 //   "project X Y Z"  where the world point shows on the screen: [x, y, depth]
 //   "store"    the store: its file, keys not yet written, writes so far, and every key's value
+// Any other question goes to the game's probe queries (GameHooks::probeQueries: "play" and so on).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -18,7 +17,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/app/game_hooks.h"
 #include "platform/core/core.h"
 #include "platform/input/touch.h"
 #include "platform/prefs/prefs.h"
@@ -69,51 +70,6 @@ json uiPoint(std::string_view name) {
     return out;
 }
 
-bool pushTag(std::string_view tag) { return tag == "PushObjects" || tag == "PushObjectsCircle" || tag == "Push"; }
-
-json thing(const SceneObject& o, const Camera* cam) {
-    json t = {{"name", o.name()}, {"tag", o.tag()}, {"world", vec(o.position())}};
-    if (cam) t["screen"] = vec(cam->worldToScreen(o.position()));
-    return t;
-}
-
-void walk(const SceneObject& o, const Camera* cam, json& out) {
-    if (!o.activeInHierarchy()) return;
-    const std::string& tag = o.tag();
-    if (tag == "Player" && out["cat"].is_null()) {
-        out["cat"] = thing(o, cam);
-        out["cat"]["forward"] = vec(o.forward());
-    } else if (tag == "Coin") {
-        out["coins"].push_back(thing(o, cam));
-    } else if (pushTag(tag)) {
-        out["items"].push_back(thing(o, cam));
-    }
-    for (const ObjectRef& c : o.children())
-        if (const SceneObject* x = c.get()) walk(*x, cam, out);
-}
-
-json play() {
-    Engine& e = engine();
-    json out = {{"scene", nullptr},
-                {"screen", screenJson()},
-                {"cat", nullptr},
-                {"coins", json::array()},
-                {"items", json::array()}};
-    const Ref<Camera> camRef = mainCamera();
-    const Camera* cam = camRef.get();
-    if (cam) {
-        out["camera"] = {{"forward", vec(cam->object()->forward())}, {"right", vec(cam->object()->right())}};
-    }
-    if (const SceneInfo* s = e.scene(e.activeSceneId())) {
-        out["scene"] = s->name;
-        for (const ObjectRef& r : s->roots)
-            if (const SceneObject* o = r.get()) walk(*o, cam, out);
-    }
-    out["attack"] = prefs().getString("Attack");
-    out["wallet"] = prefs().getInt("Coin");
-    return out;
-}
-
 json project(std::string_view point) {
     glm::vec3 p(0.0f);
     const std::string text(point);
@@ -140,12 +96,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wh_probe(const char* question) {
             answer = "null";
         } else if (q.starts_with("ui ")) {
             answer = wh::uiPoint(q.substr(3)).dump();
-        } else if (q == "play") {
-            answer = wh::play().dump();
         } else if (q.starts_with("project ")) {
             answer = wh::project(q.substr(8)).dump();
         } else if (q == "store") {
             answer = wh::store().dump();
+        } else if (std::string game = wh::answerGameProbe(wh::engine(), q); !game.empty()) {
+            answer = std::move(game);
         } else {
             answer = R"({"error":"unknown question"})";
         }

@@ -1,5 +1,6 @@
 // The game in a page, as the browser test and benchmark drive it: questions to the game about its
-// layout and state (platform/web/probe.cpp), and fingers aimed by the answers, never by fixed pixels.
+// layout and state (platform/web/probe.cpp; "play" in game/state/services.cpp), and fingers aimed by
+// the answers, never by fixed pixels.
 // Every touch goes through the browser's touch events, SDL and the game's hit test; each tap is checked
 // by the game's own log line naming what it reached.
 
@@ -13,7 +14,7 @@ export class Game {
     this.checked = checked;
   }
 
-  /** The game's answer to `question` (see platform/web/probe.cpp), parsed. */
+  /** The game's answer to `question` (see platform/web/probe.cpp and game/state/services.cpp), parsed. */
   ask(question) {
     return this.page.eval(`(() => {
       if (typeof Module === "undefined" || !Module.calledRun || !Module._wh_probe) return null;

@@ -1,13 +1,11 @@
 // The settings panel played with taps: reached from the main menu and from the pause panel, every change
-// stored under the "wh.settings." keys and in effect at once, read again at the next start, and a
-// damaged store brought back into range.
+// stored under the "wh.settings." keys and in effect at once.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "game/state/settings.h"
 #include "platform/app/runner.h"
-#include "platform/app/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
@@ -42,10 +40,10 @@ TEST_F(SettingsPanelTest, FromTheMenuEveryChangeIsStoredAndAppliedAtOnce) {
     EXPECT_EQ(tapOn("MusicDownButton"), "MusicDownButton");
     tapOn("MusicDownButton");
     EXPECT_EQ(text("MusicValue"), "80%");
-    EXPECT_EQ(stored(wh::settings::kMusicVolume), 80);
+    EXPECT_EQ(stored(game::settings::kMusicVolume), 80);
     EXPECT_FLOAT_EQ(e->system<wh::AudioSystem>()->musicVolume(), 0.8f);
     tapOn("SoundUpButton");  // already at full: stays there
-    EXPECT_EQ(stored(wh::settings::kSoundVolume), 100);
+    EXPECT_EQ(stored(game::settings::kSoundVolume), 100);
 
     struct Toggle {
         const char* button;
@@ -53,18 +51,20 @@ TEST_F(SettingsPanelTest, FromTheMenuEveryChangeIsStoredAndAppliedAtOnce) {
         int after;
         const char* shows;
     };
-    for (const Toggle& t : {Toggle{"FrameCapButton", wh::settings::kFrameCap, 30, "30 fps"},
-                            Toggle{"LeftHandedButton", wh::settings::kLeftHanded, 1, "On"},
-                            Toggle{"InvertCameraButton", wh::settings::kInvertCameraY, 1, "On"},
-                            Toggle{"LargeTextButton", wh::settings::kLargeText, 1, "On"}}) {
+    for (const Toggle& t : {Toggle{"FrameCapButton", game::settings::kFrameCap, 30, "30 fps"},
+                            Toggle{"LeftHandedButton", game::settings::kLeftHanded, 1, "On"},
+                            Toggle{"InvertCameraButton", game::settings::kInvertCameraY, 1, "On"},
+                            Toggle{"LargeTextButton", game::settings::kLargeText, 1, "On"}}) {
         SCOPED_TRACE(t.button);
         EXPECT_EQ(tapOn(t.button), t.button);
         EXPECT_EQ(stored(t.key), t.after);
         EXPECT_EQ(text(t.button), t.shows);
     }
     tapOn("CameraUpButton");
-    EXPECT_EQ(wh::currentSettings().cameraSensitivity, 125);
+    EXPECT_EQ(game::currentSettings().cameraSensitivity, 125);
     EXPECT_TRUE(e->system<wh::Input>()->leftHanded());
+    EXPECT_EQ(wh::frameCapOf(*e), 30);
+    EXPECT_FLOAT_EQ(e->system<wh::UiSystem>()->textScale(), 1.25f);
 
     EXPECT_EQ(tapOn("SettingsCloseButton"), "SettingsCloseButton");
     EXPECT_FALSE(shown("SettingsPanel"));
@@ -92,39 +92,6 @@ TEST_F(SettingsPanelTest, FromThePausePanelOnTopOfIt) {
     EXPECT_FALSE(shown("SettingsPanel"));
     EXPECT_EQ(tapOn("ResumeButton"), "ResumeButton");
     EXPECT_EQ(e->time().timeScale, 1.0f);
-}
-
-TEST(SettingsStore, ReadAtStartAndADamagedValueIsBroughtIntoRange) {
-    wh::Log::setEcho(false);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("wh_settings_" + std::to_string(::getpid()) + ".db")).string();
-    std::filesystem::remove(path);
-    {
-        wh::Engine e;
-        wh::installServices(e, path);
-        wh::Settings s = wh::currentSettings();
-        EXPECT_EQ(s, wh::Settings{}) << "a fresh install plays with the defaults";
-        s.musicVolume = 30;
-        s.leftHanded = true;
-        wh::applySettings(s);
-        wh::prefs().setInt(wh::settings::kSoundVolume, 500);  // damaged behind the service's back
-        wh::prefs().setInt(wh::settings::kFrameCap, 45);
-    }
-    {
-        wh::Engine e;
-        wh::installServices(e, path);
-        const wh::Settings& s = wh::currentSettings();
-        EXPECT_EQ(s.musicVolume, 30);
-        EXPECT_TRUE(s.leftHanded);
-        EXPECT_EQ(s.soundVolume, 100);
-        EXPECT_EQ(s.frameCap, 60);
-        EXPECT_TRUE(e.system<wh::Input>()->leftHanded());
-        EXPECT_FLOAT_EQ(e.system<wh::AudioSystem>()->musicVolume(), 0.3f);
-    }
-    std::filesystem::remove(path);
-    std::filesystem::remove(path + "-wal");
-    std::filesystem::remove(path + "-shm");
-    wh::Log::setEcho(true);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
-#include "platform/prefs/prefs.h"
 #include "platform/scene_io/scene_io.h"
 
 using namespace wh;
@@ -257,38 +256,4 @@ TEST_F(AudioTest, MusicAndSoundVolumesScaleTheirOwnPlayersAtOnce) {
     EXPECT_FLOAT_EQ(audio.soundVolume(), 1.0f);
     coin->play();
     EXPECT_FLOAT_EQ(at(coin), 1.0f);
-}
-
-TEST_F(AudioTest, VolumeSettingsComeFromTheStoreAndAFreshInstallPlaysAtFullVolume) {
-    struct Case {
-        int saved, music, sound;
-        float wantMusic, wantSound;
-    };
-    const Case cases[] = {
-        {0, 0, 0, 1.0f, 1.0f},      // never written: full
-        {1, 40, 75, 0.4f, 0.75f},   // the panel's choice
-        {1, 0, 100, 0.0f, 1.0f},    // music off
-        {1, -20, 900, 0.0f, 1.0f},  // a damaged store is brought into range
-        {0, 10, 10, 1.0f, 1.0f},    // keys without the saved marker are not trusted
-    };
-    AudioSystem& audio = *e.system<AudioSystem>();
-    applyVolumeSettings(e);  // an engine with no store at all plays at full volume
-    EXPECT_FLOAT_EQ(audio.musicVolume(), 1.0f);
-    installPrefs(e);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.music);
-        prefs(e).setInt(volumekeys::kSaved, c.saved);
-        prefs(e).setInt(volumekeys::kMusic, c.music);
-        prefs(e).setInt(volumekeys::kSound, c.sound);
-        applyVolumeSettings(e);
-        EXPECT_FLOAT_EQ(audio.musicVolume(), c.wantMusic);
-        EXPECT_FLOAT_EQ(audio.soundVolume(), c.wantSound);
-    }
-    // Read when the service is installed, as at start.
-    prefs(e).setInt(volumekeys::kSaved, 1);
-    prefs(e).setInt(volumekeys::kMusic, 30);
-    prefs(e).setInt(volumekeys::kSound, 60);
-    installAudio(e);
-    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.3f);
-    EXPECT_FLOAT_EQ(audio.soundVolume(), 0.6f);
 }

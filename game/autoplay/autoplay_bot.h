@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/app/autoplay.h"
+#include "game/autoplay/autoplay.h"
 #include "platform/core/core.h"
 
-namespace wh::autoplay {
+namespace game::autoplay {
 
 /// Ends the run: the message names the step and what the bot was stuck on.
 struct Stuck : std::runtime_error {
@@ -32,12 +32,12 @@ struct Objective {
 /// What the bot is after in a play scene.
 struct Target {
     enum class Kind { None, Coin, Bone, Touch, Break } kind = Kind::None;
-    ObjectRef item;
+    wh::ObjectRef item;
 };
 
 class Bot {
 public:
-    Bot(Engine& e, const AutoplayOptions& options);
+    Bot(wh::Engine& e, const AutoplayOptions& options);
     /// The whole route; the process exit status.
     int run(AutoplayReport* report = nullptr);
 
@@ -73,7 +73,7 @@ public:
 
     // Reading the screen ------------------------------------------------------------------------------
     /// The object of that name in the active scene, shown or not (names are indexed once a scene).
-    ObjectRef named(std::string_view name) const;
+    wh::ObjectRef named(std::string_view name) const;
     /// Looks at the play scene once: the cat and the items, coins and bones in view.
     void look();
     std::string scene() const;
@@ -115,18 +115,18 @@ private:
     bool facing(glm::vec3 at, float degrees) const;
     void pressFire();
     /// Whether another item stands between the cat and `item`, where attack would reach it first.
-    bool inTheWay(ObjectRef item) const;
+    bool inTheWay(wh::ObjectRef item) const;
     void answerPanels();
 
     struct Seen {
-        ObjectRef cat;
-        std::vector<ObjectRef> coins, bones, items, tables;
+        wh::ObjectRef cat;
+        std::vector<wh::ObjectRef> coins, bones, items, tables;
     };
     Seen seen_;
-    mutable SceneId indexed_ = 0;
-    mutable std::unordered_map<std::string, ObjectRef> names_;
+    mutable wh::SceneId indexed_ = 0;
+    mutable std::unordered_map<std::string, wh::ObjectRef> names_;
 
-    Engine& e_;
+    wh::Engine& e_;
     AutoplayOptions options_;
     std::chrono::steady_clock::time_point wallStart_;
     int levelsWon_ = 0;
@@ -134,7 +134,7 @@ private:
     std::string boughtCat_, boughtCollar_;
 
     // The current target and how the chase goes.
-    ObjectRef target_;
+    wh::ObjectRef target_;
     double targetSince_ = 0.0;
     double bestDistance_ = 1e9;
     double lastProgress_ = 0.0;
@@ -142,12 +142,12 @@ private:
     bool placed_ = false;  // standing off the target, turning to face it
     double dodgeUntil_ = 0.0;
     glm::vec2 dodgeWay_{0.0f};  // world direction (x, z) of the current dodge
-    std::vector<std::pair<ObjectRef, double>> skipped_;  // unreachable for now: until when
+    std::vector<std::pair<wh::ObjectRef, double>> skipped_;  // unreachable for now: until when
     double fireAt_ = 0.0;
     bool harvest_ = true;
     bool thumbDown_ = false;
-    SceneId thumbScene_ = 0;
+    wh::SceneId thumbScene_ = 0;
     glm::vec2 thumbOrigin_{0.0f}, thumbAt_{0.0f};  // breaking items that count for nothing asked
 };
 
-}  // namespace wh::autoplay
+}  // namespace game::autoplay

@@ -1,13 +1,16 @@
 // The autoplay's route through the game (launch, menus, both environments, free roam, wardrobe), its
 // finger and stick, what it reads off the screen, and its progress lines.
-#include "platform/app/autoplay.h"
+#include "game/autoplay/autoplay.h"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/app/autoplay_bot.h"
+#include "game/autoplay/autoplay_bot.h"
+#include "game/menus/BuilderSelection.h"
+#include "game/menus/CollerSelection.h"
+#include "game/state/Keys.h"
 #include "platform/app/runner.h"
 #include "platform/input/input.h"
 #include "platform/input/touch.h"
@@ -16,15 +19,15 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 
-namespace wh {
+namespace game {
+using namespace wh;
+
 namespace autoplay {
 namespace {
 
 /// Ends the run early and well: the scene asked for with --until was reached.
 struct Reached {};
 
-constexpr int kCatPrice = 100;    // the second cat of the wardrobe
-constexpr int kCollarPrice = 80;  // the second collar
 constexpr double kPanelSeconds = 3.0;
 constexpr double kCameraSeconds = 2.5;
 constexpr double kLoadSeconds = 15.0;  // the level panel waits 6 s, the splash 5 s of real time
@@ -39,7 +42,8 @@ int number(const std::string& s) {
 
 // The keys the kill test compares with the store after a kill: every value the route writes and
 // does not take back, in the order they appear on a progress line.
-constexpr const char* kWatchedKeys[] = {"Coin", "UnlockEnviorment1", "UnlockEnviorment2", "Cat", "Coller"};
+constexpr std::string_view kWatchedKeys[] = {keys::Coin, keys::UnlockEnviorment1, keys::UnlockEnviorment2, keys::Cat,
+                                             keys::Coller};
 
 }  // namespace
 
@@ -202,7 +206,7 @@ std::string Bot::text(std::string_view name) const {
     return t ? t->text : std::string();
 }
 
-int Bot::coins() const { return shown("CoinText") ? number(text("CoinText")) : prefs(e_).getInt("Coin"); }
+int Bot::coins() const { return shown("CoinText") ? number(text("CoinText")) : wh::prefs(e_).getInt(keys::Coin); }
 
 float Bot::hunger() const {
     const ObjectRef o = named("HungerBar");
@@ -259,8 +263,9 @@ void Bot::progress(const std::string& stepName, const std::string& detail) {
         line += h;
     }
     line += " | coins " + std::to_string(coins()) + " | store";
-    const Prefs& p = prefs(e_);
-    for (const char* key : kWatchedKeys) line += std::string(" ") + key + "=" + std::to_string(p.getInt(key));
+    const Prefs& p = wh::prefs(e_);
+    for (const std::string_view key : kWatchedKeys)
+        line += " " + std::string(key) + "=" + std::to_string(p.getInt(key));
     for (const std::string& owned : {boughtCat_, boughtCollar_})
         if (!owned.empty()) line += " " + owned + "=" + std::to_string(p.getInt(owned));
     note(line);
@@ -368,6 +373,15 @@ void Bot::earnCoins(int needed) {
 }
 
 namespace {
+// What a wardrobe screen of the menu asks for its second item: the one the bot buys, a tap right of
+// the first.
+template <class Screen>
+int secondPrice(const char* what) {
+    const Ref<Screen> screen = Screen::instance;
+    if (!screen || screen->UnlockPrice.size() < 2) throw Stuck("wardrobe: no price of a second " + std::string(what));
+    return screen->UnlockPrice[1];
+}
+
 // The name of the model a wardrobe display shows now.
 std::string shownModel(Engine& e, std::string_view display) {
     const ObjectRef d = e.find(display);  // the menu's own display, shown
@@ -444,7 +458,7 @@ int Bot::run(AutoplayReport* report) {
         playEnvironment(2);
         playFree(1);
         playFree(2);
-        earnCoins(kCatPrice + kCollarPrice);
+        earnCoins(secondPrice<BuilderSelection>("cat") + secondPrice<CollerSelection>("collar"));
         shop();
         checkDress();
     } catch (const Reached&) {
@@ -512,4 +526,4 @@ int runAutoplay(const AutoplayOptions& options, AutoplayReport* report) {
     return status;
 }
 
-}  // namespace wh
+}  // namespace game

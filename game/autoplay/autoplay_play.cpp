@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/autoplay_bot.h"
+#include "game/autoplay/autoplay_bot.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
-namespace wh::autoplay {
+namespace game::autoplay {
+using namespace wh;
+
 namespace {
 
 constexpr float kHungry = 35.0f;        // eat a bone below this much of the bar
@@ -356,4 +358,4 @@ void Bot::roam(double seconds) {
     step(2);
 }
 
-}  // namespace wh::autoplay
+}  // namespace game::autoplay

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace wh {
+namespace game {
 
 struct AutoplayOptions {
     std::uint64_t seed = 1;
@@ -34,4 +34,4 @@ struct AutoplayReport {
 /// panel did not answer (the message names the step and what it was stuck on), 2 for bad options.
 int runAutoplay(const AutoplayOptions& options, AutoplayReport* report = nullptr);
 
-}  // namespace wh
+}  // namespace game

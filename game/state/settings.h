@@ -8,7 +8,7 @@
 
 #include "platform/core/engine.h"
 
-namespace wh {
+namespace game {
 
 struct Settings {
     int musicVolume = 100;        ///< percent, 0..100
@@ -37,31 +37,33 @@ inline constexpr std::string_view kSaved = "wh.settings.saved";
 }  // namespace settings
 
 /// Holds the current settings for the services and scripts that follow them.
-class SettingsService final : public EngineSystem {
+class SettingsService final : public wh::EngineSystem {
 public:
     using Listener = std::function<void(const Settings&)>;
 
     const Settings& current() const { return current_; }
     /// Clamps, stores, and tells every listener at once.
-    void apply(Engine& e, const Settings& s);
+    void apply(wh::Engine& e, const Settings& s);
     /// Called with the current settings now and after every change; lives as long as the service.
     void listen(Listener l);
 
     /// Reads the store; on a store that never held settings, writes the defaults (so every reader of the
     /// keys finds sane values).
-    void load(Engine& e);
+    void load(wh::Engine& e);
 
 private:
     Settings current_;
     std::vector<Listener> listeners_;
 };
 
-/// Adds the settings service (idempotent) and loads the settings from the engine's store.
-void installSettings(Engine& e);
+/// Adds the settings service (idempotent), loads the settings from the engine's store, and hands them
+/// to the engine now and at every change: the volumes to the audio service, the hand to the touch
+/// controls, the text size to the UI and the frame cap to the window.
+void installSettings(wh::Engine& e);
 
 /// The running engine's settings; the defaults when no service is installed.
 const Settings& currentSettings();
 /// Applies new settings on the running engine (no-op without a service).
 void applySettings(const Settings& s);
 
-}  // namespace wh
+}  // namespace game

@@ -1,12 +1,17 @@
-// The settings service: the store's "wh.settings." keys, kept in memory and handed to listeners.
-#include "platform/app/settings.h"
+// The settings service: the store's "wh.settings." keys, kept in memory, handed to the engine and to
+// listeners.
+#include "game/state/settings.h"
 
 #include <algorithm>
 
+#include "platform/app/runner.h"
+#include "platform/audio/audio.h"
 #include "platform/core/core.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
 
-namespace wh {
+namespace game {
 
 Settings Settings::clamped() const {
     Settings s = *this;
@@ -17,8 +22,8 @@ Settings Settings::clamped() const {
     return s;
 }
 
-void SettingsService::load(Engine& e) {
-    Prefs& p = prefs(e);
+void SettingsService::load(wh::Engine& e) {
+    wh::Prefs& p = wh::prefs(e);
     if (p.getInt(settings::kSaved) != 1) {
         apply(e, Settings{});
         return;
@@ -34,9 +39,9 @@ void SettingsService::load(Engine& e) {
     apply(e, s);
 }
 
-void SettingsService::apply(Engine& e, const Settings& wanted) {
+void SettingsService::apply(wh::Engine& e, const Settings& wanted) {
     current_ = wanted.clamped();
-    Prefs& p = prefs(e);
+    wh::Prefs& p = wh::prefs(e);
     p.setInt(settings::kMusicVolume, current_.musicVolume);
     p.setInt(settings::kSoundVolume, current_.soundVolume);
     p.setInt(settings::kFrameCap, current_.frameCap);
@@ -53,22 +58,30 @@ void SettingsService::listen(Listener l) {
     listeners_.push_back(std::move(l));
 }
 
-void installSettings(Engine& e) {
+void installSettings(wh::Engine& e) {
     if (e.system<SettingsService>()) return;
-    e.addSystem(std::make_unique<SettingsService>());
-    e.system<SettingsService>()->load(e);
+    SettingsService& service = e.addSystem(std::make_unique<SettingsService>());
+    service.load(e);
+    // What the engine does with them takes effect at once: a volume reaches what is playing.
+    service.listen([&e](const Settings& s) {
+        if (wh::AudioSystem* a = e.system<wh::AudioSystem>())
+            a->setVolumes(s.musicVolume / 100.0f, s.soundVolume / 100.0f);
+        if (wh::Input* in = e.system<wh::Input>()) in->setLeftHanded(s.leftHanded);
+        if (wh::UiSystem* ui = e.system<wh::UiSystem>()) ui->setTextScale(s.largeText ? 1.25f : 1.0f);
+        wh::setFrameCap(e, s.frameCap);
+    });
 }
 
 const Settings& currentSettings() {
     static const Settings defaults;
-    Engine* e = Engine::currentOrNull();
+    wh::Engine* e = wh::Engine::currentOrNull();
     SettingsService* s = e ? e->system<SettingsService>() : nullptr;
     return s ? s->current() : defaults;
 }
 
 void applySettings(const Settings& s) {
-    Engine* e = Engine::currentOrNull();
+    wh::Engine* e = wh::Engine::currentOrNull();
     if (SettingsService* svc = e ? e->system<SettingsService>() : nullptr) svc->apply(*e, s);
 }
 
-}  // namespace wh
+}  // namespace game
