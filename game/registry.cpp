@@ -28,6 +28,7 @@
 #include "game/play/ThirdPersonCharacter.h"
 #include "game/play/ThirdPersonUserControl.h"
 #include "game/play/Uiscripts.h"
+#include "game/play/bindings.h"
 #include "game/play/movescript.h"
 #include "game/state/AudioManagerScript.h"
 #include "platform/core/core.h"
@@ -65,6 +66,7 @@ void registerGameClasses() {
     wh::registerClass<SettingsPanel>("SettingsPanel");
     wh::registerClass<LevelSelection>("LevelSelection");
     wh::registerClass<LoadingProgress>("LoadingProgress");
+    registerBindings();
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
+#include "platform/touch/touch.h"
 #include "platform/ui/ui.h"
 
 namespace wh {
@@ -34,13 +35,14 @@ void installServices(Engine& e, const std::string& prefsPath) {
     installAudio(e);
     installRender(e);
     installUi(e);
+    installTouch(e);
     installAds(e);
     installIndicator(e);
     installSettings(e);
     // The settings panel's volumes reach what is playing at once.
     e.system<SettingsService>()->listen([&e](const Settings& s) {
         if (AudioSystem* a = e.system<AudioSystem>()) a->setVolumes(s.musicVolume / 100.0f, s.soundVolume / 100.0f);
-        if (Input* in = e.system<Input>()) in->setLeftHanded(s.leftHanded);
+        if (TouchSystem* t = e.system<TouchSystem>()) t->setLeftHanded(s.leftHanded);
     });
 }
 

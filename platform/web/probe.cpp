@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "platform/core/core.h"
-#include "platform/input/touch.h"
+#include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"

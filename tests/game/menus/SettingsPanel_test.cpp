@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/touch/touch.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
 
@@ -64,7 +65,7 @@ TEST_F(SettingsPanelTest, FromTheMenuEveryChangeIsStoredAndAppliedAtOnce) {
     }
     tapOn("CameraUpButton");
     EXPECT_EQ(wh::currentSettings().cameraSensitivity, 125);
-    EXPECT_TRUE(e->system<wh::Input>()->leftHanded());
+    EXPECT_TRUE(e->system<wh::TouchSystem>()->leftHanded());
 
     EXPECT_EQ(tapOn("SettingsCloseButton"), "SettingsCloseButton");
     EXPECT_FALSE(shown("SettingsPanel"));
@@ -118,7 +119,7 @@ TEST(SettingsStore, ReadAtStartAndADamagedValueIsBroughtIntoRange) {
         EXPECT_TRUE(s.leftHanded);
         EXPECT_EQ(s.soundVolume, 100);
         EXPECT_EQ(s.frameCap, 60);
-        EXPECT_TRUE(e.system<wh::Input>()->leftHanded());
+        EXPECT_TRUE(e.system<wh::TouchSystem>()->leftHanded());
         EXPECT_FLOAT_EQ(e.system<wh::AudioSystem>()->musicVolume(), 0.3f);
     }
     std::filesystem::remove(path);
