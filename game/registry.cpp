@@ -28,6 +28,7 @@
 #include "game/play/ThirdPersonCharacter.h"
 #include "game/play/ThirdPersonUserControl.h"
 #include "game/play/Uiscripts.h"
+#include "game/play/bindings.h"
 #include "game/play/movescript.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/services.h"
@@ -67,6 +68,7 @@ void registerGameClasses() {
     wh::registerClass<LevelSelection>("LevelSelection");
     wh::registerClass<LoadingProgress>("LoadingProgress");
     registerServices();
+    registerBindings();
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include "game/state/Keys.h"
 #include "platform/app/runner.h"
 #include "platform/input/input.h"
-#include "platform/input/touch.h"
+#include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"

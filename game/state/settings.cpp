@@ -7,7 +7,7 @@
 #include "platform/app/runner.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
-#include "platform/input/input.h"
+#include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 
@@ -66,7 +66,7 @@ void installSettings(wh::Engine& e) {
     service.listen([&e](const Settings& s) {
         if (wh::AudioSystem* a = e.system<wh::AudioSystem>())
             a->setVolumes(s.musicVolume / 100.0f, s.soundVolume / 100.0f);
-        if (wh::Input* in = e.system<wh::Input>()) in->setLeftHanded(s.leftHanded);
+        if (wh::TouchSystem* t = e.system<wh::TouchSystem>()) t->setLeftHanded(s.leftHanded);
         if (wh::UiSystem* ui = e.system<wh::UiSystem>()) ui->setTextScale(s.largeText ? 1.25f : 1.0f);
         wh::setFrameCap(e, s.frameCap);
     });

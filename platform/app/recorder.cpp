@@ -12,7 +12,7 @@
 
 #include "platform/app/game_hooks.h"
 #include "platform/core/core.h"
-#include "platform/input/touch.h"
+#include "platform/input/input.h"
 
 namespace wh {
 

@@ -20,6 +20,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
+#include "platform/touch/touch.h"
 #include "platform/ui/ui.h"
 
 namespace wh {
@@ -34,6 +35,7 @@ void installServices(Engine& e, const std::string& prefsPath) {
     installAudio(e);
     installRender(e);
     installUi(e);
+    installTouch(e);
     installAds(e);
     installIndicator(e);
     if (const GameHooks& game = gameHooks(); game.installServices) game.installServices(e);

@@ -1,5 +1,5 @@
-// The input service: samples the scripted, on-screen and SDL sources once per frame and answers the
-// scripts' queries from that one state.
+// The input service: samples the scripted, on-screen and SDL sources once per frame, hands the frame's
+// fingers and actions to the layer above, and answers the scripts' queries from that one state.
 #include "platform/input/input.h"
 
 #include <algorithm>
@@ -11,9 +11,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/input_sdl.h"
 #include "platform/input/input_state.h"
-#include "platform/input/input_touch.h"
 #include "platform/render/render.h"
-#include "platform/ui/ui.h"
 
 namespace wh {
 
@@ -37,11 +35,11 @@ Script& Script::key(When when, std::string name, bool down) {
     events.push_back({when, Control::Key, detail::lowercase(name), 0.0f, down, false, {}});
     return *this;
 }
-Script& Script::action(When when, Action a, bool down) {
+Script& Script::action(When when, std::string name, bool down) {
     ScriptEvent ev;
     ev.when = when;
     ev.control = Control::Action;
-    ev.name = actionName(a);
+    ev.name = std::move(name);
     ev.down = down;
     events.push_back(std::move(ev));
     return *this;
@@ -106,6 +104,49 @@ float OnScreenControls::axis(std::string_view name) const { return state_->axes.
 bool OnScreenControls::button(std::string_view name) const { return state_->buttons.held(name); }
 bool OnScreenControls::key(std::string_view name) const { return state_->keys.held(name); }
 
+void Sample::axis(std::string_view name, float value) { c_->axis(name, value); }
+void Sample::button(std::string_view name, bool down) { c_->button(name, down); }
+void Sample::key(std::string_view name, bool down) { c_->key(name, down); }
+
+// Bindings --------------------------------------------------------------------------------------------
+
+namespace {
+std::vector<Binding>& table() {
+    static std::vector<Binding> bound;
+    return bound;
+}
+constexpr std::string_view kOwnActions[] = {kEscape, kPause, kConfirm, kFocusLeft, kFocusRight, kFocusUp, kFocusDown};
+}  // namespace
+
+void setBindings(std::vector<Binding> bindings) {
+    for (Binding& b : bindings) {
+        auto unknown = [&](std::vector<std::string>& names, bool (*known)(std::string_view), const char* kind) {
+            std::erase_if(names, [&](const std::string& n) {
+                if (known(n)) return false;
+                Log::warning("input: the binding \"" + b.action + "\" names no " + kind + " \"" + n +
+                             "\"; it is left out");
+                return true;
+            });
+        };
+        unknown(b.keys, detail::knowsKeyPosition, "key");
+        unknown(b.buttons, detail::knowsPadButton, "gamepad button");
+    }
+    table() = std::move(bindings);
+}
+
+const std::vector<Binding>& bindings() { return table(); }
+
+const Binding* binding(std::string_view action) {
+    for (const Binding& b : table())
+        if (b.action == action) return &b;
+    return nullptr;
+}
+
+bool knowsAction(std::string_view action) {
+    return binding(action) ||
+           std::find(std::begin(kOwnActions), std::end(kOwnActions), action) != std::end(kOwnActions);
+}
+
 }  // namespace input
 
 // The service -----------------------------------------------------------------------------------------
@@ -142,7 +183,9 @@ struct Input::Impl {
     std::unique_ptr<input::detail::SdlSource> sdl;
     std::vector<input::PointerEvent> pointers;  // this frame's, kept to avoid allocating per frame
     std::vector<input::PointerEvent> pushed;    // from outside sources, for the next frame
-    input::detail::TouchLayer touch;
+    std::vector<input::ActionEvent> actions;    // this frame's
+    std::vector<input::ActionEvent> queued;     // from outside sources, for the next frame
+    input::Layer* layer = nullptr;
     FrameListener* listener = nullptr;
     std::size_t pushedCount = 0;               // how many of this frame's fingers came from outside the timeline
     input::detail::Combined sdlState;          // the keyboard's and gamepads' share, while recording
@@ -172,7 +215,10 @@ struct Input::Impl {
     }
 };
 
-Input::Input() : impl_(std::make_unique<Impl>()) {}
+Input::Input() : impl_(std::make_unique<Impl>()) {
+    impl_->actions.reserve(64);
+    impl_->queued.reserve(64);
+}
 Input::~Input() = default;
 
 void Input::beginFrame(Engine& e) {
@@ -191,9 +237,12 @@ void Input::beginFrame(Engine& e) {
     m.pushed.clear();
     m.onScreen.state_->sample(m.state);
     const long long frame = e.time().frameCount;
-    for (const auto& [action, down] : m.script.actions()) m.touch.queue(input::detail::ActionEvent{action, down});
+    // The keyboard's and gamepads' actions arrived before the frame; the timeline's fall due in it.
+    std::swap(m.actions, m.queued);
+    m.queued.clear();
+    for (const input::ActionEvent& a : m.script.actions()) m.actions.push_back(a);
     m.recorded.clear();
-    if (m.listener)
+    if (m.listener) {
         for (std::size_t i = m.pointers.size() - m.pushedCount; i < m.pointers.size(); ++i) {
             input::ScriptEvent ev;
             ev.when = input::atFrame(frame);
@@ -201,9 +250,12 @@ void Input::beginFrame(Engine& e) {
             ev.pointer = m.pointers[i];
             m.recorded.push_back(std::move(ev));
         }
-    m.touch.frame(e, m.state, m.pointers, [&m, frame](const input::detail::ActionEvent& ev) {
-        if (m.listener) m.record(frame, input::Control::Action, input::actionName(ev.action), 0.0f, ev.down);
-    });
+        for (const input::ActionEvent& a : m.actions) m.record(frame, input::Control::Action, a.action, 0.0f, a.down);
+    }
+    if (m.layer) {
+        input::Sample out(m.state);
+        m.layer->frame(e, m.pointers, m.actions, out);
+    }
     if (m.sdl && m.listener) {
         // Sampled on its own, so its changes can be written down as timeline events.
         m.sdlState.begin();
@@ -264,6 +316,8 @@ input::OnScreenControls& Input::onScreen() { return impl_->onScreen; }
 
 const std::vector<input::PointerEvent>& Input::pointerEvents() const { return impl_->pointers; }
 void Input::pushPointer(const input::PointerEvent& event) { impl_->pushed.push_back(event); }
+const std::vector<input::ActionEvent>& Input::actionEvents() const { return impl_->actions; }
+void Input::setLayer(input::Layer* layer) { impl_->layer = layer; }
 
 std::string Input::loadScript(std::string_view json, const std::string& label) {
     input::Script parsed;
@@ -282,11 +336,8 @@ void Input::setScript(input::Script script) { impl_->script.set(std::move(script
 void Input::clearScript() { impl_->script.clear(); }
 bool Input::scriptDone() const { return impl_->script.done(); }
 
-void Input::action(input::Action a, bool down) { impl_->touch.queue(input::detail::ActionEvent{a, down}); }
+void Input::action(std::string_view name, bool down) { impl_->queued.push_back({std::string(name), down}); }
 
-void Input::setLeftHanded(bool on) { impl_->touch.setLeftHanded(on); }
-bool Input::leftHanded() const { return impl_->touch.leftHanded(); }
-Ref<Button> Input::focused() const { return impl_->touch.focused(); }
 void Input::setFrameListener(FrameListener* listener) { impl_->listener = listener; }
 
 bool Input::attachSdl() {
@@ -294,7 +345,7 @@ bool Input::attachSdl() {
         Impl* m = impl_.get();
         input::detail::SdlHooks hooks;
         hooks.pointer = [m](const input::PointerEvent& p) { m->pushed.push_back(p); };
-        hooks.action = [m](const input::detail::ActionEvent& a) { m->touch.queue(a); };
+        hooks.action = [m](std::string_view name, bool down) { m->queued.push_back({std::string(name), down}); };
         hooks.screen = [] {
             Engine* e = Engine::currentOrNull();
             const RenderSystem* r = e ? e->system<RenderSystem>() : nullptr;
@@ -311,20 +362,8 @@ void Input::handleSdlEvent(const void* sdlEvent) {
 }
 
 void installInput(Engine& e) {
-    registerClass<TouchControls>("TouchControls");
-    registerClass<TouchStick>("TouchStick");
-    registerClass<InputControl>("InputControl");
-    registerClass<UiPanel>("UiPanel");
     if (!e.system<Input>()) e.addSystem(std::make_unique<Input>());
 }
-
-namespace input::detail {
-TouchLayer* touchLayer() {
-    Engine* e = Engine::currentOrNull();
-    Input* in = e ? e->system<Input>() : nullptr;
-    return in ? &in->impl_->touch : nullptr;
-}
-}  // namespace input::detail
 
 // Scripts' shorthands ---------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
-// The touch-input kit: named axes (-1..1), buttons and keys, read by scripts once per frame from every
-// source combined: keyboard and gamepads (through SDL, when a window runs), the on-screen controls and a
-// scripted timeline (tests, the headless runner).
+// The input kit: named axes (-1..1), buttons and keys, read by scripts once per frame from every source
+// combined: keyboard and gamepads (through SDL, when a window runs), the on-screen controls and a scripted
+// timeline (tests, the headless runner); raw fingers and named actions for the layer above.
 #pragma once
 #include <functional>
 #include <glm/glm.hpp>
@@ -10,19 +10,18 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/core/handle.h"
-#include "platform/input/touch.h"
 
 namespace wh {
 
 class Input;
-class Button;
 namespace input::detail {
-class TouchLayer;
-TouchLayer* touchLayer();
+class Combined;
 }  // namespace input::detail
 
 namespace input {
+
+/// The finger id the mouse uses (touches take 0 up).
+inline constexpr int kMouseFinger = 100;
 
 /// The camera's axes: the right stick as a turn rate (-1..1), and a drag on the free part of the screen
 /// as this frame's movement in shares of the screen's height (right and up positive).
@@ -61,11 +60,11 @@ inline When atTime(double seconds) { return {true, 0, seconds}; }
 struct ScriptEvent {
     When when;
     Control control = Control::Axis;
-    std::string name;    ///< axis or button name as the game reads it; key names are lowercase ("c");
-                         ///< an action's name ("attack", input::actionName)
-    float value = 0.0f;  ///< axis: the new value, clamped to -1..1 (NaN reads 0, with a warning)
-    bool down = false;   ///< button, key: held from now on, or released
-    bool tap = false;    ///< button, key: down for this one frame, then up
+    std::string name;      ///< axis or button name as the game reads it; key names are lowercase ("c");
+                           ///< an action's name ("attack", "confirm")
+    float value = 0.0f;    ///< axis: the new value, clamped to -1..1 (NaN reads 0, with a warning)
+    bool down = false;     ///< button, key: held from now on, or released
+    bool tap = false;      ///< button, key: down for this one frame, then up
     PointerEvent pointer;  ///< Control::Pointer: the finger
 };
 
@@ -85,7 +84,71 @@ struct Script {
     /// A held or dragged finger.
     Script& touch(When when, int finger, PointerEvent::Phase phase, glm::vec2 at);
     /// What an action key or gamepad button does, going down or up.
-    Script& action(When when, Action a, bool down);
+    Script& action(When when, std::string name, bool down);
+};
+
+/// The actions the kit binds itself: moving about menus and panels. Esc and the phone's back key give
+/// "escape", gamepad Start "pause", Enter and gamepad A "confirm", the arrows, WASD and the d-pad the
+/// focus moves. The game's bindings (setBindings) add the rest.
+inline constexpr std::string_view kEscape = "escape";
+inline constexpr std::string_view kPause = "pause";
+inline constexpr std::string_view kConfirm = "confirm";
+inline constexpr std::string_view kFocusLeft = "focus-left";
+inline constexpr std::string_view kFocusRight = "focus-right";
+inline constexpr std::string_view kFocusUp = "focus-up";
+inline constexpr std::string_view kFocusDown = "focus-down";
+
+/// An action the game binds to keys and gamepad buttons. The kit turns the keys into the action's name;
+/// the layer above it (the on-screen controls) decides what the name does on the screen: it presses the
+/// shown button whose shortcut is `action`, `released` when it lets go, and without such a button,
+/// while the play controls are shown, holds the key `holds`.
+struct Binding {
+    std::string action;                ///< its name in timelines and recordings ("attack")
+    std::vector<std::string> keys;     ///< keys by position, named as SDL names scancodes, any case ("F")
+    std::vector<std::string> buttons;  ///< gamepad buttons as SDL names them ("x", "leftshoulder")
+    std::string released;              ///< the shortcut pressed when it lets go ("walk"); empty: none
+    std::string holds;                 ///< a key held while it is down and no button took it ("c")
+};
+
+/// Replaces the game's bindings (process-wide, like the class registry; they may be set before any
+/// engine runs). A key or button name SDL does not know is left out with one warning.
+void setBindings(std::vector<Binding> bindings);
+const std::vector<Binding>& bindings();
+/// The binding of this action name; null for a name the game did not bind.
+const Binding* binding(std::string_view action);
+/// True for the kit's own actions and the game's bound ones.
+bool knowsAction(std::string_view action);
+
+/// An action key or gamepad button that went down or up.
+struct ActionEvent {
+    std::string action;
+    bool down = false;
+};
+
+/// Where the layer above the kit adds this frame's values (see Input::setLayer). Axes combine by the
+/// largest magnitude, buttons and keys are down when any source holds them.
+class Sample {
+public:
+    void axis(std::string_view name, float value);
+    void button(std::string_view name, bool down);
+    void key(std::string_view name, bool down);
+
+private:
+    friend class wh::Input;
+    explicit Sample(detail::Combined& c) : c_(&c) {}
+    detail::Combined* c_;
+};
+
+/// The layer above the kit that turns fingers and actions into presses (the on-screen controls).
+class Layer {
+public:
+    virtual ~Layer() = default;
+    /// Called once a frame inside Input::beginFrame, after the timeline and the on-screen values are
+    /// sampled and before the keyboard and gamepads are: the frame's fingers and actions in the order
+    /// they happened, and where to add what the layer holds. What it presses happens there, before any
+    /// later service's frame step.
+    virtual void frame(Engine& e, const std::vector<PointerEvent>& pointers, const std::vector<ActionEvent>& actions,
+                       Sample& out) = 0;
 };
 
 /// The state the on-screen controls (virtual joystick, buttons) write; drawn by the UI, usable headless.
@@ -148,6 +211,11 @@ public:
     /// The fingers that landed, moved or lifted this frame, in the order they happened (the scripted
     /// timeline's first). The UI service takes them through its hit test at the start of the frame.
     const std::vector<input::PointerEvent>& pointerEvents() const;
+    /// The actions of this frame, in the order they happened (the keyboard's and gamepads' first).
+    const std::vector<input::ActionEvent>& actionEvents() const;
+    /// The layer that takes each frame's fingers and actions first (see input::Layer); null takes it
+    /// off. It must outlive the service or be taken off first.
+    void setLayer(input::Layer* layer);
     /// A source outside the kit (the window's touch and mouse events) adds a finger event; it is
     /// delivered in the next frame.
     void pushPointer(const input::PointerEvent& event);
@@ -186,13 +254,8 @@ public:
     void handleSdlEvent(const void* sdlEvent);
 
     /// An action key or gamepad button went down or up (keyboard and gamepad do this through SDL).
-    /// Queued, and handled at the start of the next frame in the order given.
-    void action(input::Action a, bool down);
-    /// Stick on the right half and the play controls mirrored (the left-handed layout).
-    void setLeftHanded(bool on);
-    bool leftHanded() const;
-    /// The button the keyboard or d-pad focus is on in menus and panels; none when there is none.
-    Ref<Button> focused() const;
+    /// Queued, and handed on at the start of the next frame in the order given.
+    void action(std::string_view name, bool down);
 
     /// Hears, at the start of each frame, what came from outside the timeline in that frame as timeline
     /// events (the session recorder): the fingers, the actions, and every change of an axis, button or
@@ -207,7 +270,6 @@ public:
     struct Impl;
 
 private:
-    friend input::detail::TouchLayer* input::detail::touchLayer();
     std::unique_ptr<Impl> impl_;
 };
 

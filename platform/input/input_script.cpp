@@ -132,8 +132,7 @@ struct Parser {
             for (const char* f : {"axis", "button", "key", "tap", "tapOn", "touch", "value"})
                 if (ev.contains(f)) return fail(at + "/" + f, "not used with an action");
             const json& n = ev["action"];
-            Action a{};
-            if (!n.is_string() || !actionFromName(n.get<std::string>(), a))
+            if (!n.is_string() || !knowsAction(n.get<std::string>()))
                 return fail(at + "/action", "expected an action name (\"attack\", \"confirm\", ...), got " + shown(n));
             if (!ev.contains("down") || !ev["down"].is_boolean())
                 return fail(at + "/down", "expected true or false for the action");
@@ -297,11 +296,9 @@ void ScriptSource::apply(const ScriptEvent& ev) {
             break;
         case Control::Pointer:
             break;
-        case Control::Action: {
-            Action a{};
-            if (actionFromName(ev.name, a)) actions_.emplace_back(a, ev.down);
+        case Control::Action:
+            actions_.push_back({ev.name, ev.down});
             break;
-        }
     }
 }
 

@@ -22,7 +22,7 @@ public:
     void sample(long long frame, double realtime, Combined& out, std::vector<PointerEvent>& pointers);
     bool done() const { return nextFrame_ == byFrame_.size() && nextTime_ == byTime_.size(); }
     /// The actions that fell due in the latest sample, in order.
-    const std::vector<std::pair<Action, bool>>& actions() const { return actions_; }
+    const std::vector<ActionEvent>& actions() const { return actions_; }
 
 private:
     void apply(const ScriptEvent& ev);
@@ -34,7 +34,7 @@ private:
     Axes axes_;
     Switches buttons_{false}, keys_{true};
     std::vector<std::string> nanWarned_;
-    std::vector<std::pair<Action, bool>> actions_;
+    std::vector<ActionEvent> actions_;
 };
 
 }  // namespace wh::input::detail

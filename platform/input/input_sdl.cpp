@@ -34,7 +34,51 @@ struct Latch {
     }
 };
 
-enum Dir { Left, Right, Up, Down, DirCount };
+enum Dir { Left, Right, Up, Down, DirCount, NoDir = DirCount };
+
+// What each key does, by position rather than letter, so the axes sit under the same fingers on every
+// layout: a direction of the axes, "Jump", and the kit's own action.
+struct KeyUse {
+    SDL_Scancode code;
+    Dir dir;
+    bool jump;
+    const char* action;
+};
+constexpr KeyUse kKeys[] = {
+    {SDL_SCANCODE_LEFT, Left, false, "focus-left"},    {SDL_SCANCODE_A, Left, false, "focus-left"},
+    {SDL_SCANCODE_RIGHT, Right, false, "focus-right"}, {SDL_SCANCODE_D, Right, false, "focus-right"},
+    {SDL_SCANCODE_UP, Up, false, "focus-up"},          {SDL_SCANCODE_W, Up, false, "focus-up"},
+    {SDL_SCANCODE_DOWN, Down, false, "focus-down"},    {SDL_SCANCODE_S, Down, false, "focus-down"},
+    {SDL_SCANCODE_SPACE, NoDir, true, nullptr},        {SDL_SCANCODE_ESCAPE, NoDir, false, "escape"},
+    {SDL_SCANCODE_AC_BACK, NoDir, false, "escape"},    {SDL_SCANCODE_RETURN, NoDir, false, "confirm"},
+    {SDL_SCANCODE_KP_ENTER, NoDir, false, "confirm"},
+};
+const KeyUse* keyUse(SDL_Scancode code) {
+    for (const KeyUse& k : kKeys)
+        if (k.code == code) return &k;
+    return nullptr;
+}
+
+// The same for gamepad buttons: A jumps and confirms, Start pauses, the d-pad steers and moves the focus.
+struct PadUse {
+    SDL_GameControllerButton button;
+    Dir dir;
+    bool jump;
+    const char* action;
+};
+constexpr PadUse kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, NoDir, true, "confirm"},
+    {SDL_CONTROLLER_BUTTON_START, NoDir, false, "pause"},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Left, false, "focus-left"},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Right, false, "focus-right"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Up, false, "focus-up"},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Down, false, "focus-down"},
+};
+const PadUse* padUse(Uint8 button) {
+    for (const PadUse& p : kPadButtons)
+        if (p.button == button) return &p;
+    return nullptr;
+}
 
 constexpr float kStickDeadZone = 0.2f;  // worn sticks rest a little off centre
 
@@ -68,33 +112,12 @@ public:
             case SDL_KEYUP: {
                 if (ev.key.repeat) break;
                 const bool down = ev.type == SDL_KEYDOWN;
-                // Positions, not letters, so the axes sit under the same fingers on every layout.
-                switch (ev.key.keysym.scancode) {
-                    case SDL_SCANCODE_LEFT:
-                    case SDL_SCANCODE_A:
-                        keyDir_[Left].set(down);
-                        break;
-                    case SDL_SCANCODE_RIGHT:
-                    case SDL_SCANCODE_D:
-                        keyDir_[Right].set(down);
-                        break;
-                    case SDL_SCANCODE_UP:
-                    case SDL_SCANCODE_W:
-                        keyDir_[Up].set(down);
-                        break;
-                    case SDL_SCANCODE_DOWN:
-                    case SDL_SCANCODE_S:
-                        keyDir_[Down].set(down);
-                        break;
-                    case SDL_SCANCODE_SPACE:
-                        jumpKey_.set(down);
-                        break;
-                    default:
-                        break;
-                }
+                const KeyUse* use = keyUse(ev.key.keysym.scancode);
+                if (use && use->dir != NoDir) keyDir_[use->dir].set(down);
+                if (use && use->jump) jumpKey_.set(down);
                 const char* name = SDL_GetKeyName(ev.key.keysym.sym);
                 if (name && *name) keys_.set(name, down);
-                keyAction(ev.key.keysym.scancode, down);
+                keyAction(ev.key.keysym.scancode, use, down);
                 break;
             }
             case SDL_FINGERDOWN:
@@ -149,26 +172,10 @@ public:
             case SDL_CONTROLLERBUTTONUP: {
                 Pad& p = pad(ev.cbutton.which);
                 const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-                padAction(ev.cbutton.button, down);
-                switch (ev.cbutton.button) {
-                    case SDL_CONTROLLER_BUTTON_A:
-                        p.a.set(down);
-                        break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                        p.dpad[Left].set(down);
-                        break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                        p.dpad[Right].set(down);
-                        break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                        p.dpad[Up].set(down);
-                        break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                        p.dpad[Down].set(down);
-                        break;
-                    default:
-                        break;
-                }
+                const PadUse* use = padUse(ev.cbutton.button);
+                padAction(ev.cbutton.button, use, down);
+                if (use && use->dir != NoDir) p.dpad[use->dir].set(down);
+                if (use && use->jump) p.a.set(down);
                 break;
             }
             case SDL_WINDOWEVENT:
@@ -220,8 +227,8 @@ private:
         p.at = point;
         if (hooks_.pointer) hooks_.pointer(p);
     }
-    void action(Action a, bool down) {
-        if (hooks_.action) hooks_.action(ActionEvent{a, down});
+    void action(std::string_view name, bool down) {
+        if (hooks_.action) hooks_.action(name, down);
     }
 
     // Touch ids are large and device-made; the game's fingers are small numbers, reused once lifted.
@@ -260,83 +267,19 @@ private:
         return {static_cast<float>(x) * screen.x / window.x, screen.y - static_cast<float>(y) * screen.y / window.y};
     }
 
-    void keyAction(SDL_Scancode code, bool down) {
-        switch (code) {
-            case SDL_SCANCODE_F:
-                action(Action::Attack, down);
-                break;
-            case SDL_SCANCODE_E:
-                action(Action::Tongue, down);
-                break;
-            case SDL_SCANCODE_LSHIFT:
-            case SDL_SCANCODE_RSHIFT:
-                action(Action::Run, down);
-                break;
-            case SDL_SCANCODE_ESCAPE:
-            case SDL_SCANCODE_AC_BACK:
-                action(Action::Escape, down);
-                break;
-            case SDL_SCANCODE_RETURN:
-            case SDL_SCANCODE_KP_ENTER:
-                action(Action::Confirm, down);
-                break;
-            case SDL_SCANCODE_LEFT:
-            case SDL_SCANCODE_A:
-                action(Action::FocusLeft, down);
-                break;
-            case SDL_SCANCODE_RIGHT:
-            case SDL_SCANCODE_D:
-                action(Action::FocusRight, down);
-                break;
-            case SDL_SCANCODE_UP:
-            case SDL_SCANCODE_W:
-                action(Action::FocusUp, down);
-                break;
-            case SDL_SCANCODE_DOWN:
-            case SDL_SCANCODE_S:
-                action(Action::FocusDown, down);
-                break;
-            default:
-                break;
-        }
+    // The game's bindings come first, so a key it binds is its own; then the kit's navigation.
+    void keyAction(SDL_Scancode code, const KeyUse* use, bool down) {
+        for (const Binding& b : bindings())
+            for (const std::string& k : b.keys)
+                if (SDL_GetScancodeFromName(k.c_str()) == code) return action(b.action, down);
+        if (use && use->action) action(use->action, down);
     }
 
-    void padAction(Uint8 button, bool down) {
-        switch (button) {
-            case SDL_CONTROLLER_BUTTON_A:
-                action(Action::Confirm, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_X:
-                action(Action::Attack, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_Y:
-                action(Action::Tongue, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_B:
-                action(Action::Back, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                action(Action::Run, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_START:
-                action(Action::Pause, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                action(Action::FocusLeft, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                action(Action::FocusRight, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                action(Action::FocusUp, down);
-                break;
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                action(Action::FocusDown, down);
-                break;
-            default:
-                break;
-        }
+    void padAction(Uint8 button, const PadUse* use, bool down) {
+        for (const Binding& b : bindings())
+            for (const std::string& n : b.buttons)
+                if (SDL_GameControllerGetButtonFromString(n.c_str()) == button) return action(b.action, down);
+        if (use && use->action) action(use->action, down);
     }
 
     static glm::vec2 deadZoned(float x, float y) {
@@ -394,6 +337,13 @@ private:
 };
 
 }  // namespace
+
+bool knowsKeyPosition(std::string_view name) {
+    return SDL_GetScancodeFromName(std::string(name).c_str()) != SDL_SCANCODE_UNKNOWN;
+}
+bool knowsPadButton(std::string_view name) {
+    return SDL_GameControllerGetButtonFromString(std::string(name).c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
+}
 
 std::unique_ptr<SdlSource> SdlSource::create(SdlHooks hooks) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {

@@ -5,17 +5,21 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/input/input.h"
 #include "platform/input/input_state.h"
-#include "platform/input/input_touch.h"
 
 namespace wh::input::detail {
 
 /// Where the SDL source hands fingers, the mouse and action keys (as screen pixels, origin bottom left).
 struct SdlHooks {
     std::function<void(const PointerEvent&)> pointer;
-    std::function<void(const ActionEvent&)> action;
+    std::function<void(std::string_view action, bool down)> action;
     std::function<glm::vec2()> screen;  ///< the screen's size in pixels
 };
+
+/// True when SDL has a key position (scancode) / a gamepad button of this name, any case.
+bool knowsKeyPosition(std::string_view name);
+bool knowsPadButton(std::string_view name);
 
 class SdlSource {
 public:

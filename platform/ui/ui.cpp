@@ -9,7 +9,6 @@
 #include "platform/core/checks.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/input/touch.h"
 
 namespace wh {
 namespace {
@@ -397,14 +396,10 @@ void Button::addClick(Ref<Behaviour> target, std::string op, int arg) {
 
 namespace {
 Ref<ClickSound> g_clickSound;  // reads as none once its scene is gone
-
-// The cat's own controls: what they make the cat do is heard instead of a click.
-bool inPlayControls(const SceneObject& o) {
-    for (const SceneObject* cur = &o; cur; cur = cur->parent().get())
-        if (cur->getComponent<TouchControls>()) return true;
-    return false;
-}
+std::function<bool(const Button&)> g_silent;
 }  // namespace
+
+void setSilentClicks(std::function<bool(const Button&)> silent) { g_silent = std::move(silent); }
 
 void ClickSound::onLive(bool live) {
     const Ref<ClickSound> self(id());
@@ -414,7 +409,7 @@ void ClickSound::onLive(bool live) {
 
 bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
-    if (const ClickSound* c = g_clickSound.get(); c && !inPlayControls(obj()))
+    if (const ClickSound* c = g_clickSound.get(); c && !(g_silent && g_silent(*this)))
         if (const Ref<AudioSource> player = c->obj().getComponent<AudioSource>()) player->play();
     // An operation may change this button or remove it: work from copies.
     const std::vector<ClickBinding> bindings = onClick;
@@ -580,53 +575,132 @@ UiHit UiSystem::tapOn(std::string_view name) {
     return hit;
 }
 
+UiSystem::Taken UiSystem::take(const input::PointerEvent& ev, const FingerHook& each) {
+    Taken t;
+    auto held = [&] {
+        return std::find_if(fingers_.begin(), fingers_.end(), [&](const UiFinger& f) { return f.id == ev.finger; });
+    };
+    auto left = [&](const UiFinger& gone) {
+        const auto it =
+            std::find_if(landedNow_.begin(), landedNow_.end(), [&](const auto& l) { return l.first == gone.id; });
+        if (it == landedNow_.end()) return;
+        taken_[it->second].hit = gone.on;
+        landedNow_.erase(it);
+    };
+    switch (ev.phase) {
+        case input::PointerEvent::Phase::Tap:
+            break;
+        case input::PointerEvent::Phase::Down: {
+            if (const auto it = held(); it != fingers_.end()) {  // it lifted unseen
+                UiFinger gone = *it;
+                fingers_.erase(it);
+                input::PointerEvent lift = ev;
+                lift.phase = input::PointerEvent::Phase::Up;
+                lift.at = gone.at;
+                if (each) each(lift, gone);
+                left(gone);
+            }
+            UiFinger landed;
+            landed.id = ev.finger;
+            landed.on = hitAt(ev.at);
+            landed.at = ev.at;
+            fingers_.push_back(landed);
+            if (each) each(ev, fingers_.back());
+            t.hit = fingers_.back().on;
+            if (taking_) landedNow_.emplace_back(ev.finger, taken_.size());
+            break;
+        }
+        case input::PointerEvent::Phase::Move:
+            if (const auto it = held(); it != fingers_.end()) {
+                if (each) each(ev, *it);
+                it->at = ev.at;
+            }
+            break;
+        case input::PointerEvent::Phase::Up:
+            if (const auto it = held(); it != fingers_.end()) {
+                UiFinger gone = *it;
+                fingers_.erase(it);
+                t.pressed = gone.on.button;
+                if (each) each(ev, gone);
+                left(gone);
+            }
+            break;
+    }
+    return t;
+}
+
+void UiSystem::report(const input::PointerEvent& ev, const Taken& taken) {
+    switch (ev.phase) {
+        case input::PointerEvent::Phase::Tap:
+            ev.onName.empty() ? tap(ev.at) : tapOn(ev.onName);
+            break;
+        case input::PointerEvent::Phase::Down:
+            Log::plain("touch " + std::to_string(ev.finger) + " down " + pointText(ev.at) + " -> " +
+                       reached(taken.hit));
+            break;
+        case input::PointerEvent::Phase::Move:
+            break;
+        case input::PointerEvent::Phase::Up: {
+            const UiHit hit = hitAt(ev.at);
+            Log::plain("touch " + std::to_string(ev.finger) + " up " + pointText(ev.at) + " -> " + reached(hit));
+            // A press counts only when the finger lifts over the button it went down on.
+            if (taken.pressed && hit.button == taken.pressed) taken.pressed->click();
+            break;
+        }
+    }
+}
+
+void UiSystem::takeFingers(const std::vector<input::PointerEvent>& events, const FingerHook& each) {
+    if (tookThisFrame_) return;
+    tookThisFrame_ = true;
+    taken_.clear();
+    landedNow_.clear();
+    taking_ = true;
+    for (const input::PointerEvent& ev : events) {
+        Taken t = take(ev, each);
+        taken_.push_back(t);
+    }
+    taking_ = false;
+}
+
 void UiSystem::fingerDown(int finger, glm::vec2 at) {
-    const UiHit hit = hitAt(at);
-    Log::plain("touch " + std::to_string(finger) + " down " + pointText(at) + " -> " + reached(hit));
-    std::erase_if(fingers_, [&](const Finger& f) { return f.id == finger; });
-    fingers_.push_back({finger, hit.button, at});
+    input::PointerEvent ev;
+    ev.phase = input::PointerEvent::Phase::Down;
+    ev.finger = finger;
+    ev.at = at;
+    report(ev, take(ev, {}));
 }
 
 void UiSystem::fingerMove(int finger, glm::vec2 at) {
-    for (Finger& f : fingers_)
-        if (f.id == finger) f.at = at;
+    input::PointerEvent ev;
+    ev.phase = input::PointerEvent::Phase::Move;
+    ev.finger = finger;
+    ev.at = at;
+    take(ev, {});
 }
 
 void UiSystem::fingerUp(int finger, glm::vec2 at) {
-    const auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == finger; });
-    const Ref<Button> pressed = it != fingers_.end() ? it->pressed : Ref<Button>{};
-    if (it != fingers_.end()) fingers_.erase(it);
-    const UiHit hit = hitAt(at);
-    Log::plain("touch " + std::to_string(finger) + " up " + pointText(at) + " -> " + reached(hit));
-    // A press counts only when the finger lifts over the button it went down on.
-    if (pressed && hit.button == pressed) pressed->click();
+    input::PointerEvent ev;
+    ev.phase = input::PointerEvent::Phase::Up;
+    ev.finger = finger;
+    ev.at = at;
+    report(ev, take(ev, {}));
 }
 
 bool UiSystem::isPressed(const Button& button) const {
-    for (const Finger& f : fingers_)
-        if (f.pressed.get() == &button && hitAt(f.at).button == f.pressed) return true;
+    for (const UiFinger& f : fingers_)
+        if (f.on.button.get() == &button && hitAt(f.at).button == f.on.button) return true;
     return false;
 }
 
 void UiSystem::beginFrame(Engine& e) {
     const Input* in = e.system<Input>();
-    if (!in || in->pointerEvents().empty()) return;
-    for (const input::PointerEvent& p : in->pointerEvents()) {
-        switch (p.phase) {
-            case input::PointerEvent::Phase::Tap:
-                p.onName.empty() ? tap(p.at) : tapOn(p.onName);
-                break;
-            case input::PointerEvent::Phase::Down:
-                fingerDown(p.finger, p.at);
-                break;
-            case input::PointerEvent::Phase::Move:
-                fingerMove(p.finger, p.at);
-                break;
-            case input::PointerEvent::Phase::Up:
-                fingerUp(p.finger, p.at);
-                break;
-        }
+    if (in && !in->pointerEvents().empty()) {
+        const std::vector<input::PointerEvent>& events = in->pointerEvents();
+        takeFingers(events);  // unless the on-screen controls took them already
+        for (std::size_t i = 0; i < events.size() && i < taken_.size(); ++i) report(events[i], taken_[i]);
     }
+    tookThisFrame_ = false;
 }
 
 Ref<Button> UiSystem::buttonNamed(std::string_view name) const {

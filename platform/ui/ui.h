@@ -28,6 +28,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 
 namespace wh {
@@ -211,8 +212,8 @@ public:
 };
 
 /// Plays the audio player on its own object, from its start, each time a button takes a tap (registered
-/// "ClickSound"), except the play controls of a TouchControls group. The first live one serves; it goes
-/// with its scene.
+/// "ClickSound"), except buttons that click silently (setSilentClicks). The first live one serves; it
+/// goes with its scene.
 class ClickSound : public Component {
 public:
     static void describe(Describe<ClickSound>&) {}
@@ -254,8 +255,20 @@ struct UiHit {
     Ref<Button> button;
 };
 
-/// The UI service: hit testing, the fingers of the input service taken through it at the start of each
-/// frame, and the layout's answer to screen size changes.
+/// A finger in the UI's finger table, from its landing (a PointerEvent Down) to its lift.
+struct UiFinger {
+    int id = 0;
+    /// What the landing reached (the hit test, taken once); its button is the one the finger presses.
+    /// A control that moves itself under the landing finger (the floating stick) puts itself here.
+    UiHit on;
+    glm::vec2 at{0.0f};  ///< where it is now (pixels, origin bottom left)
+    /// Kept for whatever took the finger (the on-screen controls: its role, the stick's centre).
+    int role = 0;
+    glm::vec2 anchor{0.0f};
+};
+
+/// The UI service: hit testing, the one finger table (the fingers of the input service, taken through
+/// the hit test at the start of each frame), and the layout's answer to screen size changes.
 ///
 /// Hit testing, the rule: only what the player sees takes a tap. An element is a candidate while its
 /// object is active, every canvas above it is enabled, its canvas is in view (screenQuad), and it is
@@ -287,6 +300,17 @@ public:
     /// covered element is not reached). Logs "tap X,Y on NAME -> REACHED"; when no element of that name
     /// is on the screen, "tap on NAME: not on the screen -> nothing".
     UiHit tapOn(std::string_view name);
+    /// Hears each change of the finger table as it happens: the event, and the finger (for a move,
+    /// before its `at` changes; for a lift, the record as it leaves the table).
+    using FingerHook = std::function<void(const input::PointerEvent&, UiFinger&)>;
+    /// Takes this frame's fingers (`events`, Input::pointerEvents) into the finger table in order, each
+    /// landing through the hit test once; a landing of a finger still down first lifts it unseen (`each`
+    /// hears that as a lift). Once a frame: the on-screen controls call it first, from the input
+    /// service's frame step, so their roles and the UI's presses come from the same test; the UI's own
+    /// frame step then writes the lines and makes the clicks of what was taken.
+    void takeFingers(const std::vector<input::PointerEvent>& events, const FingerHook& each = {});
+    /// The fingers down now; their owners may set `role`, `anchor` and `on.element`.
+    std::vector<UiFinger>& fingers() { return fingers_; }
     /// A finger held down, dragged and lifted: the button under the finger at the press is clicked when
     /// the finger lifts over it again. Press and lift each write one line.
     void fingerDown(int finger, glm::vec2 at);
@@ -309,14 +333,23 @@ public:
     void screenChanged(glm::ivec2 before, glm::ivec2 after);
 
 private:
-    struct Finger {
-        int id = 0;
+    // What the frame step reports of a taken event: a landing's hit, or the button a lift may click.
+    struct Taken {
+        UiHit hit;
         Ref<Button> pressed;
-        glm::vec2 at{0.0f};
     };
+    Taken take(const input::PointerEvent& ev, const FingerHook& each);
+    void report(const input::PointerEvent& ev, const Taken& taken);
+
     std::vector<Ref<Button>> buttons_;
     std::vector<Ref<Image>> images_;
-    std::vector<Finger> fingers_;
+    std::vector<UiFinger> fingers_;
+    std::vector<Taken> taken_;  // this frame's, one per pointer event
+    // Fingers that landed in this frame's take: id and the index of their landing in taken_. A finger
+    // that also lifts in it reports its landing as it left (a stick that came and went).
+    std::vector<std::pair<int, std::size_t>> landedNow_;
+    bool taking_ = false;
+    bool tookThisFrame_ = false;
     float textScale_ = 1.0f;
 };
 
@@ -345,6 +378,10 @@ bool screenQuad(const SceneObject& object, ScreenQuad& out);
 Ref<Button> buttonAt(glm::vec2 screenPoint);
 /// What a tap at a screen point reaches (UiSystem::hitAt); nothing without a UI service.
 UiHit hitAt(glm::vec2 screenPoint);
+/// Buttons for which `silent` is true click without the click sound (the on-screen play controls, whose
+/// effect is heard instead). Process-wide; an empty function makes every button heard.
+void setSilentClicks(std::function<bool(const Button&)> silent);
+
 /// Clicks whatever buttonAt finds; false when nothing was there.
 bool clickAt(glm::vec2 screenPoint);
 /// Tests and automation: clicks the live button on the object named `name`. A warning and false when

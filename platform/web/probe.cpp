@@ -21,7 +21,7 @@
 
 #include "platform/app/game_hooks.h"
 #include "platform/core/core.h"
-#include "platform/input/touch.h"
+#include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"

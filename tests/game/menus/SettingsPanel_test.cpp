@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/touch/touch.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
 
@@ -62,7 +63,7 @@ TEST_F(SettingsPanelTest, FromTheMenuEveryChangeIsStoredAndAppliedAtOnce) {
     }
     tapOn("CameraUpButton");
     EXPECT_EQ(game::currentSettings().cameraSensitivity, 125);
-    EXPECT_TRUE(e->system<wh::Input>()->leftHanded());
+    EXPECT_TRUE(e->system<wh::TouchSystem>()->leftHanded());
     EXPECT_EQ(wh::frameCapOf(*e), 30);
     EXPECT_FLOAT_EQ(e->system<wh::UiSystem>()->textScale(), 1.25f);
 

@@ -9,7 +9,7 @@
 
 #include "game/play/FollowCamera.h"
 #include "platform/input/input.h"
-#include "platform/input/touch.h"
+#include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
@@ -30,6 +30,7 @@ protected:
     }
 
     wh::Input& input() { return *e->system<wh::Input>(); }
+    wh::TouchSystem& touch() { return *e->system<wh::TouchSystem>(); }
     glm::vec2 screen() const { return glm::vec2(wh::kDefaultScreenSize); }
 
     // SDL gives fingers in 0..1 from the top left.
@@ -188,10 +189,10 @@ TEST_F(TouchControlsTest, APanelHidesTheControlsAndKeysOrTheGamepadWorkIt) {
     const wh::Ref<wh::Image> resume = wh::find("ResumeButton")->getComponent<wh::Image>();
     const glm::vec4 plain = resume->color;
     pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    EXPECT_EQ(input().focused(), wh::find("ResumeButton")->getComponent<wh::Button>());
+    EXPECT_EQ(touch().focused(), wh::find("ResumeButton")->getComponent<wh::Button>());
     EXPECT_NE(resume->color, plain) << "the focus shows";
     pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    EXPECT_EQ(input().focused(), wh::find("PauseRestartButton")->getComponent<wh::Button>());
+    EXPECT_EQ(touch().focused(), wh::find("PauseRestartButton")->getComponent<wh::Button>());
     EXPECT_EQ(resume->color, plain);
     pad(SDL_CONTROLLER_BUTTON_A);
     e->runFrames(2);
@@ -282,7 +283,7 @@ TEST_F(TouchControlsTest, EveryPlayControlIsAtLeastNineMillimetresAtPhoneSize) {
 
 TEST_F(TouchControlsTest, LeftHandedMirrorsTheControlsAndPutsTheStickOnTheRight) {
     play();
-    input().setLeftHanded(true);
+    touch().setLeftHanded(true);
     EXPECT_LT(centre("Fire").x, screen().x * 0.5f);
     EXPECT_LT(centre("JumpButton").x, screen().x * 0.5f);
     finger(SDL_FINGERDOWN, 1, {980.0f, 260.0f});
@@ -290,7 +291,7 @@ TEST_F(TouchControlsTest, LeftHandedMirrorsTheControlsAndPutsTheStickOnTheRight)
     e->runFrames(1);
     EXPECT_NEAR(input().axis("Vertical"), 1.0f, 1e-4f);
     finger(SDL_FINGERUP, 1, {980.0f, 390.0f});
-    input().setLeftHanded(false);
+    touch().setLeftHanded(false);
     EXPECT_GT(centre("Fire").x, screen().x * 0.5f);
 }
 
@@ -305,8 +306,8 @@ TEST_F(TouchControlsTest, TheArrowKeysAndEnterWorkTheMenu) {
     std::string walk;
     for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}) {
         press(k);
-        ASSERT_TRUE(input().focused()) << "the focus is on a button the screen shows";
-        walk += input().focused()->obj().name() + " ";
+        ASSERT_TRUE(touch().focused()) << "the focus is on a button the screen shows";
+        walk += touch().focused()->obj().name() + " ";
     }
     EXPECT_EQ(walk, "SettingsButton QuitButton MoreButton PlayButton ");
     press(SDL_SCANCODE_RETURN);

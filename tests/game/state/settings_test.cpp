@@ -12,7 +12,7 @@
 #include "platform/app/runner.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
-#include "platform/input/input.h"
+#include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 
@@ -77,12 +77,12 @@ TEST_F(SettingsTest, TheEngineIsToldAtLoadAndAtEveryChange) {
     prefs(e).setInt(keys::kLargeText, 1);
     prefs(e).setInt(keys::kFrameCap, 30);
     installServices(e);
-    EXPECT_TRUE(e.system<Input>()->leftHanded());
+    EXPECT_TRUE(e.system<TouchSystem>()->leftHanded());
     EXPECT_FLOAT_EQ(e.system<UiSystem>()->textScale(), 1.25f);
     EXPECT_EQ(frameCapOf(e), 30);
 
     game::applySettings(Settings{});
-    EXPECT_FALSE(e.system<Input>()->leftHanded());
+    EXPECT_FALSE(e.system<TouchSystem>()->leftHanded());
     EXPECT_FLOAT_EQ(e.system<UiSystem>()->textScale(), 1.0f);
     EXPECT_EQ(frameCapOf(e), 60);
 }
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, ReadAtStartAndADamagedValueIsBroughtIntoRange) {
         EXPECT_TRUE(s.leftHanded);
         EXPECT_EQ(s.soundVolume, 100);
         EXPECT_EQ(s.frameCap, 60);
-        EXPECT_TRUE(e.system<Input>()->leftHanded());
+        EXPECT_TRUE(e.system<TouchSystem>()->leftHanded());
         EXPECT_FLOAT_EQ(e.system<AudioSystem>()->musicVolume(), 0.3f);
     }
     std::filesystem::remove(path);

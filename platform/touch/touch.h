@@ -2,13 +2,18 @@
 // floating stick on one half, hold and action buttons on the other, a camera drag on the free rest, and
 // a visible focus that the arrow keys and the d-pad move between the buttons of menus and panels.
 //
-// Scenes mark their elements with the components below; the input service finds them while they are
-// live. Fingers reach buttons through the UI's hit test, so only what the player sees takes a press.
+// Scenes mark their elements with the components below; the touch service finds them while they are
+// live. It sits above the UI and input: each finger gets its owner from the UI's one hit test, and the
+// actions of keys and gamepad buttons come from the input service by name.
 #pragma once
 #include <glm/glm.hpp>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/handle.h"
 #include "platform/core/reflect.h"
 
 namespace wh {
@@ -45,9 +50,8 @@ public:
 /// Scene fields:
 ///   button       an input button held while a finger is on it ("Jump")
 ///   key          a key held while a finger is on it ("c")
-///   shortcut     the keyboard and gamepad action that presses it: "attack", "tongue", "run", "walk",
-///                "pause", "back" or "confirm"
-///   pressOnDown  the click comes as the finger lands (play controls), not as it lifts (menus)
+///   shortcut     the keyboard and gamepad action that presses it: "pause", "back", "confirm", or an
+///                action (or the `released` shortcut) of the game's bindings (input::setBindings)
 class InputControl : public Component {
 public:
     static void describe(Describe<InputControl>& d) {
@@ -69,30 +73,38 @@ public:
     void onLive(bool live) override;
 };
 
-namespace input {
+class Button;
 
-/// The finger id the mouse uses (touches take 0 up).
-inline constexpr int kMouseFinger = 100;
+namespace touch::detail {
+class TouchLayer;
+}
 
-/// What keys and gamepad buttons do beside the axes and "Jump" (the layer decides what each means
-/// on the screen at that moment).
-enum class Action {
-    Attack,     ///< F, gamepad X: the "attack" button
-    Tongue,     ///< E, gamepad Y: the "tongue" button
-    Run,        ///< Shift, a shoulder: "run" while held, "walk" when let go
-    Escape,     ///< Esc, the phone's back key: "back" if a panel offers it, else "pause"
-    Back,       ///< gamepad B: "back" if shown, else sit while held
-    Pause,      ///< gamepad Start: "pause", or "back" on the pause panel
-    Confirm,    ///< Enter, gamepad A: in menus and panels, the focused button (else "confirm")
-    FocusLeft,  ///< arrows, d-pad: in menus and panels, move the focus
-    FocusRight,
-    FocusUp,
-    FocusDown,
+/// The touch service: the play controls' fingers (stick, camera drag, held buttons), what action keys
+/// and gamepad buttons press on the screen, and the menu focus. It runs inside the input service's
+/// frame step (input::Layer), before every other service's, so a press lands where it always has.
+/// Added by installTouch.
+class TouchSystem final : public EngineSystem {
+public:
+    TouchSystem();
+    ~TouchSystem() override;
+
+    /// Stick on the right half and the play controls mirrored (the left-handed layout).
+    void setLeftHanded(bool on);
+    bool leftHanded() const;
+    /// The button the keyboard or d-pad focus is on in menus and panels; none when there is none.
+    Ref<Button> focused() const;
+
+    touch::detail::TouchLayer& layer() { return *layer_; }
+
+private:
+    std::unique_ptr<touch::detail::TouchLayer> layer_;
 };
 
-/// "attack", "tongue", ... "focus-down"; and back (false for an unknown name).
-const char* actionName(Action a);
-bool actionFromName(std::string_view name, Action& out);
+/// Adds the touch service to `e` (idempotent), after the UI (installUi, which brings input), and
+/// registers TouchControls, TouchStick, InputControl and UiPanel.
+void installTouch(Engine& e);
 
-}  // namespace input
+/// The running engine's touch service; null when there is none.
+TouchSystem* touchSystem();
+
 }  // namespace wh
