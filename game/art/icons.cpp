@@ -20,8 +20,8 @@ struct Named {
 };
 
 // The icons, in the order of their cells.
-constexpr std::array<const char*, IconCount> kIconNames{"coin", "bone",     "lock",  "tick", "tongue", "paw",
-                                                         "jump", "sit",      "joystick", "pause", "hand"};
+constexpr std::array<const char*, IconCount> kIconNames{"coin", "bone", "lock",     "tick",  "tongue", "paw",
+                                                        "jump", "sit",  "joystick", "pause", "hand"};
 
 const std::array<Named, 8> kShapes{{
     {"button", {-1, 0.22f, true, false, {}, {0.96f, 0.55f, 0.18f, 1.0f}}},

@@ -4,8 +4,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <glm/glm.hpp>
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -45,7 +45,8 @@ const Pose& currentPose(const Engine& e, const ShapeRenderer& s, const RigDef& r
     // A gait's phase is the drawer's own, advanced at the cadence of the pace, so the feet neither
     // race at a stroll nor crawl at a run.
     if (const float cadence = gaitCadence(rig, in.state, in.speed); cadence > 0.0f) {
-        if (f.cycleAt >= 0.0 && now > f.cycleAt) f.cycle += static_cast<float>(std::min(now - f.cycleAt, 0.1)) * cadence;
+        if (f.cycleAt >= 0.0 && now > f.cycleAt)
+            f.cycle += static_cast<float>(std::min(now - f.cycleAt, 0.1)) * cadence;
         f.cycle -= static_cast<float>(static_cast<int>(f.cycle));
         in.phase = f.cycle;
     }

@@ -90,9 +90,10 @@ private:
 };
 
 /// A particle effect (registered "ParticleEffect"). Scene fields: effect (the name of a registered
-/// effect, effects.h; none shows the one registered for effects that loop, or for those that do not;
-/// an unknown one is reported at creation and left out), duration (seconds of game time), loop, playOnAwake (play each time it goes live; default on, so a copied burst starts by itself),
-/// destroyAfter (seconds; see below). Operations "Play" and "Stop" can be bound.
+/// effect, effects.h; without one it shows the effect registered for those that loop, or for those
+/// that do not; an unknown one is reported at creation and nothing is drawn), duration (seconds of
+/// game time), loop, playOnAwake (play each time it goes live; default on, so a copied burst starts
+/// by itself), destroyAfter (seconds; see below). Operations "Play" and "Stop" can be bound.
 ///
 /// A copy made with Engine::instantiate whose destroyAfter is above 0 removes its object that many
 /// seconds of game time after it was first active; the template it came from stays. Leaving the live

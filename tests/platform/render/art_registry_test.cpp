@@ -46,12 +46,14 @@ TEST(ModelRegistry, KeepsTheOrderOfRegistrationAndAModelRegisteredAgainTakesItsP
 TEST(Rigs, ADrawnModelIsPosedByItsRigFromWhatItsHookReadsOfTheControllers) {
     registerRig({.name = "test.duck",
                  .states = {"Idle", "Duck"},
-                 .pose = [](const PoseInput& in, Pose& p) {
-                     if (in.state == "Duck") p[static_cast<std::size_t>(Joint::Root)].offset.y = -1.0f;
-                 },
-                 .input = [](const PoseContext& c, PoseInput& in) {
-                     if (c.parent && c.parent->currentState() == "Down") in.state = "Duck";
-                 },
+                 .pose =
+                     [](const PoseInput& in, Pose& p) {
+                         if (in.state == "Duck") p[static_cast<std::size_t>(Joint::Root)].offset.y = -1.0f;
+                     },
+                 .input =
+                     [](const PoseContext& c, PoseInput& in) {
+                         if (c.parent && c.parent->currentState() == "Down") in.state = "Duck";
+                     },
                  .fade = [](std::string_view) { return 1e-3f; }});
     registerModel(block("test.ducker", 1, "test.duck"));
     EXPECT_TRUE(hasPose("test.duck", "Duck"));

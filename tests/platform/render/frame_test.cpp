@@ -146,8 +146,8 @@ TEST_F(FrameTest, LinesParticlesAndBlobShadowsAreCollectedWhileShown) {
     e.runFrames(90);
     e.find("Tongue")->getComponent<LineRenderer>()->setEnabled(false);
     collectFrame(e, f);
-    EXPECT_TRUE(std::all_of(f.particles.begin(), f.particles.end(),
-                            [&](const ParticleQuad& p) { return p.soft || spark(p); }));
+    EXPECT_TRUE(
+        std::all_of(f.particles.begin(), f.particles.end(), [&](const ParticleQuad& p) { return p.soft || spark(p); }));
     EXPECT_TRUE(f.lines.empty());
 }
 
