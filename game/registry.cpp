@@ -1,5 +1,6 @@
 #include "game/registry.h"
 
+#include "game/art/art.h"
 #include "game/demo/Blinker.h"
 #include "game/demo/Spinner.h"
 #include "game/free/FreeGamemanager.h"
@@ -37,6 +38,7 @@
 namespace game {
 
 void registerGameClasses() {
+    registerArt();
     wh::registerClass<Spinner>("Spinner");
     wh::registerClass<Blinker>("Blinker");
     wh::registerClass<AudioManagerScript>("AudioManagerScript");

@@ -2,12 +2,12 @@
 #include "platform/render/frame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/anim.h"
 #include "platform/core/engine.h"
+#include "platform/render/effects.h"
 #include "platform/render/model_pose.h"
 #include "platform/render/models.h"
 #include "platform/render/render.h"
@@ -69,39 +69,6 @@ DrawCamera cameraFor(const Camera& cam, glm::ivec2 screen) {
 }
 }  // namespace
 
-// A deterministic value in 0..1 for particle `i` of an effect and channel `k`.
-static float hash01(std::uint32_t i, std::uint32_t k) {
-    std::uint32_t h = i * 0x9E3779B1u ^ (k + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFFu);
-}
-
-// A burst of confetti: squares thrown up and out, falling back and fading at the end.
-static void confetti(DrawFrame& out, glm::vec3 origin, float t, float duration) {
-    static constexpr glm::vec4 kColours[] = {{0.95f, 0.25f, 0.3f, 1}, {0.2f, 0.6f, 0.95f, 1}, {1.0f, 0.85f, 0.2f, 1},
-                                             {0.35f, 0.85f, 0.4f, 1}, {0.8f, 0.4f, 0.95f, 1}, {1.0f, 0.55f, 0.15f, 1}};
-    constexpr std::uint32_t kCount = 48;
-    const float fade = duration > 0.0f ? std::clamp((duration - t) / (0.3f * duration), 0.0f, 1.0f) : 1.0f;
-    for (std::uint32_t i = 0; i < kCount; ++i) {
-        const float a = hash01(i, 0) * 6.2831853f;
-        const float out2 = 1.0f + 2.0f * hash01(i, 1);
-        const glm::vec3 v(std::cos(a) * out2, 3.0f + 2.5f * hash01(i, 2), std::sin(a) * out2);
-        const glm::vec3 p = origin + v * t + glm::vec3(0.0f, -4.0f * t * t, 0.0f);
-        glm::vec4 c = kColours[i % 6];
-        c.a *= fade;
-        out.particles.push_back({p, 0.07f + 0.05f * hash01(i, 3), c, false});
-    }
-}
-
-// The warning glow: a few soft red-orange lights breathing around the object.
-static void glow(DrawFrame& out, glm::vec3 origin, float t) {
-    const float pulse = 0.5f + 0.5f * std::sin(t * 6.0f);
-    out.particles.push_back({origin, 1.1f + 0.3f * pulse, {1.0f, 0.3f, 0.1f, 0.25f + 0.2f * pulse}, true});
-    out.particles.push_back({origin, 0.55f + 0.15f * pulse, {1.0f, 0.75f, 0.3f, 0.35f + 0.25f * pulse}, true});
-}
-
 void collectScene(const Engine& e, DrawFrame& out) {
     const RenderSystem* r = e.system<RenderSystem>();
     if (!r) return;
@@ -112,11 +79,13 @@ void collectScene(const Engine& e, DrawFrame& out) {
         if (!s) continue;
         const glm::mat4 m = s->obj().localToWorld();
         if (const Model* model = s->model().empty() ? nullptr : findModel(s->model())) {
-            if (model->attachTo != Joint::Count)
+            if (model->attachTo != Joint::Count) {
                 appendModel(*model, wornOffset(e, *s, model->attachTo) * m, nullptr, s->color, out.shapes);
-            else
-                appendModel(*model, glm::scale(m, 1.0f / model->designScale),
-                            model->rig == Rig::None ? nullptr : &currentPose(e, *s, *model), s->color, out.shapes);
+            } else {
+                const RigDef* rig = findRig(model->rig);
+                appendModel(*model, glm::scale(m, 1.0f / model->designScale), rig ? &currentPose(e, *s, *rig) : nullptr,
+                            s->color, out.shapes);
+            }
             if (model->shadowRadius > 0.0f) {
                 const glm::vec3 c(m[3]);
                 out.shadows.push_back({{c.x, 0.0f, c.z},
@@ -152,11 +121,8 @@ void collectScene(const Engine& e, DrawFrame& out) {
     for (const Ref<ParticleEffect>& ref : r->effects()) {
         const ParticleEffect* fx = ref.get();
         if (!fx || !fx->isPlaying()) continue;
-        const glm::vec3 at = fx->obj().position();
-        if (fx->loop)
-            glow(out, at, fx->elapsed());
-        else
-            confetti(out, at, fx->elapsed(), fx->duration());
+        const EffectPainter* paint = fx->effect().empty() ? defaultEffect(fx->loop) : findEffect(fx->effect());
+        if (paint) (*paint)(fx->obj().position(), fx->elapsed(), fx->duration(), out.particles);
     }
 }
 

@@ -1,4 +1,5 @@
-// Shared by the files that build models from unit meshes; private to platform/render.
+// The kit for building a model from unit meshes: place a mesh, add joints and parts (plain, tinted,
+// mirrored in pairs). Whoever makes models builds them with it and hands them to registerModel.
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -51,21 +52,5 @@ struct Builder {
         return part(k, right, pos, size, color, degrees);
     }
 };
-
-/// Appends a new, named model to the list being built and hands it out.
-struct ModelAdder {
-    std::vector<Model>& out;
-    Model& operator()(const char* name) const {
-        out.emplace_back();
-        out.back().name = name;
-        return out.back();
-    }
-};
-
-// Each family of models adds its own, in this order, after the living things.
-void buildItemModels(const ModelAdder& add);  ///< models_items.cpp
-void buildYardModels(const ModelAdder& add);  ///< models_yard.cpp
-void buildFarmModels(const ModelAdder& add);  ///< models_farm.cpp
-void buildMenuModels(const ModelAdder& add);  ///< models_menu.cpp
 
 }  // namespace wh

@@ -10,13 +10,12 @@ namespace wh {
 class Engine;
 class ShapeRenderer;
 
-/// The pose drawn this frame for the model `m` of `s`, cross-faded from the one shown when its state
-/// last changed. The state is the object's controller's; a cat takes its rig's (its parent's) state
-/// while the rig is in the air or crouched, unless its own jump or cry is playing; a person whose
-/// controller is off lies where it fell.
-const Pose& currentPose(const Engine& e, const ShapeRenderer& s, const Model& m);
+/// The pose drawn this frame for the model `m` of `s` moved by `rig`, cross-faded from the one shown
+/// when its state last changed. The rig reads its state from the object's controller and its parent's
+/// (RigDef::input); without a controller, an idle that runs on game time.
+const Pose& currentPose(const Engine& e, const ShapeRenderer& s, const RigDef& rig);
 
-/// A worn model follows `joint` of the posed model shown among its parent's siblings (the rig's cat):
+/// A worn model follows `joint` of the posed model shown among its parent's siblings (the wearer):
 /// the offset that joint moved by at the wearer's place; identity when there is none.
 glm::mat4 wornOffset(const Engine& e, const ShapeRenderer& s, Joint joint);
 

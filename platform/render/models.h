@@ -1,5 +1,6 @@
 // Models built from parts: each part is a unit mesh placed in the model's space, hanging from a joint
-// the pose layer moves. A ShapeRenderer that names a model draws its parts instead of one shape.
+// the pose layer moves. A ShapeRenderer that names a model draws its parts instead of one shape. The
+// game registers its models (model_builder.h builds them); this layer keeps, poses and draws them.
 // Model space: metres, +Z forward, +Y up, the origin at the object's position.
 #pragma once
 #include <array>
@@ -28,7 +29,7 @@ struct ModelJoint {
 
 struct Model {
     std::string name;
-    Rig rig = Rig::None;
+    std::string rig;  ///< the registered rig that poses it (pose.h); empty: it stands still
     std::array<ModelJoint, kJointCount> joints{};
     std::vector<ModelPart> parts;
     float shadowRadius = 0.0f;  ///< metres; 0 casts no blob shadow
@@ -39,9 +40,12 @@ struct Model {
     glm::vec3 designScale{1.0f};
 };
 
-/// The model of that name ("cat.ginger", "collar.red", "boy"...); null when there is none.
+/// Adds `model` after those registered before it; one of a name already there takes its place.
+/// Models stay where they are, so what findModel hands out stays valid.
+void registerModel(Model model);
+/// The registered model of that name; null when there is none.
 const Model* findModel(std::string_view name);
-/// Every model's name, in the order they are built.
+/// Every model's name, in the order they were registered.
 std::vector<std::string> modelNames();
 
 /// Each joint's model-space matrix under `pose` (identity at rest when null).

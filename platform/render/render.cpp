@@ -1,5 +1,7 @@
 // The render service: screen size, the lists of live drawables, the main camera and effect lifetimes.
 #include "platform/render/render.h"
+
+#include "platform/render/effects.h"
 #include "platform/render/models.h"
 
 #include <algorithm>
@@ -205,12 +207,14 @@ ParticleEffect::ParticleEffect(const ParticleEffect& o)
     : Component(o),
       loop(o.loop),
       playOnAwake(o.playOnAwake),
+      effect_(o.effect_),
       duration_(o.duration_),
       destroyAfter_(o.destroyAfter_),
       copy_(true) {}
 
 void ParticleEffect::describe(Describe<ParticleEffect>& d) {
-    d.field("duration", &ParticleEffect::duration_)
+    d.field("effect", &ParticleEffect::effect_)
+        .field("duration", &ParticleEffect::duration_)
         .field("loop", &ParticleEffect::loop)
         .field("playOnAwake", &ParticleEffect::playOnAwake)
         .field("destroyAfter", &ParticleEffect::destroyAfter_)
@@ -256,6 +260,8 @@ void ParticleEffect::setDestroyAfter(float s) {
 }
 
 void ParticleEffect::onCreate() {
+    if (!effect_.empty() && !findEffect(effect_))
+        Log::warning("ParticleEffect on " + obj().name() + ": unknown effect \"" + effect_ + "\"; nothing is drawn");
     const float d = duration_, after = destroyAfter_;
     duration_ = 1.0f;
     destroyAfter_ = 0.0f;

@@ -89,9 +89,11 @@ private:
     std::string model_;
 };
 
-/// A particle effect (registered "ParticleEffect"). Scene fields: duration (seconds of game time),
-/// loop, playOnAwake (play each time it goes live; default on, so a copied burst starts by itself),
-/// destroyAfter (seconds; see below). Operations "Play" and "Stop" can be bound.
+/// A particle effect (registered "ParticleEffect"). Scene fields: effect (the name of a registered
+/// effect, effects.h; without one it shows the effect registered for those that loop, or for those
+/// that do not; an unknown one is reported at creation and nothing is drawn), duration (seconds of
+/// game time), loop, playOnAwake (play each time it goes live; default on, so a copied burst starts
+/// by itself), destroyAfter (seconds; see below). Operations "Play" and "Stop" can be bound.
 ///
 /// A copy made with Engine::instantiate whose destroyAfter is above 0 removes its object that many
 /// seconds of game time after it was first active; the template it came from stays. Leaving the live
@@ -123,11 +125,14 @@ public:
     void setDestroyAfter(float seconds);
     /// True for a copy made from another effect (by Engine::instantiate).
     bool isCopy() const { return copy_; }
+    /// The registered effect it shows; "" for the default one.
+    const std::string& effect() const { return effect_; }
 
     void onCreate() override;
     void onLive(bool live) override;
 
 private:
+    std::string effect_;
     float duration_ = 1.0f;
     float destroyAfter_ = 0.0f;
     bool copy_ = false;

@@ -107,6 +107,7 @@ bool UiPass::init(std::string& error) {
         glUniform1i(glGetUniformLocation(programs_[k], "uTexture"), k);
     }
 
+    // The icons registered so far (the game's, at start-up), each in its cell, premultiplied here.
     std::vector<std::uint8_t> atlas = paintIconAtlas();
     for (std::size_t i = 0; i + 3 < atlas.size(); i += 4)
         for (int k = 0; k < 3; ++k)

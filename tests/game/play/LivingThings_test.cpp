@@ -70,7 +70,7 @@ void checkTree(const wh::SceneObject& o, const std::string& file, const std::str
         const Animator* a = o.getComponent<Animator>().get();
         if (!m) {
             out.push_back(where + ": no model \"" + r->model() + "\"");
-        } else if (m->rig != wh::Rig::None) {
+        } else if (!m->rig.empty()) {
             std::vector<std::string> states;
             if (a)
                 for (const wh::AnimLayer& l : a->layers)

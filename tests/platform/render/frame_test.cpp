@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "game/art/art.h"
 #include "platform/core/core.h"
+#include "platform/render/effects.h"
 #include "platform/render/frame.h"
 #include "platform/render/gles3/meshes.h"
 #include "platform/render/render.h"
@@ -104,13 +106,22 @@ TEST(UnitMeshes, AreInsideTheUnitBoxWithOutwardNormalsAndOutwardWinding) {
     }
 }
 
+// The effects that name none are the game's (its glow loops, its confetti bursts); one names its own.
 TEST_F(FrameTest, LinesParticlesAndBlobShadowsAreCollectedWhileShown) {
+    game::registerArt();
+    Log::clear();
+    registerEffect("test.spark", [](glm::vec3 at, float, float, std::vector<ParticleQuad>& out) {
+        out.push_back({at, 0.5f, {0, 1, 0, 1}, false});
+    });
     loadSceneText(e, R"({ "objects": [
         { "name": "Cam", "tag": "MainCamera", "position": [0, 1, -5], "components": [ { "type": "Camera" } ] },
         { "name": "Tongue", "components": [ { "type": "LineRenderer", "positions": [[0, 1, 0], [0, 1, 2]],
             "startWidth": 0.2, "endWidth": 0.05, "color": [0.9, 0.4, 0.5, 1] } ] },
         { "name": "Burst", "components": [ { "type": "ParticleEffect", "duration": 1 } ] },
         { "name": "Glow", "components": [ { "type": "ParticleEffect", "loop": true } ] },
+        { "name": "Spark", "position": [0, 7, 0],
+          "components": [ { "type": "ParticleEffect", "effect": "test.spark", "loop": true } ] },
+        { "name": "Fizzle", "components": [ { "type": "ParticleEffect", "effect": "test.none", "loop": true } ] },
         { "name": "Crate", "position": [3, 0.5, 0], "components": [ { "type": "ShapeRenderer", "shape": "box" } ] },
         { "name": "Wall", "position": [0, 2, 9], "scale": [20, 4, 0.5], "components": [ { "type": "ShapeRenderer" } ] },
         { "name": "Floor", "scale": [50, 1, 50], "components": [ { "type": "ShapeRenderer", "shape": "plane" } ] } ] })");
@@ -125,6 +136,9 @@ TEST_F(FrameTest, LinesParticlesAndBlobShadowsAreCollectedWhileShown) {
         std::count_if(f.particles.begin(), f.particles.end(), [](const ParticleQuad& p) { return p.soft; });
     EXPECT_GT(soft, 0) << "the looping glow";
     EXPECT_GT(static_cast<long>(f.particles.size()) - soft, 20) << "the confetti burst";
+    const auto spark = [](const ParticleQuad& p) { return p.center.y == 7.0f && p.size == 0.5f; };
+    EXPECT_EQ(std::count_if(f.particles.begin(), f.particles.end(), spark), 1) << "the named effect";
+    EXPECT_EQ(Log::count("ParticleEffect on Fizzle: unknown effect \"test.none\""), 1);
     ASSERT_EQ(f.shadows.size(), 1u) << "only the crate: the wall is too large, the floor is the ground";
     EXPECT_NEAR(f.shadows[0].center.x, 3.0f, 1e-5f);
 
@@ -132,7 +146,8 @@ TEST_F(FrameTest, LinesParticlesAndBlobShadowsAreCollectedWhileShown) {
     e.runFrames(90);
     e.find("Tongue")->getComponent<LineRenderer>()->setEnabled(false);
     collectFrame(e, f);
-    EXPECT_TRUE(std::all_of(f.particles.begin(), f.particles.end(), [](const ParticleQuad& p) { return p.soft; }));
+    EXPECT_TRUE(
+        std::all_of(f.particles.begin(), f.particles.end(), [&](const ParticleQuad& p) { return p.soft || spark(p); }));
     EXPECT_TRUE(f.lines.empty());
 }
 

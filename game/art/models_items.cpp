@@ -4,9 +4,9 @@
 // rest. Unless a model says otherwise its origin is on the ground under its middle, in metres.
 #include <cmath>
 
-#include "platform/render/model_builder.h"
+#include "game/art/kit.h"
 
-namespace wh {
+namespace game::art {
 namespace {
 
 using glm::vec3;
@@ -231,9 +231,9 @@ void bone(Model& m) {
 }
 
 // Coin: a gold disc standing on its edge (faces along Z) with a raised rim and a paw print through it,
-// centred on its object; it turns and bobs (Rig::Spin). 0.42 m across.
+// centred on its object; it turns and bobs (the spin rig). 0.42 m across.
 void coin(Model& m) {
-    m.rig = Rig::Spin;
+    m.rig = kSpinRig;
     m.shadowRadius = 0.14f;
     Builder b{m};
     const vec4 rim{0.95f, 0.68f, 0.1f, 1}, face{1.0f, 0.84f, 0.22f, 1}, paw{0.86f, 0.58f, 0.06f, 1};
@@ -302,4 +302,4 @@ void buildItemModels(const ModelAdder& add) {
     glassPane(add("glasspane"));
 }
 
-}  // namespace wh
+}  // namespace game::art

@@ -1,4 +1,4 @@
-// Models built from parts and the poses that move them.
+// The game's models built from parts and the rigs that pose them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "game/art/art.h"
 #include "platform/anim/anim.h"
 #include "platform/core/core.h"
 #include "platform/render/frame.h"
@@ -19,13 +20,27 @@ namespace {
 
 using nlohmann::json;
 
-TEST(Models, EveryCatHasItsPartsAndACoatOfItsOwn) {
+// The game's art, registered before each test.
+class Models : public ::testing::Test {
+protected:
+    void SetUp() override { game::registerArt(); }
+};
+class Poses : public Models {};
+
+// The pose of the rig of that name.
+void poseOf(std::string_view rig, std::string_view state, float phase, float speed, Pose& out) {
+    const RigDef* r = findRig(rig);
+    ASSERT_NE(r, nullptr) << rig;
+    wh::poseOf(*r, {state, phase, speed}, out);
+}
+
+TEST_F(Models, EveryCatHasItsPartsAndACoatOfItsOwn) {
     std::vector<glm::vec4> coats;
     for (const char* name : {"cat.ginger", "cat.tabby", "cat.siamese", "cat.tuxedo", "cat.calico"}) {
         SCOPED_TRACE(name);
         const Model* m = findModel(name);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->rig, Rig::Cat);
+        EXPECT_EQ(m->rig, "cat");
         int legs = 0, tail = 0, ears = 0;
         for (const ModelPart& p : m->parts) {
             legs += p.joint >= Joint::LegFL && p.joint <= Joint::LegBR && p.mesh == MeshKind::Capsule;
@@ -48,12 +63,12 @@ glm::vec3 jointPoint(const Model& m, const Pose& pose, Joint joint, glm::vec3 re
     return glm::vec3(mats[static_cast<std::size_t>(joint)] * glm::vec4(rest, 1.0f));
 }
 
-TEST(Poses, AWalkMovesDiagonalLegsTogetherARunThePairsAndTheTailSwaysAtRest) {
+TEST_F(Poses, AWalkMovesDiagonalLegsTogetherARunThePairsAndTheTailSwaysAtRest) {
     const Model& cat = *findModel("cat.tabby");
     const glm::vec3 paw(0.09f, -0.28f, 0.18f), backPaw(0.09f, -0.28f, -0.2f);
     Pose walk, run, idleA, idleB;
-    poseOf(Rig::Cat, "Walk", 0.25f, 0.4f, walk);
-    poseOf(Rig::Cat, "Walk", 0.25f, 2.0f, run);  // full forward in run mode (the rig plays 1.99 times as fast)
+    poseOf("cat", "Walk", 0.25f, 0.4f, walk);
+    poseOf("cat", "Walk", 0.25f, 2.0f, run);  // full forward in run mode (the rig plays 1.99 times as fast)
     // A walk: the front pair out of step, the front left with the back right.
     const float fl = jointPoint(cat, walk, Joint::LegFL, paw * glm::vec3(-1, 1, 1)).z - paw.z;
     const float fr = jointPoint(cat, walk, Joint::LegFR, paw).z - paw.z;
@@ -67,8 +82,8 @@ TEST(Poses, AWalkMovesDiagonalLegsTogetherARunThePairsAndTheTailSwaysAtRest) {
     EXPECT_GT(rl * rr, 0.0f);
     EXPECT_GT(std::abs(rl), std::abs(fl));
     // Idle: the tail tip swings from side to side over the state's time.
-    poseOf(Rig::Cat, "Idle", 0.25f, 0.0f, idleA);
-    poseOf(Rig::Cat, "Idle", 0.75f, 0.0f, idleB);
+    poseOf("cat", "Idle", 0.25f, 0.0f, idleA);
+    poseOf("cat", "Idle", 0.75f, 0.0f, idleB);
     const glm::vec3 tip(0, 0.5f, -0.55f);
     const float a = jointPoint(cat, idleA, Joint::Tail4, tip).x, b = jointPoint(cat, idleB, Joint::Tail4, tip).x;
     EXPECT_LT(a * b, 0.0f);
@@ -76,7 +91,7 @@ TEST(Poses, AWalkMovesDiagonalLegsTogetherARunThePairsAndTheTailSwaysAtRest) {
 }
 
 // Legs swing in a walk, fore and aft by turns, for everything that walks; a bird has two legs.
-TEST(Poses, EveryWalkerSwingsItsLegsToAndFroInAWalk) {
+TEST_F(Poses, EveryWalkerSwingsItsLegsToAndFroInAWalk) {
     struct Walker {
         const char* model;
         Joint leg;
@@ -106,7 +121,7 @@ TEST(Poses, EveryWalkerSwingsItsLegsToAndFroInAWalk) {
 }
 
 // A knocked-over person lies on the ground a second after the bump, and stands once up again.
-TEST(Poses, AFallenPersonLiesDownAndLaterStandsAgain) {
+TEST_F(Poses, AFallenPersonLiesDownAndLaterStandsAgain) {
     const Model& boy = *findModel("boy");
     const glm::vec3 crown(0.0f, 0.85f, 0.0f);  // the top of the head, model space (origin mid-height)
     struct Moment {
@@ -120,20 +135,20 @@ TEST(Poses, AFallenPersonLiesDownAndLaterStandsAgain) {
           Moment{"GetUp", 1.0f, 1.55f, 1.7f}}) {
         SCOPED_TRACE(std::string(m.state) + " at " + std::to_string(m.t));
         Pose p;
-        poseOf(Rig::Person, m.state, m.t, 0.0f, p);
+        poseOf("person", m.state, m.t, 0.0f, p);
         const float y = jointPoint(boy, p, Joint::Head, crown).y + 0.8f;
         EXPECT_GE(y, m.low);
         EXPECT_LE(y, m.high);
     }
     // Lying, nothing of the body is below the ground.
     Pose lying;
-    poseOf(Rig::Person, "Fall", 3.0f, 0.0f, lying);
+    poseOf("person", "Fall", 3.0f, 0.0f, lying);
     std::vector<ShapeInstance> shapes;
     appendModel(boy, glm::mat4(1.0f), &lying, glm::vec4(1.0f), shapes);
     for (const ShapeInstance& s : shapes) EXPECT_GT(s.model[3].y + 0.8f, -0.02f);
 }
 
-TEST(Poses, TheDrawnCatCrossFadesIntoItsControllersStateAndItsCollarFollows) {
+TEST_F(Poses, TheDrawnCatCrossFadesIntoItsControllersStateAndItsCollarFollows) {
     Engine e;
     installRender(e);
     installAnim(e);
@@ -169,7 +184,7 @@ TEST(Poses, TheDrawnCatCrossFadesIntoItsControllersStateAndItsCollarFollows) {
 // What the drawer poses a cat in, from its own controller and its rig's: the rig's air and crouch
 // win over the cat's idle and walk, the cat's own jump and cry win over the rig's, and the gait is
 // a walk or a run by the rig's playback speed.
-TEST(Poses, TheCatTakesItsRigsAirAndCrouchButShowsItsOwnJumpAndCryAndRunsAtTheRigsPace) {
+TEST_F(Poses, TheCatTakesItsRigsAirAndCrouchButShowsItsOwnJumpAndCryAndRunsAtTheRigsPace) {
     struct Case {
         const char* name;
         const char* rigState;
@@ -224,7 +239,7 @@ TEST(Poses, TheCatTakesItsRigsAirAndCrouchButShowsItsOwnJumpAndCryAndRunsAtTheRi
         const Pose* p = nullptr;
         for (int i = 0; i < c.frames; ++i) {
             e.runFrames(1);
-            p = &currentPose(e, drawn, *findModel("cat.tabby"));
+            p = &currentPose(e, drawn, *findRig("cat"));
         }
         c.check(*p);
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/art/art.h"
 #include "platform/core/core.h"
 #include "platform/render/frame.h"
 #include "platform/render/models.h"
@@ -24,6 +25,7 @@ CoinLook look(const DrawFrame& f, std::size_t first) {
 }
 
 TEST(CoinModel, TurnsAboutItsUprightAxisAndBobsOverTimeOutOfStepWithTheNext) {
+    game::registerArt();
     Engine e;
     installRender(e);
     loadSceneText(e, R"({ "objects": [

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/render/model_builder.h"
+#include "game/art/kit.h"
 
-namespace wh {
+namespace game::art {
 namespace {
 
 using glm::vec2;
@@ -409,4 +409,4 @@ void buildFarmModels(const ModelAdder& add) {
     countryside(add("farm.countryside"));
 }
 
-}  // namespace wh
+}  // namespace game::art

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/render/model_builder.h"
+#include "game/art/kit.h"
 
-namespace wh {
+namespace game::art {
 namespace {
 
 using glm::vec2;
@@ -365,4 +365,4 @@ void buildYardModels(const ModelAdder& add) {
     treeline(add("yard.treeline"));
 }
 
-}  // namespace wh
+}  // namespace game::art

@@ -4,9 +4,9 @@
 // flag objects' box.
 #include <cmath>
 
-#include "platform/render/model_builder.h"
+#include "game/art/kit.h"
 
-namespace wh {
+namespace game::art {
 namespace {
 
 using glm::vec2;
@@ -300,4 +300,4 @@ void buildMenuModels(const ModelAdder& add) {
     flag(add("menu.flag"));
 }
 
-}  // namespace wh
+}  // namespace game::art
