@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "game/registry.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/frame.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/renderer.h"
 
 namespace {
 constexpr int kFrames = 300;

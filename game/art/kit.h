@@ -9,7 +9,7 @@ namespace game::art {
 
 using wh::Builder;
 using wh::Joint;
-using wh::MeshKind;
+using wh::Shape;
 using wh::Model;
 using wh::ModelJoint;
 using wh::ModelPart;

@@ -35,7 +35,7 @@ struct Parts {
         b.box(pos, size, c, deg);
         return *this;
     }
-    Parts& add(MeshKind k, vec3 pos, vec3 size, vec4 c, vec3 deg = {}) {
+    Parts& add(Shape k, vec3 pos, vec3 size, vec4 c, vec3 deg = {}) {
         b.shape(k, pos, size, c, deg);
         return *this;
     }
@@ -77,9 +77,9 @@ void barn(Model& m) {
         // The gable above the walls: a box and two wedge halves make the lower trapezoid.
         .box({0, (eave + kneeY) * 0.5f, 0}, {2 * kneeX, kneeY - eave, 2 * D}, kBarnRed);
     for (const float side : {-1.0f, 1.0f})
-        p.add(MeshKind::Wedge, {side * kneeX, (eave + kneeY) * 0.5f, 0}, {2 * D, kneeY - eave, 2 * (W - kneeX)},
+        p.add(Shape::Wedge, {side * kneeX, (eave + kneeY) * 0.5f, 0}, {2 * D, kneeY - eave, 2 * (W - kneeX)},
               kBarnRed, {0, 90, 0});
-    p.add(MeshKind::Wedge, {0, (kneeY + ridge) * 0.5f, 0}, {2 * D, ridge - kneeY, 2 * kneeX}, kBarnRed, {0, 90, 0});
+    p.add(Shape::Wedge, {0, (kneeY + ridge) * 0.5f, 0}, {2 * D, ridge - kneeY, 2 * kneeX}, kBarnRed, {0, 90, 0});
     // Roof: four slabs along Z, lifted off the walls by half their thickness, with an overhang.
     const float thick = 0.2f, deep = 2 * D + 0.7f;
     for (const float s : {-1.0f, 1.0f}) {
@@ -109,25 +109,25 @@ void barn(Model& m) {
     // The cupola on the ridge, with its own little roof.
     p.box({0, ridge + 0.55f, 0}, {1.0f, 0.9f, 1.0f}, kTrim)
         .box({0, ridge + 0.6f, 0}, {1.04f, 0.4f, 0.6f}, kGlassDark)
-        .add(MeshKind::Wedge, {0, ridge + 1.3f, 0}, {1.4f, 0.6f, 1.4f}, kRoof, {0, 90, 0});
+        .add(Shape::Wedge, {0, ridge + 1.3f, 0}, {1.4f, 0.6f, 1.4f}, kRoof, {0, 90, 0});
 }
 
 // The silo: a steel tower with a dome, bands and a ladder, 3.2 m across.
 void silo(Model& m) {
     Parts p{Builder{m}};
     const vec4 steel{0.74f, 0.76f, 0.8f, 1}, band{0.55f, 0.57f, 0.62f, 1};
-    p.add(MeshKind::Cylinder, {0, 0.2f, 0}, {3.5f, 0.4f, 3.5f}, kStone)
-        .add(MeshKind::Cylinder, {0, 4.3f, 0}, {3.2f, 8.2f, 3.2f}, steel)
-        .add(MeshKind::Sphere, {0, 8.4f, 0}, {3.25f, 2.4f, 3.25f}, kBarnRed);
-    for (const float y : {1.8f, 4.0f, 6.2f}) p.add(MeshKind::Cylinder, {0, y, 0}, {3.28f, 0.15f, 3.28f}, band);
+    p.add(Shape::Cylinder, {0, 0.2f, 0}, {3.5f, 0.4f, 3.5f}, kStone)
+        .add(Shape::Cylinder, {0, 4.3f, 0}, {3.2f, 8.2f, 3.2f}, steel)
+        .add(Shape::Sphere, {0, 8.4f, 0}, {3.25f, 2.4f, 3.25f}, kBarnRed);
+    for (const float y : {1.8f, 4.0f, 6.2f}) p.add(Shape::Cylinder, {0, y, 0}, {3.28f, 0.15f, 3.28f}, band);
     for (const float x : {-0.25f, 0.25f}) p.box({x, 4.6f, 1.68f}, {0.06f, 8.4f, 0.06f}, band);
     for (int i = 0; i < 14; ++i) p.box({0, 0.8f + 0.55f * static_cast<float>(i), 1.68f}, {0.5f, 0.05f, 0.05f}, band);
 }
 
 // A round bale lies on its side: its axis along X.
 void roundBale(Parts& p, vec3 at, float yaw) {
-    p.add(MeshKind::Cylinder, at + vec3(0, 0.65f, 0), {1.3f, 1.2f, 1.3f}, kStraw, {0, yaw, 90})
-        .add(MeshKind::Cylinder, at + vec3(0, 0.65f, 0), {0.9f, 1.24f, 0.9f}, kStrawDark, {0, yaw, 90});
+    p.add(Shape::Cylinder, at + vec3(0, 0.65f, 0), {1.3f, 1.2f, 1.3f}, kStraw, {0, yaw, 90})
+        .add(Shape::Cylinder, at + vec3(0, 0.65f, 0), {0.9f, 1.24f, 0.9f}, kStrawDark, {0, yaw, 90});
 }
 // A square bale with its two strings.
 void squareBale(Parts& p, vec3 at, float yaw) {
@@ -187,7 +187,7 @@ void coop(Model& m) {
     for (const float x : {-1.3f, 1.3f})
         for (const float z : {-0.9f, 0.9f}) p.box({x, 0.25f, z}, {0.14f, 0.5f, 0.14f}, kPost);
     p.box({0, 1.15f, 0}, {3.0f, 1.3f, 2.2f}, wood)
-        .add(MeshKind::Wedge, {0, 2.15f, 0}, {3.5f, 0.8f, 2.7f}, roof)
+        .add(Shape::Wedge, {0, 2.15f, 0}, {3.5f, 0.8f, 2.7f}, roof)
         .box({0, 1.0f, 1.11f}, {0.6f, 0.7f, 0.04f}, {0.25f, 0.18f, 0.12f, 1})
         .box({0.95f, 1.3f, 1.11f}, {0.55f, 0.45f, 0.04f}, kGlassDark)
         .box({0.95f, 1.3f, 1.13f}, {0.65f, 0.08f, 0.04f}, kTrim)
@@ -210,20 +210,20 @@ void trough(Model& m) {
 // back. The water lies a few centimetres above the ground; the scene keeps the cat out of it.
 void pond(Model& m) {
     Parts p{Builder{m}};
-    p.add(MeshKind::Cylinder, {0, 0.015f, 0}, {9.2f, 0.03f, 6.6f}, {0.74f, 0.65f, 0.45f, 1})
-        .add(MeshKind::Cylinder, {0, 0.03f, 0}, {8.0f, 0.04f, 5.5f}, kWater)
-        .add(MeshKind::Cylinder, {0.3f, 0.04f, 0.2f}, {4.8f, 0.04f, 3.0f}, kDeep);
+    p.add(Shape::Cylinder, {0, 0.015f, 0}, {9.2f, 0.03f, 6.6f}, {0.74f, 0.65f, 0.45f, 1})
+        .add(Shape::Cylinder, {0, 0.03f, 0}, {8.0f, 0.04f, 5.5f}, kWater)
+        .add(Shape::Cylinder, {0.3f, 0.04f, 0.2f}, {4.8f, 0.04f, 3.0f}, kDeep);
     const vec4 pad{0.3f, 0.62f, 0.25f, 1};
     for (const vec3 at : {vec3(-2.4f, 0, 0.6f), vec3(-1.8f, 0, 1.3f), vec3(2.2f, 0, -0.9f), vec3(1.2f, 0, 1.6f)})
-        p.add(MeshKind::Cylinder, at + vec3(0, 0.065f, 0), {0.55f, 0.02f, 0.5f}, pad);
-    p.add(MeshKind::Cone, {-1.8f, 0.12f, 1.3f}, {0.18f, 0.14f, 0.18f}, {0.97f, 0.6f, 0.75f, 1});
+        p.add(Shape::Cylinder, at + vec3(0, 0.065f, 0), {0.55f, 0.02f, 0.5f}, pad);
+    p.add(Shape::Cone, {-1.8f, 0.12f, 1.3f}, {0.18f, 0.14f, 0.18f}, {0.97f, 0.6f, 0.75f, 1});
     for (const vec3 at : {vec3(3.9f, 0, -1.4f), vec3(-4.2f, 0, -0.6f), vec3(0.8f, 0, -3.0f)})
         p.box(at + vec3(0, 0.1f, 0), {0.7f, 0.3f, 0.5f}, kStone, {20, 35.0f * at.x, 10});
     // A duck house on its raft, out on the water.
     const vec3 raft{2.4f, 0, 0.5f};
     p.box(raft + vec3(0, 0.08f, 0), {1.0f, 0.08f, 0.9f}, kRail)
         .box(raft + vec3(0, 0.35f, 0), {0.65f, 0.46f, 0.55f}, {0.92f, 0.86f, 0.7f, 1})
-        .add(MeshKind::Wedge, raft + vec3(0, 0.72f, 0), {0.8f, 0.3f, 0.7f}, {0.66f, 0.22f, 0.16f, 1})
+        .add(Shape::Wedge, raft + vec3(0, 0.72f, 0), {0.8f, 0.3f, 0.7f}, {0.66f, 0.22f, 0.16f, 1})
         .box(raft + vec3(0, 0.28f, -0.28f), {0.24f, 0.26f, 0.02f}, {0.2f, 0.14f, 0.1f, 1});
     // Reeds and bulrushes along the back (+Z) shore.
     for (int i = 0; i < 22; ++i) {
@@ -257,7 +257,7 @@ void wheatPatch(Model& m) {
                 const float ex = x - 5.0f / pieces * 0.5f + 5.0f / ears * (static_cast<float>(e) + 0.5f) +
                                  0.1f * (jitter(k, 7) - 0.5f);
                 const float eh = 0.14f + 0.1f * jitter(k, 8);
-                p.add(MeshKind::Wedge, {ex, h + eh * 0.5f - 0.02f, z}, {0.44f, eh, 0.36f}, {0.97f, 0.84f, 0.42f, 1},
+                p.add(Shape::Wedge, {ex, h + eh * 0.5f - 0.02f, z}, {0.44f, eh, 0.36f}, {0.97f, 0.84f, 0.42f, 1},
                       {0, e % 2 ? 90.0f : 0.0f, 0});
             }
         }
@@ -288,14 +288,14 @@ void scarecrow(Model& m) {
         .box({0, 0.95f, 0}, {0.5f, 0.35f, 0.28f}, jeans);
     for (const float s : {-1.0f, 1.0f})
         p.box({s * 0.55f, 1.55f, 0}, {0.6f, 0.2f, 0.2f}, shirt)
-            .add(MeshKind::Cone, {s * 0.92f, 1.55f, 0}, {0.16f, 0.22f, 0.16f}, kStraw, {0, 0, -s * 90.0f})
-            .add(MeshKind::Cone, {s * 0.15f, 0.7f, 0}, {0.16f, 0.2f, 0.16f}, kStraw, {180, 0, 0});
-    p.add(MeshKind::Sphere, {0, 2.05f, 0}, {0.42f, 0.45f, 0.4f}, burlap)
+            .add(Shape::Cone, {s * 0.92f, 1.55f, 0}, {0.16f, 0.22f, 0.16f}, kStraw, {0, 0, -s * 90.0f})
+            .add(Shape::Cone, {s * 0.15f, 0.7f, 0}, {0.16f, 0.2f, 0.16f}, kStraw, {180, 0, 0});
+    p.add(Shape::Sphere, {0, 2.05f, 0}, {0.42f, 0.45f, 0.4f}, burlap)
         .box({-0.08f, 2.1f, 0.19f}, {0.06f, 0.06f, 0.03f}, kTyre)
         .box({0.08f, 2.1f, 0.19f}, {0.06f, 0.06f, 0.03f}, kTyre)
         .box({0, 1.97f, 0.2f}, {0.18f, 0.03f, 0.03f}, kTyre)
-        .add(MeshKind::Cylinder, {0, 2.25f, 0}, {0.7f, 0.04f, 0.7f}, hat)
-        .add(MeshKind::Cylinder, {0, 2.38f, 0}, {0.36f, 0.26f, 0.36f}, hat);
+        .add(Shape::Cylinder, {0, 2.25f, 0}, {0.7f, 0.04f, 0.7f}, hat)
+        .add(Shape::Cylinder, {0, 2.38f, 0}, {0.36f, 0.26f, 0.36f}, hat);
 }
 
 // A little red tractor, facing +Z: big rear wheels, small front ones, a cab frame and an exhaust.
@@ -306,12 +306,12 @@ void tractor(Model& m) {
         .box({0, 0.95f, -0.7f}, {1.1f, 0.8f, 0.8f}, body)
         .box({0, 1.45f, -0.75f}, {0.5f, 0.2f, 0.5f}, dark)
         .box({0, 0.95f, 1.41f}, {0.7f, 0.45f, 0.04f}, dark)
-        .add(MeshKind::Cylinder, {0.25f, 1.6f, 1.0f}, {0.09f, 0.8f, 0.09f}, dark);
+        .add(Shape::Cylinder, {0.25f, 1.6f, 1.0f}, {0.09f, 0.8f, 0.09f}, dark);
     for (const float s : {-1.0f, 1.0f}) {
-        p.add(MeshKind::Cylinder, {s * 0.8f, 0.7f, -0.7f}, {1.4f, 0.42f, 1.4f}, kTyre, {0, 0, 90})
-            .add(MeshKind::Cylinder, {s * 0.82f, 0.7f, -0.7f}, {0.6f, 0.44f, 0.6f}, hub, {0, 0, 90})
-            .add(MeshKind::Cylinder, {s * 0.6f, 0.38f, 1.0f}, {0.76f, 0.26f, 0.76f}, kTyre, {0, 0, 90})
-            .add(MeshKind::Cylinder, {s * 0.62f, 0.38f, 1.0f}, {0.34f, 0.28f, 0.34f}, hub, {0, 0, 90})
+        p.add(Shape::Cylinder, {s * 0.8f, 0.7f, -0.7f}, {1.4f, 0.42f, 1.4f}, kTyre, {0, 0, 90})
+            .add(Shape::Cylinder, {s * 0.82f, 0.7f, -0.7f}, {0.6f, 0.44f, 0.6f}, hub, {0, 0, 90})
+            .add(Shape::Cylinder, {s * 0.6f, 0.38f, 1.0f}, {0.76f, 0.26f, 0.76f}, kTyre, {0, 0, 90})
+            .add(Shape::Cylinder, {s * 0.62f, 0.38f, 1.0f}, {0.34f, 0.28f, 0.34f}, hub, {0, 0, 90})
             .box({s * 0.8f, 1.45f, -0.7f}, {0.45f, 0.06f, 1.5f}, body);  // mudguards
         for (const float z : {-1.2f, -0.25f}) p.box({s * 0.5f, 1.8f, z}, {0.07f, 1.3f, 0.07f}, dark);
     }
@@ -371,22 +371,22 @@ void countryside(Model& m) {
                               : vec3(30.0f + 3.0f * jitter(i, 12), 0, -17.0f + 34.0f * (t - 0.5f) * 2.0f);
         const float h = 5.0f + 2.5f * jitter(i, 13);
         p.box(at + vec3(0, 0.6f, 0), {0.3f, 1.2f, 0.3f}, kPost)
-            .add(MeshKind::Cone, at + vec3(0, 1.0f + h * 0.5f, 0), {1.8f, h, 1.8f},
+            .add(Shape::Cone, at + vec3(0, 1.0f + h * 0.5f, 0), {1.8f, h, 1.8f},
                  {0.2f + 0.06f * jitter(i, 14), 0.42f, 0.18f, 1});
     }
     // The neighbour's farmhouse across the fields.
     const vec3 house{38.0f, 0, 44.0f};
     p.box(house + vec3(0, 1.6f, 0), {7.0f, 3.2f, 5.0f}, {0.95f, 0.93f, 0.86f, 1})
-        .add(MeshKind::Wedge, house + vec3(0, 4.2f, 0), {7.6f, 2.0f, 5.6f}, {0.62f, 0.2f, 0.15f, 1})
+        .add(Shape::Wedge, house + vec3(0, 4.2f, 0), {7.6f, 2.0f, 5.6f}, {0.62f, 0.2f, 0.15f, 1})
         .box(house + vec3(2.0f, 4.6f, 0.6f), {0.6f, 1.6f, 0.6f}, kStone)
         .box(house + vec3(0, 1.1f, -2.52f), {1.0f, 2.0f, 0.06f}, {0.35f, 0.22f, 0.15f, 1});
     for (const float x : {-2.3f, 2.3f}) p.box(house + vec3(x, 1.9f, -2.52f), {1.0f, 0.9f, 0.06f}, kGlassDark);
     // Low hills where the ground ends.
     const vec4 hill{0.45f, 0.62f, 0.3f, 1};
-    p.add(MeshKind::Sphere, {-10.0f, -5.0f, 78.0f}, {120.0f, 16.0f, 40.0f}, hill)
-        .add(MeshKind::Sphere, {75.0f, -5.0f, 20.0f}, {40.0f, 14.0f, 110.0f}, hill * vec4(0.95f, 1, 0.95f, 1))
-        .add(MeshKind::Sphere, {-78.0f, -5.0f, -5.0f}, {40.0f, 13.0f, 120.0f}, hill * vec4(1.05f, 1, 1, 1))
-        .add(MeshKind::Sphere, {10.0f, -5.0f, -78.0f}, {130.0f, 15.0f, 40.0f}, hill * vec4(0.9f, 0.95f, 0.9f, 1));
+    p.add(Shape::Sphere, {-10.0f, -5.0f, 78.0f}, {120.0f, 16.0f, 40.0f}, hill)
+        .add(Shape::Sphere, {75.0f, -5.0f, 20.0f}, {40.0f, 14.0f, 110.0f}, hill * vec4(0.95f, 1, 0.95f, 1))
+        .add(Shape::Sphere, {-78.0f, -5.0f, -5.0f}, {40.0f, 13.0f, 120.0f}, hill * vec4(1.05f, 1, 1, 1))
+        .add(Shape::Sphere, {10.0f, -5.0f, -78.0f}, {130.0f, 15.0f, 40.0f}, hill * vec4(0.9f, 0.95f, 0.9f, 1));
 }
 
 }  // namespace

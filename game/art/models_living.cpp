@@ -39,30 +39,30 @@ void cat(Model& model, const Coat& c) {
         .joint(Joint::LegBL, Joint::Root, {-0.09f, -0.05f, -0.2f})
         .joint(Joint::LegBR, Joint::Root, {0.09f, -0.05f, -0.2f});
     // Body, chest and haunches.
-    b.part(MeshKind::Capsule, Joint::Body, {0, 0, -0.02f}, {0.3f, 0.62f, 0.28f}, c.base, {90, 0, 0})
-        .part(MeshKind::Sphere, Joint::Body, {0, 0.03f, 0.17f}, {0.3f, 0.3f, 0.28f}, c.base)
-        .part(MeshKind::Sphere, Joint::Body, {0, -0.03f, 0.27f}, {0.2f, 0.22f, 0.12f}, tux ? kWhite : c.belly)
-        .part(MeshKind::Sphere, Joint::Body, {0, 0.12f, 0.28f}, {0.18f, 0.2f, 0.18f}, c.base)
-        .pair(MeshKind::Sphere, Joint::Body, Joint::Body, {0.08f, -0.04f, -0.2f}, {0.14f, 0.2f, 0.22f}, c.base);
+    b.part(Shape::Capsule, Joint::Body, {0, 0, -0.02f}, {0.3f, 0.62f, 0.28f}, c.base, {90, 0, 0})
+        .part(Shape::Sphere, Joint::Body, {0, 0.03f, 0.17f}, {0.3f, 0.3f, 0.28f}, c.base)
+        .part(Shape::Sphere, Joint::Body, {0, -0.03f, 0.27f}, {0.2f, 0.22f, 0.12f}, tux ? kWhite : c.belly)
+        .part(Shape::Sphere, Joint::Body, {0, 0.12f, 0.28f}, {0.18f, 0.2f, 0.18f}, c.base)
+        .pair(Shape::Sphere, Joint::Body, Joint::Body, {0.08f, -0.04f, -0.2f}, {0.14f, 0.2f, 0.22f}, c.base);
     // Legs and paws.
     for (auto [l, r, z] :
          {std::tuple{Joint::LegFL, Joint::LegFR, 0.18f}, std::tuple{Joint::LegBL, Joint::LegBR, -0.2f}}) {
-        b.pair(MeshKind::Capsule, l, r, {0.09f, -0.165f, z}, {0.1f, 0.27f, 0.1f}, points ? c.mark : c.base)
-            .pair(MeshKind::Sphere, l, r, {0.09f, -0.275f, z + 0.02f}, {0.11f, 0.06f, 0.13f}, paw);
+        b.pair(Shape::Capsule, l, r, {0.09f, -0.165f, z}, {0.1f, 0.27f, 0.1f}, points ? c.mark : c.base)
+            .pair(Shape::Sphere, l, r, {0.09f, -0.275f, z + 0.02f}, {0.11f, 0.06f, 0.13f}, paw);
     }
     // Head: skull, cheeks, muzzle, nose, eyes, ears, whiskers.
     const vec4 face = points ? c.mark : c.base;
-    b.part(MeshKind::Sphere, Joint::Head, {0, 0.22f, 0.38f}, {0.28f, 0.25f, 0.25f}, c.base)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.18f, 0.4f}, {0.3f, 0.15f, 0.2f}, points ? c.mark : c.base)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.165f, 0.49f}, {0.13f, 0.09f, 0.08f}, points ? c.mark : c.muzzle)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.198f, 0.535f}, {0.045f, 0.03f, 0.03f}, kPink)
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.065f, 0.245f, 0.49f}, {0.065f, 0.075f, 0.03f}, c.eyes)
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.065f, 0.245f, 0.503f}, {0.025f, 0.06f, 0.02f}, kBlack)
-        .pair(MeshKind::Cone, Joint::Head, Joint::Head, {0.085f, 0.37f, 0.36f}, {0.1f, 0.13f, 0.06f}, face, {0, 0, -15})
-        .pair(MeshKind::Cone, Joint::Head, Joint::Head, {0.085f, 0.36f, 0.385f}, {0.06f, 0.09f, 0.02f}, kPink,
+    b.part(Shape::Sphere, Joint::Head, {0, 0.22f, 0.38f}, {0.28f, 0.25f, 0.25f}, c.base)
+        .part(Shape::Sphere, Joint::Head, {0, 0.18f, 0.4f}, {0.3f, 0.15f, 0.2f}, points ? c.mark : c.base)
+        .part(Shape::Sphere, Joint::Head, {0, 0.165f, 0.49f}, {0.13f, 0.09f, 0.08f}, points ? c.mark : c.muzzle)
+        .part(Shape::Sphere, Joint::Head, {0, 0.198f, 0.535f}, {0.045f, 0.03f, 0.03f}, kPink)
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.065f, 0.245f, 0.49f}, {0.065f, 0.075f, 0.03f}, c.eyes)
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.065f, 0.245f, 0.503f}, {0.025f, 0.06f, 0.02f}, kBlack)
+        .pair(Shape::Cone, Joint::Head, Joint::Head, {0.085f, 0.37f, 0.36f}, {0.1f, 0.13f, 0.06f}, face, {0, 0, -15})
+        .pair(Shape::Cone, Joint::Head, Joint::Head, {0.085f, 0.36f, 0.385f}, {0.06f, 0.09f, 0.02f}, kPink,
               {0, 0, -15});
     for (float tilt : {-8.0f, 8.0f})
-        b.pair(MeshKind::Box, Joint::Head, Joint::Head, {0.1f, 0.17f + tilt * 0.001f, 0.5f}, {0.12f, 0.006f, 0.006f},
+        b.pair(Shape::Box, Joint::Head, Joint::Head, {0.1f, 0.17f + tilt * 0.001f, 0.5f}, {0.12f, 0.006f, 0.006f},
                kWhite, {0, 10, tilt});
     // Tail: four segments back and up, curling forward at the tip.
     vec3 pivot{0, 0.06f, -0.32f};
@@ -76,7 +76,7 @@ void cat(Model& model, const Coat& c) {
         if (points && i >= 2) col = c.mark;
         if (c.marking == Marking::Stripes && i % 2 == 1) col = c.mark;
         if (c.marking == Marking::Patches) col = i < 2 ? vec4(0.92f, 0.55f, 0.2f, 1) : kBlack;
-        b.part(MeshKind::Capsule, segs[i], pivot + dir * 0.075f, {0.075f, 0.19f, 0.075f}, col, {bend[i], 0, 0});
+        b.part(Shape::Capsule, segs[i], pivot + dir * 0.075f, {0.075f, 0.19f, 0.075f}, col, {bend[i], 0, 0});
         pivot += dir * 0.14f;
     }
     // Markings.
@@ -85,20 +85,20 @@ void cat(Model& model, const Coat& c) {
             // Saddles over the back and down the flanks, the belly left plain, so a striped cat does not
             // read as a barrel's hoops.
             for (float z : {-0.24f, -0.14f, -0.04f, 0.06f})
-                b.part(MeshKind::Sphere, Joint::Body, {0, 0.055f, z}, {0.318f, 0.22f, 0.04f}, c.mark, {-8, 0, 0});
+                b.part(Shape::Sphere, Joint::Body, {0, 0.055f, z}, {0.318f, 0.22f, 0.04f}, c.mark, {-8, 0, 0});
             for (float x : {-0.035f, 0.0f, 0.035f})
-                b.part(MeshKind::Sphere, Joint::Head, {x, 0.335f, 0.42f}, {0.022f, 0.03f, 0.09f}, c.mark, {-30, 0, 0});
+                b.part(Shape::Sphere, Joint::Head, {x, 0.335f, 0.42f}, {0.022f, 0.03f, 0.09f}, c.mark, {-30, 0, 0});
             break;
         case Marking::Tuxedo:
-            b.part(MeshKind::Sphere, Joint::Body, {0, -0.07f, 0.05f}, {0.24f, 0.16f, 0.45f}, kWhite);
+            b.part(Shape::Sphere, Joint::Body, {0, -0.07f, 0.05f}, {0.24f, 0.16f, 0.45f}, kWhite);
             break;
         case Marking::Patches:
-            b.part(MeshKind::Sphere, Joint::Body, {-0.07f, 0.07f, -0.12f}, {0.2f, 0.16f, 0.24f},
+            b.part(Shape::Sphere, Joint::Body, {-0.07f, 0.07f, -0.12f}, {0.2f, 0.16f, 0.24f},
                    {0.92f, 0.55f, 0.2f, 1})
-                .part(MeshKind::Sphere, Joint::Body, {0.08f, 0.08f, 0.08f}, {0.18f, 0.15f, 0.18f}, kBlack)
-                .part(MeshKind::Sphere, Joint::Head, {0.06f, 0.3f, 0.38f}, {0.15f, 0.1f, 0.16f},
+                .part(Shape::Sphere, Joint::Body, {0.08f, 0.08f, 0.08f}, {0.18f, 0.15f, 0.18f}, kBlack)
+                .part(Shape::Sphere, Joint::Head, {0.06f, 0.3f, 0.38f}, {0.15f, 0.1f, 0.16f},
                       {0.92f, 0.55f, 0.2f, 1})
-                .part(MeshKind::Sphere, Joint::Head, {-0.07f, 0.29f, 0.37f}, {0.13f, 0.1f, 0.15f}, kBlack);
+                .part(Shape::Sphere, Joint::Head, {-0.07f, 0.29f, 0.37f}, {0.13f, 0.1f, 0.15f}, kBlack);
             break;
         case Marking::Points:
             break;
@@ -110,15 +110,15 @@ void cat(Model& model, const Coat& c) {
 void collar(Model& m, vec4 band, vec4 tag, bool studs) {
     m.attachTo = Joint::Body;
     Builder b{m};
-    b.part(MeshKind::Torus, Joint::Root, {0, 0, 0}, {0.25f, 0.3f, 0.23f}, band, {45, 0, 0})
-        .part(MeshKind::Sphere, Joint::Root, {0, -0.095f, 0.085f}, {0.025f, 0.025f, 0.025f}, tag)
-        .part(MeshKind::Cylinder, Joint::Root, {0, -0.13f, 0.1f}, {0.07f, 0.015f, 0.07f}, tag, {80, 0, 0});
+    b.part(Shape::Torus, Joint::Root, {0, 0, 0}, {0.25f, 0.3f, 0.23f}, band, {45, 0, 0})
+        .part(Shape::Sphere, Joint::Root, {0, -0.095f, 0.085f}, {0.025f, 0.025f, 0.025f}, tag)
+        .part(Shape::Cylinder, Joint::Root, {0, -0.13f, 0.1f}, {0.07f, 0.015f, 0.07f}, tag, {80, 0, 0});
     if (studs)
         for (int i = 0; i < 8; ++i) {
             const float a = glm::radians(22.5f + 45.0f * static_cast<float>(i));
             const glm::vec4 p =
                 place({0, 0, 0}, {1, 1, 1}, {45, 0, 0}) * glm::vec4(0.105f * std::cos(a), 0, 0.098f * std::sin(a), 1);
-            b.part(MeshKind::Sphere, Joint::Root, vec3(p), {0.028f, 0.028f, 0.028f}, {0.85f, 0.85f, 0.9f, 1});
+            b.part(Shape::Sphere, Joint::Root, vec3(p), {0.028f, 0.028f, 0.028f}, {0.85f, 0.85f, 0.9f, 1});
         }
 }
 
@@ -128,22 +128,22 @@ void glasses(Model& m, int kind) {
     const vec4 frame = kind == 1 ? vec4(0.95f, 0.75f, 0.1f, 1) : vec4(0.12f, 0.1f, 0.1f, 1);
     for (float x : {-0.068f, 0.068f}) {
         if (kind == 0) {
-            b.part(MeshKind::Torus, Joint::Root, {x, 0, 0}, {0.1f, 0.1f, 0.1f}, frame, {90, 0, 0})
-                .part(MeshKind::Cylinder, Joint::Root, {x, 0, -0.004f}, {0.08f, 0.004f, 0.08f},
+            b.part(Shape::Torus, Joint::Root, {x, 0, 0}, {0.1f, 0.1f, 0.1f}, frame, {90, 0, 0})
+                .part(Shape::Cylinder, Joint::Root, {x, 0, -0.004f}, {0.08f, 0.004f, 0.08f},
                       {0.8f, 0.9f, 1.0f, 0.35f}, {90, 0, 0});
         } else if (kind == 1) {
-            b.part(MeshKind::Box, Joint::Root, {x, 0, 0}, {0.085f, 0.085f, 0.015f}, frame)
-                .part(MeshKind::Box, Joint::Root, {x, 0, 0}, {0.085f, 0.085f, 0.015f}, frame, {0, 0, 45})
-                .part(MeshKind::Box, Joint::Root, {x, 0, 0.004f}, {0.05f, 0.05f, 0.015f}, {0.95f, 0.3f, 0.45f, 1},
+            b.part(Shape::Box, Joint::Root, {x, 0, 0}, {0.085f, 0.085f, 0.015f}, frame)
+                .part(Shape::Box, Joint::Root, {x, 0, 0}, {0.085f, 0.085f, 0.015f}, frame, {0, 0, 45})
+                .part(Shape::Box, Joint::Root, {x, 0, 0.004f}, {0.05f, 0.05f, 0.015f}, {0.95f, 0.3f, 0.45f, 1},
                       {0, 0, 45});
         } else {
-            b.part(MeshKind::Box, Joint::Root, {x, -0.005f, 0}, {0.11f, 0.07f, 0.018f}, {0.04f, 0.04f, 0.06f, 1});
+            b.part(Shape::Box, Joint::Root, {x, -0.005f, 0}, {0.11f, 0.07f, 0.018f}, {0.04f, 0.04f, 0.06f, 1});
         }
     }
-    b.part(MeshKind::Box, Joint::Root, {0, 0.012f, 0}, {0.05f, 0.012f, 0.012f}, frame);
-    if (kind == 2) b.part(MeshKind::Box, Joint::Root, {0, 0.032f, 0}, {0.26f, 0.015f, 0.02f}, frame);
+    b.part(Shape::Box, Joint::Root, {0, 0.012f, 0}, {0.05f, 0.012f, 0.012f}, frame);
+    if (kind == 2) b.part(Shape::Box, Joint::Root, {0, 0.032f, 0}, {0.26f, 0.015f, 0.02f}, frame);
     for (float x : {-0.125f, 0.125f})
-        b.part(MeshKind::Box, Joint::Root, {x, 0.01f, -0.075f}, {0.012f, 0.012f, 0.15f}, frame);
+        b.part(Shape::Box, Joint::Root, {x, 0.01f, -0.075f}, {0.012f, 0.012f, 0.15f}, frame);
 }
 
 // People: the origin at the middle of a 1.6 m figure; the shirt takes the renderer's colour.
@@ -172,49 +172,49 @@ void person(Model& m, const Looks& l, float height = 1.6f) {
         .joint(Joint::ArmL, Joint::Body, {-0.26f, 0.46f, 0})
         .joint(Joint::ArmR, Joint::Body, {0.26f, 0.46f, 0});
     const vec4 lips{0.8f, 0.3f, 0.3f, 1}, nose = glm::mix(l.skin, vec4(0.75f, 0.4f, 0.35f, 1), 0.25f);
-    b.pair(MeshKind::Capsule, Joint::LegFL, Joint::LegFR, {0.1f, -0.4f, 0}, {0.16f, 0.8f, 0.16f}, l.trousers)
-        .pair(MeshKind::Box, Joint::LegFL, Joint::LegFR, {0.1f, -0.77f, 0.03f}, {0.14f, 0.07f, 0.24f}, l.shoes)
-        .tinted(MeshKind::Capsule, Joint::Body, {0, 0.2f, 0}, {0.44f, 0.72f, 0.26f})
-        .part(MeshKind::Box, Joint::Body, {0, -0.08f, 0}, {0.4f, 0.1f, 0.24f}, l.trousers)
-        .tintedPair(MeshKind::Capsule, Joint::ArmL, Joint::ArmR, {0.29f, 0.22f, 0}, {0.12f, 0.56f, 0.12f}, 0.9f,
+    b.pair(Shape::Capsule, Joint::LegFL, Joint::LegFR, {0.1f, -0.4f, 0}, {0.16f, 0.8f, 0.16f}, l.trousers)
+        .pair(Shape::Box, Joint::LegFL, Joint::LegFR, {0.1f, -0.77f, 0.03f}, {0.14f, 0.07f, 0.24f}, l.shoes)
+        .tinted(Shape::Capsule, Joint::Body, {0, 0.2f, 0}, {0.44f, 0.72f, 0.26f})
+        .part(Shape::Box, Joint::Body, {0, -0.08f, 0}, {0.4f, 0.1f, 0.24f}, l.trousers)
+        .tintedPair(Shape::Capsule, Joint::ArmL, Joint::ArmR, {0.29f, 0.22f, 0}, {0.12f, 0.56f, 0.12f}, 0.9f,
                     {0, 0, 6})
-        .pair(MeshKind::Sphere, Joint::ArmL, Joint::ArmR, {0.31f, -0.08f, 0}, {0.1f, 0.1f, 0.1f}, l.skin)
-        .part(MeshKind::Cylinder, Joint::Head, {0, 0.56f, 0}, {0.1f, 0.1f, 0.1f}, l.skin)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.7f, 0}, {0.3f, 0.32f, 0.3f}, l.skin)
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.062f, 0.72f, 0.135f}, {0.055f, 0.06f, 0.02f}, kWhite)
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.062f, 0.715f, 0.145f}, {0.032f, 0.042f, 0.012f}, kBlack)
-        .pair(MeshKind::Box, Joint::Head, Joint::Head, {0.062f, 0.77f, 0.135f}, {0.065f, 0.015f, 0.015f}, l.hair,
+        .pair(Shape::Sphere, Joint::ArmL, Joint::ArmR, {0.31f, -0.08f, 0}, {0.1f, 0.1f, 0.1f}, l.skin)
+        .part(Shape::Cylinder, Joint::Head, {0, 0.56f, 0}, {0.1f, 0.1f, 0.1f}, l.skin)
+        .part(Shape::Sphere, Joint::Head, {0, 0.7f, 0}, {0.3f, 0.32f, 0.3f}, l.skin)
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.062f, 0.72f, 0.135f}, {0.055f, 0.06f, 0.02f}, kWhite)
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.062f, 0.715f, 0.145f}, {0.032f, 0.042f, 0.012f}, kBlack)
+        .pair(Shape::Box, Joint::Head, Joint::Head, {0.062f, 0.77f, 0.135f}, {0.065f, 0.015f, 0.015f}, l.hair,
               {0, 0, -8})
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.15f, 0.7f, 0}, {0.05f, 0.08f, 0.05f}, l.skin)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.68f, 0.15f}, {0.045f, 0.045f, 0.04f}, nose)
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.15f, 0.7f, 0}, {0.05f, 0.08f, 0.05f}, l.skin)
+        .part(Shape::Sphere, Joint::Head, {0, 0.68f, 0.15f}, {0.045f, 0.045f, 0.04f}, nose)
         // A smile: a thin band bent up at the ends.
-        .part(MeshKind::Box, Joint::Head, {0, 0.625f, 0.135f}, {0.05f, 0.014f, 0.01f}, lips)
-        .pair(MeshKind::Box, Joint::Head, Joint::Head, {0.03f, 0.631f, 0.131f}, {0.025f, 0.014f, 0.01f}, lips,
+        .part(Shape::Box, Joint::Head, {0, 0.625f, 0.135f}, {0.05f, 0.014f, 0.01f}, lips)
+        .pair(Shape::Box, Joint::Head, Joint::Head, {0.03f, 0.631f, 0.131f}, {0.025f, 0.014f, 0.01f}, lips,
               {0, -25, 30})
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.79f, -0.02f}, {0.33f, 0.2f, 0.33f}, l.hair);
+        .part(Shape::Sphere, Joint::Head, {0, 0.79f, -0.02f}, {0.33f, 0.2f, 0.33f}, l.hair);
     switch (l.style) {
         case Hair::Short:  // a fringe over the brow, swept to one side
-            b.part(MeshKind::Sphere, Joint::Head, {0.02f, 0.815f, 0.085f}, {0.28f, 0.09f, 0.16f}, l.hair, {-15, 0, -6});
+            b.part(Shape::Sphere, Joint::Head, {0.02f, 0.815f, 0.085f}, {0.28f, 0.09f, 0.16f}, l.hair, {-15, 0, -6});
             break;
         case Hair::Long:  // down the back and over the ears
-            b.part(MeshKind::Box, Joint::Head, {0, 0.62f, -0.12f}, {0.3f, 0.34f, 0.1f}, l.hair)
-                .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.18f, 0.66f, -0.05f}, {0.1f, 0.16f, 0.1f}, l.hair);
+            b.part(Shape::Box, Joint::Head, {0, 0.62f, -0.12f}, {0.3f, 0.34f, 0.1f}, l.hair)
+                .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.18f, 0.66f, -0.05f}, {0.1f, 0.16f, 0.1f}, l.hair);
             break;
         case Hair::Ponytail:  // tied at the back, a tail hanging from it
-            b.part(MeshKind::Sphere, Joint::Head, {0, 0.76f, -0.17f}, {0.1f, 0.1f, 0.1f}, l.hair)
-                .part(MeshKind::Capsule, Joint::Head, {0, 0.64f, -0.2f}, {0.08f, 0.26f, 0.08f}, l.hair, {-15, 0, 0});
+            b.part(Shape::Sphere, Joint::Head, {0, 0.76f, -0.17f}, {0.1f, 0.1f, 0.1f}, l.hair)
+                .part(Shape::Capsule, Joint::Head, {0, 0.64f, -0.2f}, {0.08f, 0.26f, 0.08f}, l.hair, {-15, 0, 0});
             break;
         case Hair::Curly:  // a crown of curls
             for (int i = 0; i < 6; ++i) {
                 const float a = glm::radians(60.0f * static_cast<float>(i) + 30.0f);
-                b.part(MeshKind::Sphere, Joint::Head, {0.13f * std::sin(a), 0.8f, 0.13f * std::cos(a) - 0.02f},
+                b.part(Shape::Sphere, Joint::Head, {0.13f * std::sin(a), 0.8f, 0.13f * std::cos(a) - 0.02f},
                        {0.13f, 0.13f, 0.13f}, l.hair);
             }
             break;
     }
     if (l.beard)
-        b.part(MeshKind::Sphere, Joint::Head, {0, 0.61f, 0.1f}, {0.22f, 0.14f, 0.14f}, l.hair)
-            .part(MeshKind::Box, Joint::Head, {0, 0.655f, 0.145f}, {0.1f, 0.025f, 0.02f}, l.hair);
+        b.part(Shape::Sphere, Joint::Head, {0, 0.61f, 0.1f}, {0.22f, 0.14f, 0.14f}, l.hair)
+            .part(Shape::Box, Joint::Head, {0, 0.655f, 0.145f}, {0.1f, 0.025f, 0.02f}, l.hair);
     // Built at 1.6 m; a taller person is the same figure scaled up, pivots with it.
     const float k = height / 1.6f;
     if (k != 1.0f) {
@@ -233,20 +233,20 @@ void rat(Model& m) {
     for (auto [j, x, z] : {std::tuple{Joint::LegFL, -0.05f, 0.08f}, std::tuple{Joint::LegFR, 0.05f, 0.08f},
                            std::tuple{Joint::LegBL, -0.05f, -0.09f}, std::tuple{Joint::LegBR, 0.05f, -0.09f}}) {
         b.joint(j, Joint::Root, {x, -0.035f, z});
-        b.part(MeshKind::Sphere, j, {x, -0.06f, z + 0.01f}, {0.04f, 0.03f, 0.05f}, kPink);
+        b.part(Shape::Sphere, j, {x, -0.06f, z + 0.01f}, {0.04f, 0.03f, 0.05f}, kPink);
     }
-    b.tinted(MeshKind::Sphere, Joint::Body, {0, -0.005f, -0.02f}, {0.16f, 0.12f, 0.28f})
-        .tinted(MeshKind::Cone, Joint::Head, {0, 0, 0.17f}, {0.1f, 0.13f, 0.09f}, 1.0f, {90, 0, 0})
-        .part(MeshKind::Sphere, Joint::Head, {0, 0, 0.24f}, {0.025f, 0.025f, 0.025f}, kPink)
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.04f, 0.05f, 0.125f}, {0.055f, 0.055f, 0.015f}, kPink)
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.03f, 0.025f, 0.185f}, {0.02f, 0.02f, 0.02f}, kBlack);
+    b.tinted(Shape::Sphere, Joint::Body, {0, -0.005f, -0.02f}, {0.16f, 0.12f, 0.28f})
+        .tinted(Shape::Cone, Joint::Head, {0, 0, 0.17f}, {0.1f, 0.13f, 0.09f}, 1.0f, {90, 0, 0})
+        .part(Shape::Sphere, Joint::Head, {0, 0, 0.24f}, {0.025f, 0.025f, 0.025f}, kPink)
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.04f, 0.05f, 0.125f}, {0.055f, 0.055f, 0.015f}, kPink)
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.03f, 0.025f, 0.185f}, {0.02f, 0.02f, 0.02f}, kBlack);
     vec3 pivot{0, -0.02f, -0.15f};
     const Joint segs[] = {Joint::Tail1, Joint::Tail2, Joint::Tail3};
     for (int i = 0; i < 3; ++i) {
         b.joint(segs[i], i == 0 ? Joint::Body : segs[i - 1], pivot);
         const float a = glm::radians(-100.0f - 5.0f * static_cast<float>(i));
         const vec3 dir(0, std::cos(a), std::sin(a));
-        b.part(MeshKind::Cylinder, segs[i], pivot + dir * 0.05f, {0.015f, 0.1f, 0.015f}, kPink,
+        b.part(Shape::Cylinder, segs[i], pivot + dir * 0.05f, {0.015f, 0.1f, 0.015f}, kPink,
                {-100.0f - 5.0f * static_cast<float>(i), 0, 0});
         pivot += dir * 0.1f;
     }
@@ -267,28 +267,28 @@ void bird(Model& m, bool duck) {
         .joint(Joint::LegFR, Joint::Root, {0.06f, ground + 0.12f, 0})
         .joint(Joint::Tail1, Joint::Body, {0, 0.02f, -0.18f});
     const float legH = duck ? 0.1f : 0.14f, bodyY = ground + legH + 0.11f;
-    b.pair(MeshKind::Cylinder, Joint::LegFL, Joint::LegFR, {0.06f, ground + legH * 0.5f + 0.01f, 0},
+    b.pair(Shape::Cylinder, Joint::LegFL, Joint::LegFR, {0.06f, ground + legH * 0.5f + 0.01f, 0},
            {0.025f, legH, 0.025f}, orange)
-        .pair(MeshKind::Box, Joint::LegFL, Joint::LegFR, {0.06f, ground + 0.008f, 0.03f}, {0.07f, 0.016f, 0.09f},
+        .pair(Shape::Box, Joint::LegFL, Joint::LegFR, {0.06f, ground + 0.008f, 0.03f}, {0.07f, 0.016f, 0.09f},
               orange)
-        .tinted(MeshKind::Sphere, Joint::Body, {0, bodyY, -0.02f},
+        .tinted(Shape::Sphere, Joint::Body, {0, bodyY, -0.02f},
                 duck ? vec3(0.3f, 0.22f, 0.42f) : vec3(0.3f, 0.27f, 0.34f))
-        .tintedPair(MeshKind::Sphere, Joint::ArmL, Joint::ArmR, {0.14f, bodyY + 0.01f, -0.03f}, {0.05f, 0.14f, 0.24f},
+        .tintedPair(Shape::Sphere, Joint::ArmL, Joint::ArmR, {0.14f, bodyY + 0.01f, -0.03f}, {0.05f, 0.14f, 0.24f},
                     0.85f)
-        .tinted(MeshKind::Cone, Joint::Tail1, {0, bodyY + 0.07f, -0.2f}, {0.14f, 0.16f, 0.07f}, 0.9f, {-55, 0, 0});
+        .tinted(Shape::Cone, Joint::Tail1, {0, bodyY + 0.07f, -0.2f}, {0.14f, 0.16f, 0.07f}, 0.9f, {-55, 0, 0});
     const float headY = bodyY + (duck ? 0.16f : 0.17f), headZ = duck ? 0.17f : 0.14f;
-    if (duck) b.tinted(MeshKind::Capsule, Joint::Head, {0, bodyY + 0.09f, 0.15f}, {0.09f, 0.16f, 0.09f});
-    b.tinted(MeshKind::Sphere, Joint::Head, {0, headY, headZ}, {0.14f, 0.14f, 0.15f}, duck ? 0.8f : 1.0f)
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.055f, headY + 0.02f, headZ + 0.045f},
+    if (duck) b.tinted(Shape::Capsule, Joint::Head, {0, bodyY + 0.09f, 0.15f}, {0.09f, 0.16f, 0.09f});
+    b.tinted(Shape::Sphere, Joint::Head, {0, headY, headZ}, {0.14f, 0.14f, 0.15f}, duck ? 0.8f : 1.0f)
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.055f, headY + 0.02f, headZ + 0.045f},
               {0.025f, 0.025f, 0.02f}, kBlack);
     if (duck) {
-        b.part(MeshKind::Box, Joint::Head, {0, headY - 0.02f, headZ + 0.1f}, {0.08f, 0.03f, 0.1f}, orange);
+        b.part(Shape::Box, Joint::Head, {0, headY - 0.02f, headZ + 0.1f}, {0.08f, 0.03f, 0.1f}, orange);
     } else {
-        b.part(MeshKind::Cone, Joint::Head, {0, headY - 0.01f, headZ + 0.09f}, {0.045f, 0.07f, 0.04f},
+        b.part(Shape::Cone, Joint::Head, {0, headY - 0.01f, headZ + 0.09f}, {0.045f, 0.07f, 0.04f},
                {1.0f, 0.8f, 0.2f, 1}, {90, 0, 0})
-            .part(MeshKind::Sphere, Joint::Head, {0, headY + 0.085f, headZ}, {0.035f, 0.07f, 0.1f},
+            .part(Shape::Sphere, Joint::Head, {0, headY + 0.085f, headZ}, {0.035f, 0.07f, 0.1f},
                   {0.9f, 0.12f, 0.1f, 1})
-            .part(MeshKind::Sphere, Joint::Head, {0, headY - 0.06f, headZ + 0.06f}, {0.03f, 0.05f, 0.03f},
+            .part(Shape::Sphere, Joint::Head, {0, headY - 0.06f, headZ + 0.06f}, {0.03f, 0.05f, 0.03f},
                   {0.9f, 0.12f, 0.1f, 1});
     }
 }
@@ -302,22 +302,22 @@ void dog(Model& m) {
     for (auto [j, x, z] : {std::tuple{Joint::LegFL, -0.1f, 0.25f}, std::tuple{Joint::LegFR, 0.1f, 0.25f},
                            std::tuple{Joint::LegBL, -0.1f, -0.25f}, std::tuple{Joint::LegBR, 0.1f, -0.25f}}) {
         b.joint(j, Joint::Root, {x, -0.02f, z});
-        b.tinted(MeshKind::Capsule, j, {x, -0.17f, z}, {0.11f, 0.38f, 0.11f})
-            .tinted(MeshKind::Sphere, j, {x, -0.33f, z + 0.03f}, {0.12f, 0.06f, 0.15f}, 1.25f);
+        b.tinted(Shape::Capsule, j, {x, -0.17f, z}, {0.11f, 0.38f, 0.11f})
+            .tinted(Shape::Sphere, j, {x, -0.33f, z + 0.03f}, {0.12f, 0.06f, 0.15f}, 1.25f);
     }
-    b.tinted(MeshKind::Capsule, Joint::Body, {0, 0.02f, -0.02f}, {0.3f, 0.66f, 0.3f}, 1.0f, {90, 0, 0})
-        .tinted(MeshKind::Sphere, Joint::Body, {0, 0.06f, 0.22f}, {0.31f, 0.32f, 0.3f})
-        .part(MeshKind::Torus, Joint::Head, {0, 0.16f, 0.32f}, {0.2f, 0.25f, 0.2f}, {0.85f, 0.15f, 0.1f, 1}, {45, 0, 0})
-        .tinted(MeshKind::Sphere, Joint::Head, {0, 0.28f, 0.38f}, {0.24f, 0.24f, 0.26f})
-        .tinted(MeshKind::Sphere, Joint::Head, {0, 0.24f, 0.51f}, {0.14f, 0.12f, 0.2f}, 1.2f)
-        .part(MeshKind::Sphere, Joint::Head, {0, 0.27f, 0.61f}, {0.06f, 0.05f, 0.04f}, kBlack)
-        .part(MeshKind::Box, Joint::Head, {0, 0.18f, 0.56f}, {0.05f, 0.015f, 0.06f}, kPink, {20, 0, 0})
-        .pair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.06f, 0.33f, 0.49f}, {0.04f, 0.045f, 0.02f}, kBlack)
-        .tintedPair(MeshKind::Sphere, Joint::Head, Joint::Head, {0.13f, 0.26f, 0.36f}, {0.06f, 0.18f, 0.1f}, 0.6f,
+    b.tinted(Shape::Capsule, Joint::Body, {0, 0.02f, -0.02f}, {0.3f, 0.66f, 0.3f}, 1.0f, {90, 0, 0})
+        .tinted(Shape::Sphere, Joint::Body, {0, 0.06f, 0.22f}, {0.31f, 0.32f, 0.3f})
+        .part(Shape::Torus, Joint::Head, {0, 0.16f, 0.32f}, {0.2f, 0.25f, 0.2f}, {0.85f, 0.15f, 0.1f, 1}, {45, 0, 0})
+        .tinted(Shape::Sphere, Joint::Head, {0, 0.28f, 0.38f}, {0.24f, 0.24f, 0.26f})
+        .tinted(Shape::Sphere, Joint::Head, {0, 0.24f, 0.51f}, {0.14f, 0.12f, 0.2f}, 1.2f)
+        .part(Shape::Sphere, Joint::Head, {0, 0.27f, 0.61f}, {0.06f, 0.05f, 0.04f}, kBlack)
+        .part(Shape::Box, Joint::Head, {0, 0.18f, 0.56f}, {0.05f, 0.015f, 0.06f}, kPink, {20, 0, 0})
+        .pair(Shape::Sphere, Joint::Head, Joint::Head, {0.06f, 0.33f, 0.49f}, {0.04f, 0.045f, 0.02f}, kBlack)
+        .tintedPair(Shape::Sphere, Joint::Head, Joint::Head, {0.13f, 0.26f, 0.36f}, {0.06f, 0.18f, 0.1f}, 0.6f,
                     {0, 0, 12});
     b.joint(Joint::Tail1, Joint::Body, {0, 0.1f, -0.32f}).joint(Joint::Tail2, Joint::Tail1, {0, 0.24f, -0.42f});
-    b.tinted(MeshKind::Capsule, Joint::Tail1, {0, 0.17f, -0.37f}, {0.06f, 0.17f, 0.06f}, 1.0f, {-35, 0, 0})
-        .tinted(MeshKind::Capsule, Joint::Tail2, {0, 0.31f, -0.43f}, {0.05f, 0.14f, 0.05f}, 1.2f, {-5, 0, 0});
+    b.tinted(Shape::Capsule, Joint::Tail1, {0, 0.17f, -0.37f}, {0.06f, 0.17f, 0.06f}, 1.0f, {-35, 0, 0})
+        .tinted(Shape::Capsule, Joint::Tail2, {0, 0.31f, -0.43f}, {0.05f, 0.14f, 0.05f}, 1.2f, {-5, 0, 0});
 }
 
 }  // namespace

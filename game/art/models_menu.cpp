@@ -36,9 +36,9 @@ void window(Builder& b, vec3 at, vec2 size) {
 void picture(Builder& b, vec3 at, vec2 size) {
     b.box(at, {size.x + 0.16f, size.y + 0.16f, 0.05f}, kWood);
     b.box(at + vec3(0, 0, -0.03f), {size.x, size.y, 0.02f}, {0.55f, 0.8f, 0.98f, 1});
-    b.part(MeshKind::Sphere, Joint::Root, at + vec3(0, -size.y * 0.5f, -0.04f), {size.x, size.y * 0.9f, 0.02f},
+    b.part(Shape::Sphere, Joint::Root, at + vec3(0, -size.y * 0.5f, -0.04f), {size.x, size.y * 0.9f, 0.02f},
            {0.4f, 0.75f, 0.35f, 1});
-    b.part(MeshKind::Cylinder, Joint::Root, at + vec3(size.x * 0.25f, size.y * 0.22f, -0.05f),
+    b.part(Shape::Cylinder, Joint::Root, at + vec3(size.x * 0.25f, size.y * 0.22f, -0.05f),
            {size.y * 0.3f, 0.02f, size.y * 0.3f}, kGold, {90, 0, 0});
 }
 
@@ -53,39 +53,39 @@ void sofa(Builder& b, vec3 at, vec4 c) {
     for (float x : {-1.38f, 1.38f}) b.box(at + vec3(x, 0.55f, 0), {0.22f, 0.6f, 0.95f}, c);
     for (float x : {-1.2f, 1.2f})
         for (float z : {-0.35f, 0.35f})
-            b.part(MeshKind::Cylinder, Joint::Root, at + vec3(x, 0.04f, z), {0.08f, 0.1f, 0.08f}, kDarkWood);
+            b.part(Shape::Cylinder, Joint::Root, at + vec3(x, 0.04f, z), {0.08f, 0.1f, 0.08f}, kDarkWood);
     // A patterned throw cushion.
-    b.part(MeshKind::Sphere, Joint::Root, at + vec3(0.9f, 0.85f, 0.05f), {0.4f, 0.38f, 0.16f}, kGold, {-10, 20, 0});
+    b.part(Shape::Sphere, Joint::Root, at + vec3(0.9f, 0.85f, 0.05f), {0.4f, 0.38f, 0.16f}, kGold, {-10, 20, 0});
 }
 
 // A cat tree: a rope-wound post with carpeted platforms and a perch on top.
 void catTree(Builder& b, vec3 at) {
     const vec4 rope{0.86f, 0.76f, 0.55f, 1}, carpet{0.6f, 0.45f, 0.8f, 1};
-    b.part(MeshKind::Cylinder, Joint::Root, at + vec3(0, 0.04f, 0), {1.1f, 0.08f, 1.1f}, carpet)
-        .part(MeshKind::Cylinder, Joint::Root, at + vec3(0, 1.1f, 0), {0.22f, 2.1f, 0.22f}, rope)
-        .part(MeshKind::Cylinder, Joint::Root, at + vec3(0, 0.9f, 0), {0.95f, 0.08f, 0.8f}, carpet)
-        .part(MeshKind::Cylinder, Joint::Root, at + vec3(0.25f, 1.6f, 0), {0.8f, 0.08f, 0.7f}, carpet)
-        .part(MeshKind::Cylinder, Joint::Root, at + vec3(0, 2.2f, 0), {0.9f, 0.1f, 0.9f}, carpet)
-        .part(MeshKind::Torus, Joint::Root, at + vec3(0, 2.28f, 0), {0.9f, 0.5f, 0.9f}, carpet);
+    b.part(Shape::Cylinder, Joint::Root, at + vec3(0, 0.04f, 0), {1.1f, 0.08f, 1.1f}, carpet)
+        .part(Shape::Cylinder, Joint::Root, at + vec3(0, 1.1f, 0), {0.22f, 2.1f, 0.22f}, rope)
+        .part(Shape::Cylinder, Joint::Root, at + vec3(0, 0.9f, 0), {0.95f, 0.08f, 0.8f}, carpet)
+        .part(Shape::Cylinder, Joint::Root, at + vec3(0.25f, 1.6f, 0), {0.8f, 0.08f, 0.7f}, carpet)
+        .part(Shape::Cylinder, Joint::Root, at + vec3(0, 2.2f, 0), {0.9f, 0.1f, 0.9f}, carpet)
+        .part(Shape::Torus, Joint::Root, at + vec3(0, 2.28f, 0), {0.9f, 0.5f, 0.9f}, carpet);
     for (float y : {0.35f, 0.55f, 1.25f, 1.45f, 1.85f})
-        b.part(MeshKind::Cylinder, Joint::Root, at + vec3(0, y, 0), {0.25f, 0.05f, 0.25f}, {0.75f, 0.64f, 0.45f, 1});
+        b.part(Shape::Cylinder, Joint::Root, at + vec3(0, y, 0), {0.25f, 0.05f, 0.25f}, {0.75f, 0.64f, 0.45f, 1});
     // A dangling toy mouse on a string.
-    b.part(MeshKind::Cylinder, Joint::Root, at + vec3(0.6f, 1.33f, 0), {0.015f, 0.5f, 0.015f}, kTrim)
-        .part(MeshKind::Sphere, Joint::Root, at + vec3(0.6f, 1.05f, 0), {0.12f, 0.1f, 0.16f}, {0.62f, 0.62f, 0.66f, 1});
+    b.part(Shape::Cylinder, Joint::Root, at + vec3(0.6f, 1.33f, 0), {0.015f, 0.5f, 0.015f}, kTrim)
+        .part(Shape::Sphere, Joint::Root, at + vec3(0.6f, 1.05f, 0), {0.12f, 0.1f, 0.16f}, {0.62f, 0.62f, 0.66f, 1});
 }
 
 void plant(Builder& b, vec3 at, float h) {
-    b.part(MeshKind::Cylinder, Joint::Root, at + vec3(0, 0.25f, 0), {0.5f, 0.5f, 0.5f}, kPot)
-        .part(MeshKind::Torus, Joint::Root, at + vec3(0, 0.5f, 0), {0.56f, 0.4f, 0.56f}, kPot);
-    b.part(MeshKind::Sphere, Joint::Root, at + vec3(0, 0.5f + h * 0.45f, 0), {0.7f, h, 0.7f}, kLeaf)
-        .part(MeshKind::Sphere, Joint::Root, at + vec3(0.18f, 0.55f + h * 0.6f, -0.1f), {0.45f, h * 0.6f, 0.45f},
+    b.part(Shape::Cylinder, Joint::Root, at + vec3(0, 0.25f, 0), {0.5f, 0.5f, 0.5f}, kPot)
+        .part(Shape::Torus, Joint::Root, at + vec3(0, 0.5f, 0), {0.56f, 0.4f, 0.56f}, kPot);
+    b.part(Shape::Sphere, Joint::Root, at + vec3(0, 0.5f + h * 0.45f, 0), {0.7f, h, 0.7f}, kLeaf)
+        .part(Shape::Sphere, Joint::Root, at + vec3(0.18f, 0.55f + h * 0.6f, -0.1f), {0.45f, h * 0.6f, 0.45f},
               kLeafLight);
 }
 
 void floorLamp(Builder& b, vec3 at) {
-    b.part(MeshKind::Cylinder, Joint::Root, at + vec3(0, 0.03f, 0), {0.5f, 0.06f, 0.5f}, kDarkWood)
-        .part(MeshKind::Cylinder, Joint::Root, at + vec3(0, 1.0f, 0), {0.06f, 1.95f, 0.06f}, kDarkWood)
-        .part(MeshKind::Cone, Joint::Root, at + vec3(0, 2.05f, 0), {0.75f, 0.55f, 0.75f}, {1.0f, 0.93f, 0.6f, 1});
+    b.part(Shape::Cylinder, Joint::Root, at + vec3(0, 0.03f, 0), {0.5f, 0.06f, 0.5f}, kDarkWood)
+        .part(Shape::Cylinder, Joint::Root, at + vec3(0, 1.0f, 0), {0.06f, 1.95f, 0.06f}, kDarkWood)
+        .part(Shape::Cone, Joint::Root, at + vec3(0, 2.05f, 0), {0.75f, 0.55f, 0.75f}, {1.0f, 0.93f, 0.6f, 1});
 }
 
 void bookshelf(Builder& b, vec3 at) {
@@ -107,17 +107,17 @@ void bookshelf(Builder& b, vec3 at) {
 
 // A cat bed, a food bowl and a ball of yarn on the floor.
 void catThings(Builder& b, vec3 bowl, vec3 yarn) {
-    b.part(MeshKind::Cylinder, Joint::Root, bowl + vec3(0, 0.07f, 0), {0.36f, 0.14f, 0.36f}, {0.3f, 0.6f, 0.9f, 1})
-        .part(MeshKind::Torus, Joint::Root, bowl + vec3(0, 0.14f, 0), {0.38f, 0.3f, 0.38f}, {0.3f, 0.6f, 0.9f, 1})
-        .part(MeshKind::Cylinder, Joint::Root, bowl + vec3(0, 0.13f, 0), {0.28f, 0.02f, 0.28f},
+    b.part(Shape::Cylinder, Joint::Root, bowl + vec3(0, 0.07f, 0), {0.36f, 0.14f, 0.36f}, {0.3f, 0.6f, 0.9f, 1})
+        .part(Shape::Torus, Joint::Root, bowl + vec3(0, 0.14f, 0), {0.38f, 0.3f, 0.38f}, {0.3f, 0.6f, 0.9f, 1})
+        .part(Shape::Cylinder, Joint::Root, bowl + vec3(0, 0.13f, 0), {0.28f, 0.02f, 0.28f},
               {0.65f, 0.42f, 0.25f, 1});
     const vec4 wool{0.95f, 0.35f, 0.55f, 1};
-    b.part(MeshKind::Sphere, Joint::Root, yarn + vec3(0, 0.14f, 0), {0.28f, 0.28f, 0.28f}, wool)
-        .part(MeshKind::Torus, Joint::Root, yarn + vec3(0, 0.14f, 0), {0.3f, 0.6f, 0.3f}, {0.85f, 0.25f, 0.45f, 1},
+    b.part(Shape::Sphere, Joint::Root, yarn + vec3(0, 0.14f, 0), {0.28f, 0.28f, 0.28f}, wool)
+        .part(Shape::Torus, Joint::Root, yarn + vec3(0, 0.14f, 0), {0.3f, 0.6f, 0.3f}, {0.85f, 0.25f, 0.45f, 1},
               {70, 30, 0})
-        .part(MeshKind::Torus, Joint::Root, yarn + vec3(0, 0.14f, 0), {0.3f, 0.6f, 0.3f}, {0.85f, 0.25f, 0.45f, 1},
+        .part(Shape::Torus, Joint::Root, yarn + vec3(0, 0.14f, 0), {0.3f, 0.6f, 0.3f}, {0.85f, 0.25f, 0.45f, 1},
               {-40, 100, 0})
-        .part(MeshKind::Cylinder, Joint::Root, yarn + vec3(0.35f, 0.01f, -0.1f), {0.02f, 0.5f, 0.02f}, wool,
+        .part(Shape::Cylinder, Joint::Root, yarn + vec3(0.35f, 0.01f, -0.1f), {0.02f, 0.5f, 0.02f}, wool,
               {0, 70, 90});
 }
 
@@ -156,17 +156,17 @@ void room(Model& m) {
                             {0.4f, 0.8f, 0.4f, 1},
                             {0.9f, 0.45f, 0.8f, 1}};
     for (int i = 0; i < 15; ++i)
-        b.part(MeshKind::Cone, Joint::Root,
+        b.part(Shape::Cone, Joint::Root,
                {-7.0f + 1.0f * static_cast<float>(i), wallTop - 0.62f - 0.1f * std::sin(0.7f * static_cast<float>(i)),
                 -3.78f},
                {0.5f, 0.55f, 0.04f}, bunting[i % 5], {0, 0, 180});
     // Roof: a long slope over the room and a gable over the middle of the front, with a chimney.
     // (A wedge turned a quarter about Y has its ridge along Z and a gable end facing the front.)
-    b.part(MeshKind::Wedge, Joint::Root, {0, wallTop + 1.45f, 0}, {17.6f, 2.8f, 8.6f}, kRoof)
-        .part(MeshKind::Wedge, Joint::Root, {0.8f, wallTop + 1.35f, -2.0f}, {5.0f, 2.6f, 4.8f}, kRoofDark, {0, 90, 0})
-        .part(MeshKind::Wedge, Joint::Root, {0.8f, wallTop + 1.1f, -2.1f}, {4.9f, 2.1f, 4.0f}, kWallCream, {0, 90, 0})
-        .part(MeshKind::Cylinder, Joint::Root, {0.8f, wallTop + 0.8f, -4.57f}, {1.0f, 0.06f, 1.0f}, kTrim, {90, 0, 0})
-        .part(MeshKind::Cylinder, Joint::Root, {0.8f, wallTop + 0.8f, -4.6f}, {0.75f, 0.06f, 0.75f}, kGlass,
+    b.part(Shape::Wedge, Joint::Root, {0, wallTop + 1.45f, 0}, {17.6f, 2.8f, 8.6f}, kRoof)
+        .part(Shape::Wedge, Joint::Root, {0.8f, wallTop + 1.35f, -2.0f}, {5.0f, 2.6f, 4.8f}, kRoofDark, {0, 90, 0})
+        .part(Shape::Wedge, Joint::Root, {0.8f, wallTop + 1.1f, -2.1f}, {4.9f, 2.1f, 4.0f}, kWallCream, {0, 90, 0})
+        .part(Shape::Cylinder, Joint::Root, {0.8f, wallTop + 0.8f, -4.57f}, {1.0f, 0.06f, 1.0f}, kTrim, {90, 0, 0})
+        .part(Shape::Cylinder, Joint::Root, {0.8f, wallTop + 0.8f, -4.6f}, {0.75f, 0.06f, 0.75f}, kGlass,
               {90, 0, 0});
     b.box({-5.0f, wallTop + 2.2f, 1.5f}, {0.9f, 2.2f, 0.9f}, {0.75f, 0.4f, 0.3f, 1});
     b.box({-5.0f, wallTop + 3.35f, 1.5f}, {1.1f, 0.2f, 1.1f}, kStone);
@@ -182,27 +182,27 @@ void room(Model& m) {
     plant(b, {7.3f, floorY, -2.5f}, 0.9f);
     floorLamp(b, {6.9f, floorY, 2.9f});
     // The rug the display cat and owner stand on, and the cat's cushion (top 0.81 m).
-    b.part(MeshKind::Cylinder, Joint::Root, {-0.6f, floorY + 0.01f, -1.3f}, {6.6f, 0.02f, 3.6f},
+    b.part(Shape::Cylinder, Joint::Root, {-0.6f, floorY + 0.01f, -1.3f}, {6.6f, 0.02f, 3.6f},
            {0.95f, 0.6f, 0.42f, 1})
-        .part(MeshKind::Cylinder, Joint::Root, {-0.6f, floorY + 0.02f, -1.3f}, {5.6f, 0.02f, 2.8f},
+        .part(Shape::Cylinder, Joint::Root, {-0.6f, floorY + 0.02f, -1.3f}, {5.6f, 0.02f, 2.8f},
               {0.99f, 0.84f, 0.55f, 1})
-        .part(MeshKind::Cylinder, Joint::Root, {-2.2f, floorY + 0.03f, -1.55f}, {1.25f, 0.06f, 1.25f},
+        .part(Shape::Cylinder, Joint::Root, {-2.2f, floorY + 0.03f, -1.55f}, {1.25f, 0.06f, 1.25f},
               {0.75f, 0.3f, 0.55f, 1})
-        .part(MeshKind::Torus, Joint::Root, {-2.2f, floorY + 0.05f, -1.55f}, {1.3f, 0.5f, 1.3f},
+        .part(Shape::Torus, Joint::Root, {-2.2f, floorY + 0.05f, -1.55f}, {1.3f, 0.5f, 1.3f},
               {0.85f, 0.4f, 0.65f, 1});
     catThings(b, {-3.9f, floorY, -0.4f}, {-1.0f, floorY, -0.6f});
     // The flag's pole, standing at the front left.
-    b.part(MeshKind::Cylinder, Joint::Root, {-5.25f, floorY + 0.05f, -1.23f}, {0.5f, 0.1f, 0.5f}, kDarkWood)
-        .part(MeshKind::Cylinder, Joint::Root, {-5.25f, 2.5f, -1.23f}, {0.07f, 3.6f, 0.07f}, kTrim)
-        .part(MeshKind::Sphere, Joint::Root, {-5.25f, 4.35f, -1.23f}, {0.16f, 0.16f, 0.16f}, kGold);
+    b.part(Shape::Cylinder, Joint::Root, {-5.25f, floorY + 0.05f, -1.23f}, {0.5f, 0.1f, 0.5f}, kDarkWood)
+        .part(Shape::Cylinder, Joint::Root, {-5.25f, 2.5f, -1.23f}, {0.07f, 3.6f, 0.07f}, kTrim)
+        .part(Shape::Sphere, Joint::Root, {-5.25f, 4.35f, -1.23f}, {0.16f, 0.16f, 0.16f}, kGold);
 }
 
 void tree(Model& m) {
     Builder b{m};
     m.shadowRadius = 1.6f;
-    b.part(MeshKind::Cylinder, Joint::Root, {0, 1.2f, 0}, {0.45f, 2.4f, 0.45f}, {0.5f, 0.33f, 0.2f, 1})
-        .part(MeshKind::Sphere, Joint::Root, {0, 3.3f, 0}, {2.8f, 2.4f, 2.8f}, kLeaf)
-        .part(MeshKind::Sphere, Joint::Root, {0.6f, 3.9f, -0.5f}, {1.9f, 1.6f, 1.9f}, kLeafLight);
+    b.part(Shape::Cylinder, Joint::Root, {0, 1.2f, 0}, {0.45f, 2.4f, 0.45f}, {0.5f, 0.33f, 0.2f, 1})
+        .part(Shape::Sphere, Joint::Root, {0, 3.3f, 0}, {2.8f, 2.4f, 2.8f}, kLeaf)
+        .part(Shape::Sphere, Joint::Root, {0.6f, 3.9f, -0.5f}, {1.9f, 1.6f, 1.9f}, kLeafLight);
 }
 
 // A flower bed: a border, soil, and blooms in five colours.
@@ -217,8 +217,8 @@ void flowerBed(Model& m) {
                            {0.98f, 0.98f, 0.98f, 1}};
     for (int i = 0; i < 10; ++i) {
         const float x = -1.3f + 0.29f * static_cast<float>(i), z = (i % 2 == 0) ? -0.18f : 0.18f;
-        b.part(MeshKind::Cone, Joint::Root, {x, 0.42f, z}, {0.34f, 0.36f, 0.34f}, kLeaf)
-            .part(MeshKind::Box, Joint::Root, {x, 0.6f, z - 0.04f}, {0.16f, 0.16f, 0.16f}, blooms[i % 5], {0, 45, 45});
+        b.part(Shape::Cone, Joint::Root, {x, 0.42f, z}, {0.34f, 0.36f, 0.34f}, kLeaf)
+            .part(Shape::Box, Joint::Root, {x, 0.6f, z - 0.04f}, {0.16f, 0.16f, 0.16f}, blooms[i % 5], {0, 45, 45});
     }
 }
 
@@ -228,7 +228,7 @@ void fence(Model& m) {
     for (int i = 0; i < 8; ++i) {
         const float x = -1.75f + 0.5f * static_cast<float>(i);
         b.box({x, 0.5f, 0}, {0.14f, 1.0f, 0.06f}, kTrim);
-        b.part(MeshKind::Wedge, Joint::Root, {x, 1.06f, 0}, {0.14f, 0.12f, 0.06f}, kTrim, {0, 90, 0});
+        b.part(Shape::Wedge, Joint::Root, {x, 1.06f, 0}, {0.14f, 0.12f, 0.06f}, kTrim, {0, 90, 0});
     }
     for (float y : {0.3f, 0.75f}) b.box({0, y, 0.05f}, {4.0f, 0.1f, 0.04f}, {0.92f, 0.92f, 0.88f, 1});
 }
@@ -236,11 +236,11 @@ void fence(Model& m) {
 void bush(Model& m) {
     Builder b{m};
     m.shadowRadius = 0.8f;
-    b.part(MeshKind::Sphere, Joint::Root, {0, 0.5f, 0}, {1.4f, 1.0f, 1.2f}, {0.3f, 0.62f, 0.28f, 1})
-        .part(MeshKind::Sphere, Joint::Root, {0.5f, 0.45f, 0.1f}, {0.9f, 0.8f, 0.9f}, kLeafLight)
-        .part(MeshKind::Box, Joint::Root, {-0.4f, 0.8f, -0.1f}, {0.14f, 0.14f, 0.14f}, {1.0f, 0.4f, 0.5f, 1},
+    b.part(Shape::Sphere, Joint::Root, {0, 0.5f, 0}, {1.4f, 1.0f, 1.2f}, {0.3f, 0.62f, 0.28f, 1})
+        .part(Shape::Sphere, Joint::Root, {0.5f, 0.45f, 0.1f}, {0.9f, 0.8f, 0.9f}, kLeafLight)
+        .part(Shape::Box, Joint::Root, {-0.4f, 0.8f, -0.1f}, {0.14f, 0.14f, 0.14f}, {1.0f, 0.4f, 0.5f, 1},
               {0, 45, 45})
-        .part(MeshKind::Box, Joint::Root, {0.3f, 0.9f, -0.35f}, {0.14f, 0.14f, 0.14f}, {1.0f, 0.85f, 0.3f, 1},
+        .part(Shape::Box, Joint::Root, {0.3f, 0.9f, -0.35f}, {0.14f, 0.14f, 0.14f}, {1.0f, 0.85f, 0.3f, 1},
               {0, 45, 45});
 }
 
@@ -249,7 +249,7 @@ void path(Model& m) {
     Builder b{m};
     for (int i = 0; i < 9; ++i) {
         const float z = -1.2f * static_cast<float>(i), x = 0.3f * std::sin(0.8f * static_cast<float>(i));
-        b.part(MeshKind::Cylinder, Joint::Root, {x, 0.03f, z}, {1.0f, 0.06f, 0.8f}, {0.82f, 0.8f, 0.76f, 1});
+        b.part(Shape::Cylinder, Joint::Root, {x, 0.03f, z}, {1.0f, 0.06f, 0.8f}, {0.82f, 0.8f, 0.76f, 1});
     }
 }
 
@@ -261,11 +261,11 @@ void signboard(Model& m) {
     constexpr float midY = 5.75f;
     const vec3 lean{14, 0, 0};
     for (float x : {-5.0f, 5.0f}) {
-        b.part(MeshKind::Cylinder, Joint::Root, {x, 3.9f, 1.2f}, {0.35f, 7.8f, 0.35f}, kWood);
-        b.part(MeshKind::Sphere, Joint::Root, {x, 0.35f, 0.6f}, {1.3f, 0.7f, 0.9f}, kLeaf)
-            .part(MeshKind::Box, Joint::Root, {x + 0.3f, 0.6f, 0.25f}, {0.2f, 0.2f, 0.2f}, {1.0f, 0.4f, 0.5f, 1},
+        b.part(Shape::Cylinder, Joint::Root, {x, 3.9f, 1.2f}, {0.35f, 7.8f, 0.35f}, kWood);
+        b.part(Shape::Sphere, Joint::Root, {x, 0.35f, 0.6f}, {1.3f, 0.7f, 0.9f}, kLeaf)
+            .part(Shape::Box, Joint::Root, {x + 0.3f, 0.6f, 0.25f}, {0.2f, 0.2f, 0.2f}, {1.0f, 0.4f, 0.5f, 1},
                   {0, 45, 45})
-            .part(MeshKind::Box, Joint::Root, {x - 0.35f, 0.55f, 0.3f}, {0.2f, 0.2f, 0.2f}, {1.0f, 0.85f, 0.3f, 1},
+            .part(Shape::Box, Joint::Root, {x - 0.35f, 0.55f, 0.3f}, {0.2f, 0.2f, 0.2f}, {1.0f, 0.85f, 0.3f, 1},
                   {0, 45, 45});
     }
     b.box({0, midY, 0.25f}, {11.1f, 5.1f, 0.25f}, kWood, lean);
@@ -277,14 +277,14 @@ void signboard(Model& m) {
 void flag(Model& m) {
     Builder b{m};
     m.designScale = {1.2f, 0.8f, 0.05f};
-    b.tinted(MeshKind::Box, Joint::Root, {0, 0, 0}, {1.2f, 0.8f, 0.05f})
-        .tinted(MeshKind::Box, Joint::Root, {0, 0.33f, 0}, {1.2f, 0.14f, 0.06f}, 0.75f)
-        .tinted(MeshKind::Box, Joint::Root, {0, -0.33f, 0}, {1.2f, 0.14f, 0.06f}, 0.75f);
+    b.tinted(Shape::Box, Joint::Root, {0, 0, 0}, {1.2f, 0.8f, 0.05f})
+        .tinted(Shape::Box, Joint::Root, {0, 0.33f, 0}, {1.2f, 0.14f, 0.06f}, 0.75f)
+        .tinted(Shape::Box, Joint::Root, {0, -0.33f, 0}, {1.2f, 0.14f, 0.06f}, 0.75f);
     const vec4 paw = kTrim;
-    b.part(MeshKind::Sphere, Joint::Root, {0, -0.06f, -0.03f}, {0.26f, 0.22f, 0.02f}, paw);
+    b.part(Shape::Sphere, Joint::Root, {0, -0.06f, -0.03f}, {0.26f, 0.22f, 0.02f}, paw);
     for (auto [x, y] :
          {std::pair{-0.15f, 0.1f}, std::pair{-0.055f, 0.16f}, std::pair{0.055f, 0.16f}, std::pair{0.15f, 0.1f}})
-        b.part(MeshKind::Sphere, Joint::Root, {x, y, -0.03f}, {0.09f, 0.11f, 0.02f}, paw);
+        b.part(Shape::Sphere, Joint::Root, {x, y, -0.03f}, {0.09f, 0.11f, 0.02f}, paw);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ void house(Model& m) {
         .box({0, 0.2f, 0}, {18.12f, 0.4f, 5.12f}, kStone)
         .box({0, 2.55f, 0}, {18.08f, 0.12f, 5.08f}, kTrim)
         .box({0, 4.75f, 0}, {18.3f, 0.14f, 5.4f}, kTrim)
-        .shape(MeshKind::Wedge, {0, 4.8f + 1.13f, 0}, {18.0f, 2.26f, 5.0f}, walls)
+        .shape(Shape::Wedge, {0, 4.8f + 1.13f, 0}, {18.0f, 2.26f, 5.0f}, walls)
         .box({0, 7.62f, 0}, {18.95f, 0.12f, 0.2f}, {0.55f, 0.22f, 0.16f, 1})
         .box({5.5f, 6.7f, -0.9f}, {0.85f, 2.6f, 0.85f}, brick)
         .box({5.5f, 8.05f, -0.9f}, {1.05f, 0.16f, 1.05f}, kStone);
@@ -68,7 +68,7 @@ void house(Model& m) {
         .box({dx, 1.62f, front + 0.09f}, {0.7f, 0.5f, 0.03f}, kGlass)
         .box({dx + 0.38f, 1.2f, front + 0.1f}, {0.08f, 0.08f, 0.08f}, {0.95f, 0.8f, 0.3f, 1})
         .box({dx, 0.1f, front + 0.4f}, {1.9f, 0.2f, 0.8f}, kStone)
-        .shape(MeshKind::Wedge, {dx, 2.78f, front + 0.45f}, {2.2f, 0.45f, 0.9f}, roof);
+        .shape(Shape::Wedge, {dx, 2.78f, front + 0.45f}, {2.2f, 0.45f, 0.9f}, roof);
     for (float x : {-7.0f, -1.0f, 2.5f, 6.5f}) window(k, x, 1.55f, front, {1.3f, 1.2f}, shutters);
     for (float x : {-7.0f, -4.0f, -1.0f, 2.5f, 6.5f}) window(k, x, 3.65f, front, {1.2f, 1.05f}, shutters);
     // A window box of flowers under two of the ground-floor windows.
@@ -87,7 +87,7 @@ void house(Model& m) {
     }
     // A downpipe at each front corner.
     for (float side : {-1.0f, 1.0f})
-        k.shape(MeshKind::Cylinder, {side * 8.8f, 2.4f, front + 0.12f}, {0.12f, 4.8f, 0.12f}, kTrim);
+        k.shape(Shape::Cylinder, {side * 8.8f, 2.4f, front + 0.12f}, {0.12f, 4.8f, 0.12f}, kTrim);
 }
 
 // A garden shed of boards, 4 m by 4 m, with a felt roof, a braced door and a small window.
@@ -95,7 +95,7 @@ void shed(Model& m) {
     Kit k{m};
     const vec4 boards{0.66f, 0.47f, 0.32f, 1}, seam{0.5f, 0.35f, 0.24f, 1}, felt{0.24f, 0.36f, 0.33f, 1},
         door{0.36f, 0.52f, 0.42f, 1};
-    k.box({0, 1.2f, 0}, {4, 2.4f, 4}, boards).shape(MeshKind::Wedge, {0, 2.4f + 0.51f, 0}, {4.0f, 1.02f, 4.0f}, boards);
+    k.box({0, 1.2f, 0}, {4, 2.4f, 4}, boards).shape(Shape::Wedge, {0, 2.4f + 0.51f, 0}, {4.0f, 1.02f, 4.0f}, boards);
     pitchedRoof(k, {4.6f, 1.2f, 4.7f}, 2.4f, felt);
     for (int i = 0; i < 7; ++i) {
         const float t = -1.5f + 0.5f * static_cast<float>(i);
@@ -129,8 +129,8 @@ void fence(Model& m) {
 }
 
 void trunk(Kit& k, float height, float width) {
-    k.shape(MeshKind::Cylinder, {0, height * 0.5f, 0}, {width, height, width}, kBark)
-        .shape(MeshKind::Cylinder, {0.32f, height * 0.85f, 0}, {width * 0.4f, height * 0.4f, width * 0.4f}, kBark,
+    k.shape(Shape::Cylinder, {0, height * 0.5f, 0}, {width, height, width}, kBark)
+        .shape(Shape::Cylinder, {0.32f, height * 0.85f, 0}, {width * 0.4f, height * 0.4f, width * 0.4f}, kBark,
                {0, 0, -38});
 }
 
@@ -139,9 +139,9 @@ void tree(Model& m, bool apples) {
     Kit k{m};
     trunk(k, 2.4f, 0.45f);
     const vec4 light{0.38f, 0.68f, 0.28f, 1}, dark{0.25f, 0.52f, 0.22f, 1};
-    k.shape(MeshKind::Sphere, {0, 3.5f, 0}, {2.8f, 2.3f, 2.8f}, kLeaf)
-        .shape(MeshKind::Sphere, {0.95f, 3.1f, 0.4f}, {1.8f, 1.6f, 1.8f}, light)
-        .shape(MeshKind::Sphere, {-0.75f, 3.9f, -0.35f}, {2.0f, 1.8f, 2.0f}, dark);
+    k.shape(Shape::Sphere, {0, 3.5f, 0}, {2.8f, 2.3f, 2.8f}, kLeaf)
+        .shape(Shape::Sphere, {0.95f, 3.1f, 0.4f}, {1.8f, 1.6f, 1.8f}, light)
+        .shape(Shape::Sphere, {-0.75f, 3.9f, -0.35f}, {2.0f, 1.8f, 2.0f}, dark);
     if (!apples) return;
     const std::array<vec3, 7> at{vec3{1.2f, 3.3f, 1.0f}, {-0.6f, 3.0f, 1.35f}, {0.3f, 4.2f, 0.85f},
                                  {1.75f, 2.8f, 0.3f},    {-1.5f, 3.5f, 0.4f},  {0.9f, 3.9f, -0.9f},
@@ -152,17 +152,17 @@ void tree(Model& m, bool apples) {
 void pine(Model& m) {
     Kit k{m};
     const vec4 needles{0.16f, 0.42f, 0.24f, 1};
-    k.shape(MeshKind::Cylinder, {0, 0.6f, 0}, {0.32f, 1.2f, 0.32f}, kBark)
-        .shape(MeshKind::Cone, {0, 1.9f, 0}, {2.6f, 2.0f, 2.6f}, needles)
-        .shape(MeshKind::Cone, {0, 3.0f, 0}, {2.0f, 1.9f, 2.0f}, needles * vec4(1.12f, 1.12f, 1.12f, 1))
-        .shape(MeshKind::Cone, {0, 4.0f, 0}, {1.35f, 1.7f, 1.35f}, needles * vec4(1.25f, 1.25f, 1.25f, 1));
+    k.shape(Shape::Cylinder, {0, 0.6f, 0}, {0.32f, 1.2f, 0.32f}, kBark)
+        .shape(Shape::Cone, {0, 1.9f, 0}, {2.6f, 2.0f, 2.6f}, needles)
+        .shape(Shape::Cone, {0, 3.0f, 0}, {2.0f, 1.9f, 2.0f}, needles * vec4(1.12f, 1.12f, 1.12f, 1))
+        .shape(Shape::Cone, {0, 4.0f, 0}, {1.35f, 1.7f, 1.35f}, needles * vec4(1.25f, 1.25f, 1.25f, 1));
 }
 
 // A round bush about a metre across.
 void bush(Model& m) {
     Kit k{m};
-    k.shape(MeshKind::Sphere, {-0.1f, 0.5f, -0.05f}, {1.3f, 1.0f, 1.2f}, kLeaf)
-        .shape(MeshKind::Sphere, {0.45f, 0.4f, 0.25f}, {0.8f, 0.7f, 0.8f}, {0.36f, 0.66f, 0.28f, 1});
+    k.shape(Shape::Sphere, {-0.1f, 0.5f, -0.05f}, {1.3f, 1.0f, 1.2f}, kLeaf)
+        .shape(Shape::Sphere, {0.45f, 0.4f, 0.25f}, {0.8f, 0.7f, 0.8f}, {0.36f, 0.66f, 0.28f, 1});
 }
 
 // A raised bed of `size` (x by z) with a board edge and soil; `height` is the edge's.
@@ -192,7 +192,7 @@ void flowerBed(Model& m) {
             const float x = -1.15f + 0.46f * static_cast<float>(i) + 0.2f * static_cast<float>(row);
             const float z = row ? 0.18f : -0.18f, h = 0.4f + 0.08f * static_cast<float>((n * 7) % 3);
             k.box({x, 0.2f + h * 0.5f, z}, {0.035f, h, 0.035f}, {0.25f, 0.5f, 0.2f, 1})
-                .shape(MeshKind::Cone, {x, 0.26f + h, z}, {0.2f, 0.2f, 0.2f},
+                .shape(Shape::Cone, {x, 0.26f + h, z}, {0.2f, 0.2f, 0.2f},
                        colours[static_cast<std::size_t>((n * 3) % 5)], {180, 0, 0});
         }
 }
@@ -203,17 +203,17 @@ void vegetablePatch(Model& m) {
     raisedBed(k, {8.0f, 4.0f}, 0.3f, kTimber, {0.36f, 0.24f, 0.14f, 1});
     for (float z : {-1.2f, 0.0f, 1.2f}) k.box({0, 0.31f, z}, {7.4f, 0.05f, 0.55f}, {0.3f, 0.2f, 0.12f, 1});
     for (int i = 0; i < 6; ++i)
-        k.shape(MeshKind::Sphere, {-3.1f + 1.24f * static_cast<float>(i), 0.48f, -1.2f}, {0.62f, 0.46f, 0.62f},
+        k.shape(Shape::Sphere, {-3.1f + 1.24f * static_cast<float>(i), 0.48f, -1.2f}, {0.62f, 0.46f, 0.62f},
                 {0.6f, 0.8f, 0.45f, 1});
     for (int i = 0; i < 9; ++i) {
         const float x = -3.2f + 0.8f * static_cast<float>(i);
-        k.shape(MeshKind::Cone, {x, 0.36f, 0}, {0.14f, 0.16f, 0.14f}, {0.95f, 0.5f, 0.1f, 1}, {180, 0, 0})
-            .shape(MeshKind::Cone, {x, 0.6f, 0}, {0.3f, 0.42f, 0.3f}, {0.35f, 0.7f, 0.25f, 1});
+        k.shape(Shape::Cone, {x, 0.36f, 0}, {0.14f, 0.16f, 0.14f}, {0.95f, 0.5f, 0.1f, 1}, {180, 0, 0})
+            .shape(Shape::Cone, {x, 0.6f, 0}, {0.3f, 0.42f, 0.3f}, {0.35f, 0.7f, 0.25f, 1});
     }
     for (int i = 0; i < 5; ++i) {
         const float x = -3.0f + 1.5f * static_cast<float>(i);
         k.box({x, 0.9f, 1.2f}, {0.05f, 1.3f, 0.05f}, kTimber)
-            .shape(MeshKind::Cone, {x, 0.85f, 1.2f}, {0.6f, 1.0f, 0.6f}, {0.28f, 0.55f, 0.22f, 1})
+            .shape(Shape::Cone, {x, 0.85f, 1.2f}, {0.6f, 1.0f, 0.6f}, {0.28f, 0.55f, 0.22f, 1})
             .box({x + 0.2f, 0.7f, 1.42f}, {0.14f, 0.14f, 0.14f}, {0.9f, 0.15f, 0.1f, 1}, {30, 45, 0})
             .box({x - 0.17f, 0.9f, 1.38f}, {0.13f, 0.13f, 0.13f}, {0.9f, 0.2f, 0.1f, 1}, {30, 45, 0});
     }
@@ -238,10 +238,10 @@ void clothesline(Model& m) {
 // A stone bird bath: a pillar and a shallow bowl of water.
 void birdbath(Model& m) {
     Kit k{m};
-    k.shape(MeshKind::Cylinder, {0, 0.06f, 0}, {0.5f, 0.12f, 0.5f}, kStone)
-        .shape(MeshKind::Cylinder, {0, 0.45f, 0}, {0.22f, 0.8f, 0.22f}, kStone)
-        .shape(MeshKind::Cylinder, {0, 0.9f, 0}, {0.8f, 0.16f, 0.8f}, kStone)
-        .shape(MeshKind::Cylinder, {0, 0.96f, 0}, {0.66f, 0.06f, 0.66f}, {0.45f, 0.7f, 0.9f, 1});
+    k.shape(Shape::Cylinder, {0, 0.06f, 0}, {0.5f, 0.12f, 0.5f}, kStone)
+        .shape(Shape::Cylinder, {0, 0.45f, 0}, {0.22f, 0.8f, 0.22f}, kStone)
+        .shape(Shape::Cylinder, {0, 0.9f, 0}, {0.8f, 0.16f, 0.8f}, kStone)
+        .shape(Shape::Cylinder, {0, 0.96f, 0}, {0.66f, 0.06f, 0.66f}, {0.45f, 0.7f, 0.9f, 1});
 }
 
 // The yard's paths, laid by a scene at the yard's middle: stepping slabs from the patio by the back
@@ -293,8 +293,8 @@ void kennel(Model& m) {
     Kit k{m};
     const vec4 wood{0.72f, 0.42f, 0.25f, 1}, roof{0.55f, 0.2f, 0.18f, 1};
     k.box({0, 0.45f, 0}, {1.1f, 0.9f, 1.3f}, wood)
-        .shape(MeshKind::Wedge, {0, 1.15f, 0}, {1.5f, 0.55f, 1.4f}, roof, {0, 90, 0})
-        .shape(MeshKind::Cylinder, {0, 0.42f, 0.64f}, {0.55f, 0.02f, 0.6f}, {0.12f, 0.08f, 0.06f, 1}, {90, 0, 0})
+        .shape(Shape::Wedge, {0, 1.15f, 0}, {1.5f, 0.55f, 1.4f}, roof, {0, 90, 0})
+        .shape(Shape::Cylinder, {0, 0.42f, 0.64f}, {0.55f, 0.02f, 0.6f}, {0.12f, 0.08f, 0.06f, 1}, {90, 0, 0})
         .box({0, 0.12f, 0.652f}, {0.55f, 0.24f, 0.02f}, {0.12f, 0.08f, 0.06f, 1})
         .box({0, 0.88f, 0.66f}, {0.5f, 0.14f, 0.03f}, kTrim);
 }
@@ -319,8 +319,8 @@ void swing(Model& m) {
 void neighbour(Model& m) {
     Kit k{m};
     Builder& b = k;
-    b.tinted(MeshKind::Box, Joint::Root, {0, 2.5f, 0}, {12, 5, 7})
-        .tinted(MeshKind::Wedge, Joint::Root, {0, 5.0f + 1.0f, 0}, {12, 2.0f, 7}, 1.0f);
+    b.tinted(Shape::Box, Joint::Root, {0, 2.5f, 0}, {12, 5, 7})
+        .tinted(Shape::Wedge, Joint::Root, {0, 5.0f + 1.0f, 0}, {12, 2.0f, 7}, 1.0f);
     pitchedRoof(k, {12.6f, 2.3f, 8.0f}, 4.85f, {0.45f, 0.3f, 0.28f, 1});
     for (float x : {-4.0f, -1.3f, 1.3f, 4.0f})
         for (float y : {1.5f, 3.6f}) {
@@ -337,8 +337,8 @@ void treeline(Model& m) {
     const std::array<vec4, 3> greens{vec4{0.28f, 0.55f, 0.24f, 1}, {0.34f, 0.62f, 0.27f, 1}, {0.24f, 0.48f, 0.22f, 1}};
     for (int i = 0; i < 4; ++i) {
         const float x = -7.5f + 5.0f * static_cast<float>(i), h = 5.5f + static_cast<float>((i * 5) % 3);
-        k.shape(MeshKind::Cylinder, {x, h * 0.3f, 0}, {0.5f, h * 0.6f, 0.5f}, kBark)
-            .shape(MeshKind::Sphere, {x, h * 0.7f, static_cast<float>(i % 2) * 0.8f}, {4.2f, h * 0.6f, 4.2f},
+        k.shape(Shape::Cylinder, {x, h * 0.3f, 0}, {0.5f, h * 0.6f, 0.5f}, kBark)
+            .shape(Shape::Sphere, {x, h * 0.7f, static_cast<float>(i % 2) * 0.8f}, {4.2f, h * 0.6f, 4.2f},
                    greens[static_cast<std::size_t>(i % 3)]);
     }
 }

@@ -1,10 +1,14 @@
 // `whiskers screenshot`: a headless run whose last frame is drawn offscreen into a PNG file.
 #include <cstdio>
 
+#include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/engine.h"
 #include "platform/render/frame.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/png.h"
 #include "platform/render/render.h"
+#include "platform/render/renderer.h"
 
 namespace wh {
 

@@ -1,4 +1,5 @@
 // The desktop window (SDL2, OpenGL ES 3.0) and its frame step. SDL and GL stay inside this file.
+#include "platform/app/frame_assembly.h"
 #include "platform/app/window.h"
 
 #include "platform/app/recorder.h"
@@ -24,6 +25,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/frame.h"
 #include "platform/render/render.h"
+#include "platform/render/renderer.h"
 
 namespace wh {
 

@@ -52,7 +52,7 @@ private:
     std::vector<Ref<Indicator>> live_;
 };
 
-/// Appends the markers to the frame's UI (collectUi calls it between world and screen canvases).
+/// Appends the markers to the frame's UI (frame assembly puts them between world and screen canvases).
 void collectIndicators(const Engine& e, DrawFrame& out);
 
 /// Registers Indicator and adds the IndicatorSystem (once).

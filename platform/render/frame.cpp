@@ -11,6 +11,7 @@
 #include "platform/render/model_pose.h"
 #include "platform/render/models.h"
 #include "platform/render/render.h"
+#include "platform/render/renderer.h"
 
 namespace wh {
 
@@ -28,30 +29,6 @@ void DrawFrame::clear() {
 }
 
 namespace {
-MeshKind meshOf(Shape s) {
-    switch (s) {
-        case Shape::Box:
-            return MeshKind::Box;
-        case Shape::Sphere:
-            return MeshKind::Sphere;
-        case Shape::Capsule:
-            return MeshKind::Capsule;
-        case Shape::Cylinder:
-            return MeshKind::Cylinder;
-        case Shape::Plane:
-            return MeshKind::Plane;
-        case Shape::Cone:
-            return MeshKind::Cone;
-        case Shape::Wedge:
-            return MeshKind::Wedge;
-        case Shape::Torus:
-            return MeshKind::Torus;
-        case Shape::RoundedBox:
-            return MeshKind::RoundedBox;
-    }
-    return MeshKind::Box;
-}
-
 DrawCamera cameraFor(const Camera& cam, glm::ivec2 screen) {
     const SceneObject& o = cam.obj();
     DrawCamera c;
@@ -94,14 +71,14 @@ void collectScene(const Engine& e, DrawFrame& out) {
             }
             continue;
         }
-        const MeshKind mesh = meshOf(s->shape());
+        const Shape mesh = s->shape();
         out.shapes.push_back({m, s->color, mesh});
         // Characters and items get a blob shadow on the ground; walls, floors and large props do not.
         const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1])),
                     sz = glm::length(glm::vec3(m[2]));
         const glm::vec3 c(m[3]);
         const float bottom = c.y - 0.5f * sy;
-        if (mesh != MeshKind::Plane && std::max(sx, sz) < 2.5f && sy < 3.0f && bottom > -0.05f && bottom < 1.5f &&
+        if (mesh != Shape::Plane && std::max(sx, sz) < 2.5f && sy < 3.0f && bottom > -0.05f && bottom < 1.5f &&
             s->color.a > 0.5f)
             out.shadows.push_back({{c.x, 0.0f, c.z}, 0.6f * std::max(sx, sz), 0.6f * (1.0f - bottom / 1.5f)});
     }

@@ -4,17 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/render/shape.h"
+
 namespace wh {
 
-class Engine;
-
-/// The unit meshes a renderer builds once. New kinds go before Count; every renderer draws an unknown
-/// one as a box.
-enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Torus, RoundedBox, Count };
 
 /// The camera the world is drawn through. The projection already turns the engine's convention
 /// (looking along +Z, +X right, +Y up) into the renderer's clip space.
@@ -47,7 +43,7 @@ struct DrawLight {
 struct ShapeInstance {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
-    MeshKind mesh = MeshKind::Box;
+    Shape mesh = Shape::Box;
 };
 
 /// A point of a line strip in world space, with the strip's width there (metres).
@@ -118,62 +114,5 @@ struct DrawFrame {
     /// Empties every list and keeps its storage.
     void clear();
 };
-
-/// What a renderer did in its last frame.
-struct RenderStats {
-    int drawCalls = 0;
-    long long triangles = 0;
-    int shapes = 0;
-    int uiQuads = 0;
-    int particles = 0;
-};
-
-/// Draws frames. One renderer per graphics context; made after the context exists, used on its thread.
-class Renderer {
-public:
-    virtual ~Renderer() = default;
-    /// Draws `frame` into the current target (the window or an offscreen buffer) of `frame.screen` size.
-    virtual void draw(const DrawFrame& frame) = 0;
-    virtual RenderStats stats() const = 0;
-    /// Waits until the GPU has finished the frame (benchmarks).
-    virtual void finish() {}
-};
-
-/// Draws nothing and counts what it was given: headless runs and tests.
-std::unique_ptr<Renderer> makeNullRenderer();
-
-/// The OpenGL ES 3 renderer, for the context current on this thread. Null (with `error` set) when the
-/// context cannot run it.
-std::unique_ptr<Renderer> makeGles3Renderer(std::string& error);
-
-/// Fills `out` with what the running engine's render service shows this frame: the main camera, the
-/// shapes, lines and particles. Keeps the UI lists as they are (the UI service adds those).
-void collectScene(const Engine& e, DrawFrame& out);
-
-/// Appends the UI of the engine's UI service to `out.ui` and `out.texts`, back to front in the order
-/// the hit test reads as top-most last: world canvases (farther first), the indicator markers, then screen
-/// canvases by sortOrder, each in document order. Every quad sits where screenQuad puts its element.
-void collectUi(const Engine& e, DrawFrame& out);
-
-/// `out.clear()`, collectScene, then collectUi.
-void collectFrame(const Engine& e, DrawFrame& out);
-
-/// An offscreen drawing target with no display: an OpenGL ES 3 context on the system's EGL (Mesa's
-/// software renderer where there is no GPU) rendering into a framebuffer of a fixed size.
-class OffscreenTarget {
-public:
-    virtual ~OffscreenTarget() = default;
-    virtual glm::ivec2 size() const = 0;
-    /// Reads the picture back as RGBA rows from the top.
-    virtual void readPixels(std::vector<std::uint8_t>& rgba) = 0;
-    /// Makes the target's context current and binds its framebuffer (done by openOffscreen).
-    virtual void bind() = 0;
-};
-
-/// Opens an offscreen target of `size` pixels; null with `error` set when no context could be made.
-std::unique_ptr<OffscreenTarget> openOffscreen(glm::ivec2 size, std::string& error);
-
-/// Writes RGBA rows (from the top) as a PNG file; false when it could not be written.
-bool writePng(const std::string& path, glm::ivec2 size, const std::vector<std::uint8_t>& rgba);
 
 }  // namespace wh

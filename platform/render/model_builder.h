@@ -24,29 +24,29 @@ struct Builder {
         m.joints[static_cast<std::size_t>(j)] = {parent, pivot};
         return *this;
     }
-    Builder& part(MeshKind k, Joint j, glm::vec3 pos, glm::vec3 size, glm::vec4 color, glm::vec3 degrees = {}) {
+    Builder& part(Shape k, Joint j, glm::vec3 pos, glm::vec3 size, glm::vec4 color, glm::vec3 degrees = {}) {
         m.parts.push_back({k, j, place(pos, size, degrees), color});
         return *this;
     }
     // Parts on the root joint: still things (scenery, items, the menu's room) have no other.
     Builder& box(glm::vec3 pos, glm::vec3 size, glm::vec4 color, glm::vec3 degrees = {}) {
-        return part(MeshKind::Box, Joint::Root, pos, size, color, degrees);
+        return part(Shape::Box, Joint::Root, pos, size, color, degrees);
     }
-    Builder& shape(MeshKind k, glm::vec3 pos, glm::vec3 size, glm::vec4 color, glm::vec3 degrees = {}) {
+    Builder& shape(Shape k, glm::vec3 pos, glm::vec3 size, glm::vec4 color, glm::vec3 degrees = {}) {
         return part(k, Joint::Root, pos, size, color, degrees);
     }
     // A part in the renderer's colour times `shade`.
-    Builder& tinted(MeshKind k, Joint j, glm::vec3 pos, glm::vec3 size, float shade = 1.0f, glm::vec3 degrees = {}) {
+    Builder& tinted(Shape k, Joint j, glm::vec3 pos, glm::vec3 size, float shade = 1.0f, glm::vec3 degrees = {}) {
         m.parts.push_back({k, j, place(pos, size, degrees), glm::vec4(1.0f), shade});
         return *this;
     }
-    Builder& tintedPair(MeshKind k, Joint l, Joint r, glm::vec3 pos, glm::vec3 size, float shade = 1.0f,
+    Builder& tintedPair(Shape k, Joint l, Joint r, glm::vec3 pos, glm::vec3 size, float shade = 1.0f,
                         glm::vec3 degrees = {}) {
         tinted(k, l, {-pos.x, pos.y, pos.z}, size, shade, {degrees.x, -degrees.y, -degrees.z});
         return tinted(k, r, pos, size, shade, degrees);
     }
     // Both sides: `pos.x` and the Y and Z turns mirrored for the right-hand one.
-    Builder& pair(MeshKind k, Joint left, Joint right, glm::vec3 pos, glm::vec3 size, glm::vec4 color,
+    Builder& pair(Shape k, Joint left, Joint right, glm::vec3 pos, glm::vec3 size, glm::vec4 color,
                   glm::vec3 degrees = {}) {
         part(k, left, {-pos.x, pos.y, pos.z}, size, color, {degrees.x, -degrees.y, -degrees.z});
         return part(k, right, pos, size, color, degrees);

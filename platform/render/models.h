@@ -15,7 +15,7 @@
 namespace wh {
 
 struct ModelPart {
-    MeshKind mesh = MeshKind::Box;
+    Shape mesh = Shape::Box;
     Joint joint = Joint::Root;
     glm::mat4 local{1.0f};  ///< the unit mesh into model space, at rest
     glm::vec4 color{1.0f};

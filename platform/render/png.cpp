@@ -7,6 +7,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/render/frame.h"
+#include "platform/render/png.h"
 
 namespace wh {
 

@@ -169,6 +169,8 @@ std::string_view shapeName(Shape s) {
             return "torus";
         case Shape::RoundedBox:
             return "roundedbox";
+        case Shape::Count:
+            break;
     }
     return "box";
 }

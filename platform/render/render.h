@@ -12,6 +12,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
+#include "platform/render/shape.h"
 
 namespace wh {
 
@@ -48,8 +49,6 @@ private:
     float near_ = 0.3f;
     float far_ = 1000.0f;
 };
-
-enum class Shape { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Torus, RoundedBox };
 
 /// "box", "sphere", "capsule", "cylinder", "plane", "cone", "wedge", "torus", "roundedbox".
 std::string_view shapeName(Shape s);
@@ -230,6 +229,12 @@ private:
 /// Adds the RenderSystem to the engine (once; components already live are picked up) and registers
 /// Camera, ShapeRenderer, ParticleEffect and LineRenderer.
 void installRender(Engine& e);
+
+struct DrawFrame;
+
+/// Fills `out` with what the engine's render service shows this frame: the main camera, the shapes
+/// (models posed, effects painted), lines, particles and blob shadows. Keeps the UI lists as they are.
+void collectScene(const Engine& e, DrawFrame& out);
 
 /// The running engine's render service; null when there is no engine or it was not installed.
 RenderSystem* renderSystem();

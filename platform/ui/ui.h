@@ -353,6 +353,14 @@ private:
     float textScale_ = 1.0f;
 };
 
+struct DrawFrame;
+
+/// Appends the UI of the engine's UI service to `out.ui` and `out.texts`, back to front in the order
+/// the hit test reads as top-most last: world canvases (farther first), then screen canvases by
+/// sortOrder, each in document order. `between`, when given, adds what lies over the world's canvases
+/// and under the screen's (the indicator markers). Every quad sits where screenQuad puts its element.
+void collectUi(const Engine& e, DrawFrame& out, void (*between)(const Engine&, DrawFrame&) = nullptr);
+
 /// Adds the UiSystem to the engine (once; it installs the render service for the screen and the input
 /// service for the fingers, before itself) and
 /// registers Canvas, UiRect, Text, Image, Button and Bar.

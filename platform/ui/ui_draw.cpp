@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/indicator/indicator.h"
 #include "platform/render/font.h"
 #include "platform/render/frame.h"
 #include "platform/render/render.h"
@@ -187,7 +186,7 @@ void findCanvases(const SceneObject& o, std::vector<CanvasEntry>& list, const Ca
 }
 }  // namespace
 
-void collectUi(const Engine& e, DrawFrame& out) {
+void collectUi(const Engine& e, DrawFrame& out, void (*between)(const Engine&, DrawFrame&)) {
     const UiSystem* ui = e.system<UiSystem>();
     if (!ui) return;
     thread_local std::vector<CanvasEntry> canvases;  // reused from frame to frame
@@ -208,23 +207,15 @@ void collectUi(const Engine& e, DrawFrame& out) {
     const float screenH = static_cast<float>(r ? r->screenSize().y : kDefaultScreenSize.y);
     const float minFont = 14.0f * screenH / 720.0f;
     const float textScale = ui->textScale();
-    // Markers point at things in the world, so they lie over the world's canvases and under the screen's:
-    // a panel or a button in front of a marker covers it.
-    bool markersDrawn = false;
+    bool betweenDrawn = false;
     for (const CanvasEntry& c : canvases) {
-        if (!c.world && !markersDrawn) {
-            collectIndicators(e, out);
-            markersDrawn = true;
+        if (!c.world && !betweenDrawn) {
+            if (between) between(e, out);
+            betweenDrawn = true;
         }
         drawTree(out, *ui, *c.object, true, minFont, textScale);
     }
-    if (!markersDrawn) collectIndicators(e, out);
-}
-
-void collectFrame(const Engine& e, DrawFrame& out) {
-    out.clear();
-    collectScene(e, out);
-    collectUi(e, out);
+    if (!betweenDrawn && between) between(e, out);
 }
 
 }  // namespace wh

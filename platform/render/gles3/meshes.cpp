@@ -271,27 +271,27 @@ MeshData buildGroundSlab() {
     return m;
 }
 
-MeshData buildMesh(MeshKind kind, Detail detail) {
+MeshData buildMesh(Shape kind, Detail detail) {
     const bool near = detail == Detail::Near;
     switch (kind) {
-        case MeshKind::Sphere:
+        case Shape::Sphere:
             return near ? sphere(14, 4) : sphere(8, 2);
-        case MeshKind::Capsule:
+        case Shape::Capsule:
             return near ? capsule(14, 3) : capsule(8, 2);
-        case MeshKind::Cylinder:
+        case Shape::Cylinder:
             return cylinder(near ? 16 : 8);
-        case MeshKind::Plane:
+        case Shape::Plane:
             return plane(near ? 24 : 4);
-        case MeshKind::Cone:
+        case Shape::Cone:
             return cone(near ? 12 : 6);
-        case MeshKind::Wedge:
+        case Shape::Wedge:
             return wedge();
-        case MeshKind::Torus:
+        case Shape::Torus:
             return near ? torus(16, 6) : torus(8, 4);
-        case MeshKind::RoundedBox:
+        case Shape::RoundedBox:
             return near ? roundedBox() : box();
-        case MeshKind::Box:
-        case MeshKind::Count:
+        case Shape::Box:
+        case Shape::Count:
             break;
     }
     return box();

@@ -26,7 +26,7 @@ enum class Detail : std::uint8_t { Near, Far };
 inline constexpr int kDetails = 2;
 
 /// The mesh of one kind (an unknown kind gives the box).
-MeshData buildMesh(MeshKind kind, Detail detail = Detail::Near);
+MeshData buildMesh(Shape kind, Detail detail = Detail::Near);
 
 /// The box again, with its top face a grid: broad ground slabs get per-vertex light, fog and colour
 /// variation across them instead of four corners' worth.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/render/frame.h"
+#include "platform/render/offscreen.h"
 
 namespace wh {
 namespace {

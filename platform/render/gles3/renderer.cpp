@@ -8,6 +8,7 @@
 #include "platform/render/gles3/shape_pass.h"
 #include "platform/render/gles3/sky_pass.h"
 #include "platform/render/gles3/ui_pass.h"
+#include "platform/render/renderer.h"
 
 namespace wh {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "platform/render/gles3/gl_util.h"
 #include "platform/render/gles3/meshes.h"
+#include "platform/render/renderer.h"
 
 namespace wh::gl {
 namespace {
@@ -78,14 +79,14 @@ std::size_t kindOf(const ShapeInstance& s) {
 
 // A broad, flat, level box at the ground's height is ground: drawn with a grid on top.
 bool groundSlab(const ShapeInstance& s, float sx, float sy, float sz) {
-    return static_cast<MeshKind>(kindOf(s)) == MeshKind::Box && sx >= 8.0f && sz >= 8.0f &&
+    return static_cast<Shape>(kindOf(s)) == Shape::Box && sx >= 8.0f && sz >= 8.0f &&
            sy <= 0.25f * std::min(sx, sz) && s.model[1].y >= 0.99f * sy && s.model[3].y + 0.5f * sy <= 0.5f;
 }
 
 // What may be drawn from the bake: opaque shapes lit as the rest (the ground and planes vary their
 // colour by a setting of their own draw).
 bool bakeable(const ShapeInstance& s) {
-    if (transparent(s) || static_cast<MeshKind>(kindOf(s)) == MeshKind::Plane) return false;
+    if (transparent(s) || static_cast<Shape>(kindOf(s)) == Shape::Plane) return false;
     return !groundSlab(s, glm::length(glm::vec3(s.model[0])), glm::length(glm::vec3(s.model[1])),
                        glm::length(glm::vec3(s.model[2])));
 }
@@ -123,7 +124,7 @@ struct Chooser {
             if (halfPixels < kFarBelowPixels) return kind * kDetails + static_cast<std::size_t>(Detail::Far);
         }
         // A plane keeps its grid only when it is broad: on a small one the light is the same all over.
-        if (static_cast<MeshKind>(kind) == MeshKind::Plane && std::max(sx, sz) < 8.0f)
+        if (static_cast<Shape>(kind) == Shape::Plane && std::max(sx, sz) < 8.0f)
             return kind * kDetails + static_cast<std::size_t>(Detail::Far);
         if (groundSlab(s, sx, sy, sz)) return ShapePass::kGroundMesh;
         return kind * kDetails;
@@ -146,7 +147,7 @@ bool ShapePass::init(std::string& error) {
     for (std::size_t i = 0; i < kMeshes; ++i) {
         const MeshData data = i == kGroundMesh
                                   ? buildGroundSlab()
-                                  : buildMesh(static_cast<MeshKind>(i / kDetails), static_cast<Detail>(i % kDetails));
+                                  : buildMesh(static_cast<Shape>(i / kDetails), static_cast<Detail>(i % kDetails));
         Mesh& m = meshes_[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -173,7 +174,7 @@ bool ShapePass::init(std::string& error) {
     }
     for (std::size_t d = 0; d < kDetails; ++d)
         for (std::size_t k = 0; k < kKinds; ++k)
-            unitMeshes_[d][k] = buildMesh(static_cast<MeshKind>(k), static_cast<Detail>(d));
+            unitMeshes_[d][k] = buildMesh(static_cast<Shape>(k), static_cast<Detail>(d));
     for (auto [vao, vbo, ibo] : {std::array<GLuint*, 3>{&bakeVao_, &bakeVbo_, &bakeIbo_},
                                  std::array<GLuint*, 3>{&streamVao_, &streamVbo_, &streamIbo_}}) {
         glGenVertexArrays(1, vao);
@@ -220,7 +221,7 @@ void ShapePass::drawRange(std::size_t mesh, std::size_t first, std::size_t count
                               reinterpret_cast<const void*>(base + i * sizeof(glm::vec4)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-    const bool ground = mesh == kGroundMesh || mesh / kDetails == static_cast<std::size_t>(MeshKind::Plane);
+    const bool ground = mesh == kGroundMesh || mesh / kDetails == static_cast<std::size_t>(Shape::Plane);
     glUniform1f(uVary_, ground ? 1.0f : 0.0f);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
     ++stats.drawCalls;
@@ -416,7 +417,7 @@ void ShapePass::drawOpaque(const DrawFrame& f, const glm::mat4& viewProj, Render
         // What moves and is lit as the bake is placed on the CPU into this frame's one mesh: a few
         // thousand vertices cost less than an instance each in a software renderer.
         if (mesh != kCulled && mesh != kGroundMesh && !transparent(s) &&
-            static_cast<MeshKind>(mesh / kDetails) != MeshKind::Plane) {
+            static_cast<Shape>(mesh / kDetails) != Shape::Plane) {
             place(s, unitMeshes_[mesh % kDetails][mesh / kDetails], streamVertices_, streamIndices_);
             mesh = kCulled;
         }

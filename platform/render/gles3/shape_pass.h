@@ -14,6 +14,7 @@
 
 #include "platform/render/frame.h"
 #include "platform/render/gles3/meshes.h"
+#include "platform/render/renderer.h"
 
 namespace wh::gl {
 
@@ -37,7 +38,7 @@ public:
     static constexpr std::size_t kBakeFewest = 64;
 
     /// The meshes: each kind at each detail, then the ground slab.
-    static constexpr std::size_t kKinds = static_cast<std::size_t>(MeshKind::Count);
+    static constexpr std::size_t kKinds = static_cast<std::size_t>(Shape::Count);
     static constexpr std::size_t kGroundMesh = kKinds * kDetails;
     static constexpr std::size_t kMeshes = kGroundMesh + 1;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/render/gles3/gl_util.h"
+#include "platform/render/renderer.h"
 
 namespace wh::gl {
 namespace {

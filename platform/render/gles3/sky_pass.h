@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render/frame.h"
+#include "platform/render/renderer.h"
 
 namespace wh::gl {
 

@@ -7,6 +7,7 @@
 
 #include "platform/render/font.h"
 #include "platform/render/gles3/gl_util.h"
+#include "platform/render/renderer.h"
 #include "platform/render/ui_art.h"
 
 namespace wh::gl {

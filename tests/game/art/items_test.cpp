@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/art/art.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/core/core.h"
 #include "platform/render/frame.h"
 #include "platform/render/models.h"

@@ -8,6 +8,7 @@
 
 #include "game/art/art.h"
 #include "platform/anim/anim.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/core/core.h"
 #include "platform/render/frame.h"
 #include "platform/render/model_pose.h"
@@ -43,9 +44,9 @@ TEST_F(Models, EveryCatHasItsPartsAndACoatOfItsOwn) {
         EXPECT_EQ(m->rig, "cat");
         int legs = 0, tail = 0, ears = 0;
         for (const ModelPart& p : m->parts) {
-            legs += p.joint >= Joint::LegFL && p.joint <= Joint::LegBR && p.mesh == MeshKind::Capsule;
+            legs += p.joint >= Joint::LegFL && p.joint <= Joint::LegBR && p.mesh == Shape::Capsule;
             tail += p.joint >= Joint::Tail1 && p.joint <= Joint::Tail4;
-            ears += p.mesh == MeshKind::Cone;
+            ears += p.mesh == Shape::Cone;
         }
         EXPECT_EQ(legs, 4);
         EXPECT_EQ(tail, 4);

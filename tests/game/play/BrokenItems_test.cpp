@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/play/break_pieces.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/render/frame.h"
 #include "platform/scene_io/scene_io.h"
 #include "tests/game/GameTest.h"

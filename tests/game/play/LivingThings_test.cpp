@@ -11,6 +11,7 @@
 
 #include "game/play/AnimalWander.h"
 #include "platform/anim/anim.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/core/core.h"
 #include "platform/render/frame.h"
 #include "platform/render/models.h"

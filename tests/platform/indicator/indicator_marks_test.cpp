@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/indicator/indicator.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/anim/anim.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/core/core.h"
 #include "platform/render/frame.h"
 #include "platform/render/model_builder.h"

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "game/art/art.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/core/core.h"
 #include "platform/render/effects.h"
 #include "platform/render/frame.h"
 #include "platform/render/gles3/meshes.h"
 #include "platform/render/render.h"
+#include "platform/render/renderer.h"
 #include "platform/scene_io/scene_io.h"
 
 using namespace wh;
@@ -35,9 +37,9 @@ TEST_F(FrameTest, CollectsTheMainCameraAndEveryShownShapeWithItsMeshAndColour) {
     collectFrame(e, f);
     ASSERT_TRUE(f.camera.valid);
     ASSERT_EQ(f.shapes.size(), 2u);
-    EXPECT_EQ(f.shapes[0].mesh, MeshKind::Sphere);
+    EXPECT_EQ(f.shapes[0].mesh, Shape::Sphere);
     EXPECT_EQ(f.shapes[0].color, glm::vec4(1, 0, 0, 1));
-    EXPECT_EQ(f.shapes[1].mesh, MeshKind::Plane);
+    EXPECT_EQ(f.shapes[1].mesh, Shape::Plane);
     EXPECT_FLOAT_EQ(f.shapes[1].model[0][0], 20.0f);
 
     // The ball 5 m ahead of the camera lands in the middle of the clip space, in front of it; a point
@@ -73,9 +75,9 @@ TEST_F(FrameTest, ASteadyFrameReusesItsListsAndWithoutACameraDrawsOnlySky) {
 
 TEST(UnitMeshes, AreInsideTheUnitBoxWithOutwardNormalsAndOutwardWinding) {
     // Every kind at both details, then the ground slab (a box, last).
-    for (int k = 0; k <= 2 * static_cast<int>(MeshKind::Count); ++k) {
-        const bool slab = k == 2 * static_cast<int>(MeshKind::Count);
-        const auto kind = slab ? MeshKind::Box : static_cast<MeshKind>(k / 2);
+    for (int k = 0; k <= 2 * static_cast<int>(Shape::Count); ++k) {
+        const bool slab = k == 2 * static_cast<int>(Shape::Count);
+        const auto kind = slab ? Shape::Box : static_cast<Shape>(k / 2);
         SCOPED_TRACE(k);
         const gl::MeshData m = slab ? gl::buildGroundSlab() : gl::buildMesh(kind, static_cast<gl::Detail>(k % 2));
         ASSERT_FALSE(m.indices.empty());
@@ -84,9 +86,9 @@ TEST(UnitMeshes, AreInsideTheUnitBoxWithOutwardNormalsAndOutwardWinding) {
             for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(v.position[i]), 0.5f + 1e-5f);
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
             // Every shape is convex around its centre (the plane faces up; the ring around its tube).
-            if (kind == MeshKind::Plane)
+            if (kind == Shape::Plane)
                 EXPECT_GT(v.normal.y, 0.99f);
-            else if (kind == MeshKind::Torus)
+            else if (kind == Shape::Torus)
                 EXPECT_GE(
                     glm::dot(v.normal, v.position - 0.4f * glm::normalize(glm::vec3(v.position.x, 0, v.position.z))),
                     -1e-5f);
@@ -152,15 +154,15 @@ TEST_F(FrameTest, LinesParticlesAndBlobShadowsAreCollectedWhileShown) {
 }
 
 TEST(UnitMeshes, FarDetailCostsFewerVerticesAndTheRoundedBoxStaysLow) {
-    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+    for (int k = 0; k < static_cast<int>(Shape::Count); ++k) {
         SCOPED_TRACE(k);
-        const auto kind = static_cast<MeshKind>(k);
+        const auto kind = static_cast<Shape>(k);
         EXPECT_LE(gl::buildMesh(kind, gl::Detail::Far).vertices.size(),
                   gl::buildMesh(kind, gl::Detail::Near).vertices.size());
     }
-    EXPECT_LT(gl::buildMesh(MeshKind::Sphere, gl::Detail::Far).indices.size(),
-              gl::buildMesh(MeshKind::Sphere, gl::Detail::Near).indices.size() / 2);
-    const gl::MeshData rounded = gl::buildMesh(MeshKind::RoundedBox);
+    EXPECT_LT(gl::buildMesh(Shape::Sphere, gl::Detail::Far).indices.size(),
+              gl::buildMesh(Shape::Sphere, gl::Detail::Near).indices.size() / 2);
+    const gl::MeshData rounded = gl::buildMesh(Shape::RoundedBox);
     EXPECT_LE(rounded.vertices.size(), 24u);
     EXPECT_LE(rounded.indices.size() / 3, 44u);
     // Its faces are flat in the middle and its edges lean between the faces they join.

@@ -10,6 +10,8 @@
 #include "platform/render/frame.h"
 #include "platform/render/gles3/shape_pass.h"
 #include "platform/render/gles3/ui_pass.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/renderer.h"
 
 using namespace wh;
 
@@ -61,7 +63,7 @@ struct Gles3 : ::testing::Test {
     }
     static ShapeInstance sphere(glm::vec3 at, float size) {
         return {glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size)), glm::vec4(1, 0, 0, 1),
-                MeshKind::Sphere};
+                Shape::Sphere};
     }
     static inline std::unique_ptr<OffscreenTarget> target;
     static inline std::unique_ptr<Renderer> renderer;
@@ -152,11 +154,11 @@ TEST_F(Gles3, BroadGroundVariesGentlyWhereARoofStaysEven) {
         return hi - lo;
     };
     const glm::mat4 ground = glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.5f, 0}), {60, 1, 60});
-    const float broad = spread({ground, green, MeshKind::Box});
+    const float broad = spread({ground, green, Shape::Box});
     EXPECT_GT(broad, 0.03f) << "patches a person can see";
     EXPECT_LT(broad, 0.35f) << "but gentle";
     const glm::mat4 roof = glm::scale(glm::translate(glm::mat4(1.0f), {0, 1.5f, 0}), {60, 1, 60});
-    EXPECT_LT(spread({roof, green, MeshKind::Box}), 0.02f) << "a flat roof above the ground is not ground";
+    EXPECT_LT(spread({roof, green, Shape::Box}), 0.02f) << "a flat roof above the ground is not ground";
 }
 
 // Scenery that stays put is drawn from one baked mesh: it must look as the same shapes placed afresh
@@ -174,9 +176,9 @@ TEST_F(Gles3, StillShapesDrawnFromTheBakeLookAsInstancesAndFollowAMove) {
         for (int x = 0; x < 12; ++x)
             f.shapes.push_back(
                 {box({-2.75f + 0.5f * static_cast<float>(x), -1.75f + 0.5f * static_cast<float>(y), 10}, 0.45f), red,
-                 (x + y) % 5 == 0 ? MeshKind::Sphere : MeshKind::Box});
+                 (x + y) % 5 == 0 ? Shape::Sphere : Shape::Box});
     ASSERT_GE(f.shapes.size(), gl::ShapePass::kBakeFewest);
-    f.shapes.push_back({box({-6, 0, 10}, 1.0f), blue, MeshKind::Box});
+    f.shapes.push_back({box({-6, 0, 10}, 1.0f), blue, Shape::Box});
     std::vector<std::uint8_t> baked, again, instanced;
     renderer->draw(f);  // seen for the first time: baked
     target->readPixels(baked);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/render/frame.h"

@@ -1,0 +1,14 @@
+// Frame assembly: one frame's draw data gathered from the services, in the order a player sees it
+// stacked (the world, the world's canvases, the indicator markers, the screen's canvases).
+#pragma once
+
+namespace wh {
+
+class Engine;
+struct DrawFrame;
+
+/// `out.clear()`, then the render service's scene, then the UI with the indicator markers between
+/// the world's canvases and the screen's: a panel or a button in front of a marker covers it.
+void collectFrame(const Engine& e, DrawFrame& out);
+
+}  // namespace wh

@@ -1,0 +1,13 @@
+// Writing a picture read back from a target as a PNG file.
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace wh {
+
+/// Writes RGBA rows (from the top) as a PNG file; false when it could not be written.
+bool writePng(const std::string& path, glm::ivec2 size, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace wh
