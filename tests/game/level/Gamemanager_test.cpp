@@ -428,7 +428,7 @@ TEST_F(GamemanagerTest, ExhaustionStopsOncePerArming) {
     ui().hungerslider->setValue(0.0f);
     e->runFrames(1);
     EXPECT_EQ(e->time().timeScale, 0.0f);
-    EXPECT_FALSE(gm().staminacheck);
+    EXPECT_FALSE(ui().staminacheck);
     EXPECT_TRUE(ui().LowStaminapanel->activeSelf());
 
     // Still empty, not armed: no second stop.
@@ -438,7 +438,7 @@ TEST_F(GamemanagerTest, ExhaustionStopsOncePerArming) {
     EXPECT_EQ(e->time().timeScale, 1.0f);
     EXPECT_FALSE(ui().LowStaminapanel->activeSelf());
 
-    gm().staminacheck = true;  // armed again (a finished rewarded video)
+    ui().staminacheck = true;  // armed again (a finished rewarded video)
     e->runFrames(1);
     EXPECT_EQ(e->time().timeScale, 0.0f);
     EXPECT_TRUE(ui().LowStaminapanel->activeSelf());

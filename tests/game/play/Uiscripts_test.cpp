@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Gamemanager.h"
 #include "game/play/Uiscripts.h"
 #include "game/registry.h"
 #include "game/state/AudioManagerScript.h"
@@ -26,8 +25,8 @@ using wh::ObjectRef;
 
 namespace {
 
-// A level's HUD with its panels and buttons, the sound registry, a disabled level manager (so that
-// "START" is the HUD's alone) and the advertising set-up. @ADS@ is replaced by the set-up's fields
+// A level's HUD with its panels and buttons, the sound registry and the advertising set-up, with no
+// level manager (the HUD needs none, and "START" is the HUD's alone). @ADS@ is replaced by the set-up's fields
 // (or the whole set-up object by nothing), @COINS@ and @BONES@ by the flying pictures.
 const char* const kLevel = R"({ "scene": "Level", "objects": [
   @ADSOBJECT@
@@ -36,7 +35,6 @@ const char* const kLevel = R"({ "scene": "Level", "objects": [
     "children": [
       { "id": "coinSound", "name": "CoinSound", "components": [ { "type": "AudioSource", "clip": { "name": "coin", "length": 3 } } ] },
       { "id": "failedSound", "name": "FailedSound", "components": [ { "type": "AudioSource", "clip": { "name": "failed", "length": 3 } } ] } ] },
-  { "name": "Manager", "components": [ { "type": "Gamemanager", "enabled": false } ] },
   { "id": "hud", "name": "HUD", "components": [ { "type": "Uiscripts", "Delayshowtext": 0.1,
       "ObjectiveMissions": [ "HELLO", "ÀÉÎÕÜ", "Level three" ],
       "Objectivepanel": "#objective", "Pausepanel": "#pause", "LowStaminapanel": "#low", "msg": "#msg",
@@ -106,9 +104,6 @@ struct UiscriptsTest : gametest::GameTest {
 
     void load(const Level& level = {}, const std::string& scene = "ENVIORMENT1") {
         wh::loadSceneText(*e, level.json(), scene);
-        // The manager is disabled and its set-up finds no level here; it is named so that its
-        // stamina flag is this test's to read.
-        Gamemanager::Instance = e->findComponents<Gamemanager>().at(0);
     }
 
     Uiscripts& hud() { return *Uiscripts::instance; }
@@ -116,7 +111,7 @@ struct UiscriptsTest : gametest::GameTest {
     void runOutOfHunger() {
         hud().hungerslider->setValue(0.0f);
         hud().LowStaminapanel->setActive(true);
-        Gamemanager::Instance->staminacheck = false;
+        hud().staminacheck = false;
         e->setTimeScale(0.0f);
     }
     const std::string& objective() { return hud().objectivetext->text; }
@@ -559,7 +554,7 @@ TEST_P(UiscriptsRewardedTest, WatchingTheVideo) {
     e->runFor(0.6);  // a shown video reports 0.5 s after the show
     EXPECT_EQ(adCalls(), c.calls);
     EXPECT_EQ(hud().hungerslider->value(), c.full ? 100.0f : 0.0f);
-    EXPECT_EQ(Gamemanager::Instance->staminacheck, c.full);
+    EXPECT_EQ(hud().staminacheck, c.full);
     EXPECT_EQ(hud().msg->activeSelf(), c.msgFrom >= 0.0);
     if (c.msgFrom >= 0.0) {
         e->runFor(c.msgFrom + 5.0 - 0.1 - 0.6);
@@ -604,6 +599,6 @@ TEST_F(UiscriptsTest, SkipFillsHungerWithTheFailedSoundAndLeavesTheStopDisarmed)
     EXPECT_EQ(hud().hungerslider->value(), 100.0f);
     EXPECT_TRUE(AudioManagerScript::instance->LevelFailed->isPlaying());
     EXPECT_EQ(e->time().timeScale, 1.0f);
-    EXPECT_FALSE(Gamemanager::Instance->staminacheck);
+    EXPECT_FALSE(hud().staminacheck);
     EXPECT_TRUE(adCalls().empty());
 }
