@@ -161,9 +161,9 @@ struct Reader {
         if (!v.isNumber()) fail(file, ptr, "expected a number, got " + v.describe());
         const double d = v.number();
         if (!std::isfinite(d) || d < lo || d > hi)
-            fail(file, ptr,
-                 "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " +
-                     v.describe());
+            fail(
+                file, ptr,
+                "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + v.describe());
         return d;
     }
     float f(const DataValue& v, const std::string& ptr, double lo, double hi) const {

@@ -19,6 +19,7 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
+#include "tests/support/log_lines.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -118,10 +119,6 @@ struct UiscriptsTest : gametest::GameTest {
     wh::AudioSource& coinSound() { return *AudioManagerScript::instance->CoinCollectSound; }
     std::vector<ObjectRef> pictures(ObjectRef parent) { return parent->children(); }
     const std::vector<std::string>& adCalls() { return wh::ads()->calls(); }
-    int warnings() {
-        return static_cast<int>(std::count_if(wh::Log::lines().begin(), wh::Log::lines().end(),
-                                              [](const wh::LogLine& l) { return l.level == wh::LogLevel::Warning; }));
-    }
 };
 
 void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
@@ -310,7 +307,7 @@ TEST_F(UiscriptsTest, WithoutTheAdsServiceEveryButtonHasHadItsEffectWhenItStops)
         EXPECT_EQ(hud().Objectivepanel->activeSelf(), c.objectivePanel);
         EXPECT_EQ(hud().Pausepanel->activeSelf(), c.pausePanel);
         EXPECT_EQ(wh::Log::count(std::string("MissingReference in Uiscripts.") + c.op), 1);
-        EXPECT_EQ(warnings(), 1);
+        EXPECT_EQ(testsupport::warningCount(), 1);
     }
 }
 
@@ -564,7 +561,7 @@ TEST_P(UiscriptsRewardedTest, WatchingTheVideo) {
         e->runFor(6.0);
     }
     EXPECT_FALSE(hud().msg->activeSelf());
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(testsupport::warningCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
