@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "bench/best_times.h"
 #include "game/autoplay/autoplay.h"
 #include "game/registry.h"
+#include "tests/support/bench_run.h"
 
 namespace {
 
@@ -35,15 +35,12 @@ BENCHMARK(BM_WholeAutoplay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 
 int main(int argc, char** argv) {
     game::registerGameClasses();
-    benchmark::Initialize(&argc, argv);
-    benchutil::BestTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_best.wallSeconds > 0.0)
-        std::printf(
-            "whole autoplay: %d levels won, %.1f s simulated in %.2f s of wall time: %.0fx real time "
-            "(target at least 1000x)\n",
-            g_best.levelsWon, g_best.simulatedSeconds, g_best.wallSeconds,
-            g_best.simulatedSeconds / g_best.wallSeconds);
-    benchmark::Shutdown();
-    return 0;
+    return benchutil::run(argc, argv, [](const benchutil::BestTimes&) {
+        if (g_best.wallSeconds > 0.0)
+            std::printf(
+                "whole autoplay: %d levels won, %.1f s simulated in %.2f s of wall time: %.0fx real time "
+                "(target at least 1000x)\n",
+                g_best.levelsWon, g_best.simulatedSeconds, g_best.wallSeconds,
+                g_best.simulatedSeconds / g_best.wallSeconds);
+    });
 }

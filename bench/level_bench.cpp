@@ -2,12 +2,9 @@
 // in generated levels of 50, 500 and 5,000 items, with the heap allocations of a steady frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "game/level/Gamemanager.h"
@@ -25,45 +22,9 @@
 #include "platform/render/render.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
-#include "tests/game/level/LevelScene.h"
-
-// Every heap allocation of the process is counted, so a frame's share can be read off.
-namespace {
-std::atomic<long long> g_allocations{0};
-
-void* counted(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* countedAligned(std::size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/alloc_count.h"
+#include "tests/support/bench_run.h"
+#include "tests/support/level_scene.h"
 
 namespace {
 
@@ -75,7 +36,7 @@ std::string num(float v) { return std::to_string(v); }
 std::string levelScene(int items) {
     static const char* const kinds[] = {"Barrell", "Bench", "Pumpkin", "Ball", "WoodBox"};
     static const char* const tags[] = {"PushObjects", "PushObjectsCircle", "Push"};
-    leveltest::LevelScene scene;
+    testsupport::LevelScene scene;
     scene.target = [](int, int) { return 50; };
     scene.ground = true;
     scene.catBody = true;
@@ -152,9 +113,9 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError("the generated level reports script failures");
     if (game::Gamemanager::Instance->Temp != wh::find("Barrell_0"))
         state.SkipWithError("the cat does not face the first item");
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = benchutil::allocations();
     for (auto _ : state) level.frame();
-    const long long allocs = g_allocations.load(std::memory_order_relaxed) - before;
+    const long long allocs = benchutil::allocations() - before;
     const double perFrame = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = perFrame;
     state.counters["items"] = items;
@@ -174,12 +135,9 @@ BENCHMARK(BM_ActionLoop)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrose
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_level.reset();
-    for (const auto& [items, perFrame] : g_allocsPerFrame)
-        std::printf("steady frame with %d items: %.2f heap allocations per frame\n", items, perFrame);
-    return 0;
+    return benchutil::run(argc, argv, [](const benchutil::BestTimes&) {
+        g_level.reset();
+        for (const auto& [items, perFrame] : g_allocsPerFrame)
+            std::printf("steady frame with %d items: %.2f heap allocations per frame\n", items, perFrame);
+    });
 }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/best_times.h"
 #include "platform/core/core.h"
 #include "platform/physics/physics.h"
+#include "tests/support/bench_run.h"
 
 namespace {
 
@@ -146,27 +146,22 @@ BENCHMARK(BM_StepAwake)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicro
 
 int main(int argc, char** argv) {
     wh::Log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchutil::BestTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n%8s %16s %16s %11s %14s %14s\n", "bodies", "3 rays (ns)", "3-ray scan (ns)", "scan/rays",
-                "step rest (us)", "step awake (us)");
-    std::optional<double> firstRays, firstScan;
-    for (int n : {100, 1000, 10000}) {
-        const auto rays = reporter.at("BM_RayCasts", n), scanned = reporter.at("BM_LinearScan", n);
-        const auto rest = reporter.at("BM_StepAtRest", n), awake = reporter.at("BM_StepAwake", n);
-        if (!firstRays) firstRays = rays;
-        if (!firstScan) firstScan = scanned;
-        std::printf("%8d %16.0f %16.0f %11.2f %14.1f %14.1f\n", n, rays.value_or(NAN), scanned.value_or(NAN),
-                    rays && scanned ? *scanned / *rays : NAN, rest.value_or(NAN) / 1000.0,
-                    awake.value_or(NAN) / 1000.0);
-    }
-    const auto rays = reporter.at("BM_RayCasts", 10000), scanned = reporter.at("BM_LinearScan", 10000);
-    if (firstRays && firstScan && rays && scanned)
-        std::printf("growth from 100 to 10,000 bodies: rays x%.2f, scan x%.2f\n", *rays / *firstRays,
-                    *scanned / *firstScan);
-    return 0;
+    return benchutil::run(argc, argv, [](const benchutil::BestTimes& reporter) {
+        std::printf("\n%8s %16s %16s %11s %14s %14s\n", "bodies", "3 rays (ns)", "3-ray scan (ns)", "scan/rays",
+                    "step rest (us)", "step awake (us)");
+        std::optional<double> firstRays, firstScan;
+        for (int n : {100, 1000, 10000}) {
+            const auto rays = reporter.at("BM_RayCasts", n), scanned = reporter.at("BM_LinearScan", n);
+            const auto rest = reporter.at("BM_StepAtRest", n), awake = reporter.at("BM_StepAwake", n);
+            if (!firstRays) firstRays = rays;
+            if (!firstScan) firstScan = scanned;
+            std::printf("%8d %16.0f %16.0f %11.2f %14.1f %14.1f\n", n, rays.value_or(NAN), scanned.value_or(NAN),
+                        rays && scanned ? *scanned / *rays : NAN, rest.value_or(NAN) / 1000.0,
+                        awake.value_or(NAN) / 1000.0);
+        }
+        const auto rays = reporter.at("BM_RayCasts", 10000), scanned = reporter.at("BM_LinearScan", 10000);
+        if (firstRays && firstScan && rays && scanned)
+            std::printf("growth from 100 to 10,000 bodies: rays x%.2f, scan x%.2f\n", *rays / *firstRays,
+                        *scanned / *firstScan);
+    });
 }

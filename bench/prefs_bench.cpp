@@ -2,8 +2,8 @@
 // map, with the ratio of the two printed at the end.
 #include "platform/prefs/prefs.h"
 
-#include "bench/best_times.h"
 #include "platform/core/log.h"
+#include "tests/support/bench_run.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -75,12 +75,8 @@ BENCHMARK(BM_MapFrame)->Repetitions(5);
 
 int main(int argc, char** argv) {
     wh::Log::setEcho(false);  // each run opens a store, and its line would break up the table
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchutil::BestTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto prefs = reporter.of("BM_PrefsFrame"), map = reporter.of("BM_MapFrame");
-    if (prefs && map && *map > 0) std::printf("prefs/map ratio: %.2f\n", *prefs / *map);
-    return 0;
+    return benchutil::run(argc, argv, [](const benchutil::BestTimes& reporter) {
+        const auto prefs = reporter.of("BM_PrefsFrame"), map = reporter.of("BM_MapFrame");
+        if (prefs && map && *map > 0) std::printf("prefs/map ratio: %.2f\n", *prefs / *map);
+    });
 }

@@ -28,6 +28,7 @@
 #include "platform/render/frame.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
+#include "tests/support/bench_run.h"
 
 extern char** environ;
 
@@ -154,46 +155,43 @@ T percentile(std::vector<T> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     game::registerGameClasses();
     for (std::size_t i = 0; i < std::size(kScenes); ++i)
         benchmark::RegisterBenchmark((std::string("BM_Draw/") + kScenes[i].label).c_str(), BM_Draw, i)
             ->Iterations(kFrames)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("at 1280x720, %s threads (ms a frame over %d frames; draw calls the most in a frame):\n",
-                threads ? threads : "all", kFrames);
-    for (std::size_t i = 0; i < std::size(kScenes); ++i) {
-        const Figures& f = g_figures[i];
-        if (!f.ran) continue;
-        std::printf(
-            "  %-16s median %5.2f  p95 %5.2f  (collect %4.2f, processor %5.2f)  %2d draw calls  %6lld triangles "
-            "(median)\n",
-            kScenes[i].label, percentile(f.ms, 0.5), percentile(f.ms, 0.95), percentile(f.collectMs, 0.5), f.cpuMs,
-            f.maxDrawCalls, percentile(f.triangles, 0.5));
-    }
-    std::fflush(stdout);
-    // The software renderer reads its thread count once, at start: measure two threads in a fresh process.
-    if (!threads) {
-        std::vector<std::string> env;
-        for (char** p = environ; *p; ++p) env.emplace_back(*p);
-        env.emplace_back("LP_NUM_THREADS=2");
-        std::vector<char*> envp;
-        for (std::string& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<char*> args;
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);  // the filter and flags left to us
-        args.push_back(nullptr);
-        std::string self = "/proc/self/exe";
-        pid_t pid = 0;
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
+    return benchutil::run(argc, argv, [&](const benchutil::BestTimes&) {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("at 1280x720, %s threads (ms a frame over %d frames; draw calls the most in a frame):\n",
+                    threads ? threads : "all", kFrames);
+        for (std::size_t i = 0; i < std::size(kScenes); ++i) {
+            const Figures& f = g_figures[i];
+            if (!f.ran) continue;
+            std::printf(
+                "  %-16s median %5.2f  p95 %5.2f  (collect %4.2f, processor %5.2f)  %2d draw calls  %6lld triangles "
+                "(median)\n",
+                kScenes[i].label, percentile(f.ms, 0.5), percentile(f.ms, 0.95), percentile(f.collectMs, 0.5), f.cpuMs,
+                f.maxDrawCalls, percentile(f.triangles, 0.5));
         }
-    }
-    return 0;
+        std::fflush(stdout);
+        // The software renderer reads its thread count once, at start: measure two threads in a fresh process.
+        if (!threads) {
+            std::vector<std::string> env;
+            for (char** p = environ; *p; ++p) env.emplace_back(*p);
+            env.emplace_back("LP_NUM_THREADS=2");
+            std::vector<char*> envp;
+            for (std::string& s : env) envp.push_back(s.data());
+            envp.push_back(nullptr);
+            std::vector<char*> args;
+            for (int i = 0; i < argc; ++i) args.push_back(argv[i]);  // the filter and flags left to us
+            args.push_back(nullptr);
+            std::string self = "/proc/self/exe";
+            pid_t pid = 0;
+            if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args.data(), envp.data()) == 0) {
+                int status = 0;
+                waitpid(pid, &status, 0);
+            }
+        }
+    });
 }

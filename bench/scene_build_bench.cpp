@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "bench/best_times.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
+#include "tests/support/bench_run.h"
 
 namespace {
 
@@ -54,15 +54,11 @@ BENCHMARK(BM_BuildScene)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(b
 
 int main(int argc, char** argv) {
     wh::Log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchutil::BestTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (int n = 10000; n < 80000; n *= 2) {
-        const auto a = reporter.of("BM_BuildScene/" + std::to_string(n));
-        const auto b = reporter.of("BM_BuildScene/" + std::to_string(n * 2));
-        if (a && b && *a > 0) std::printf("%d -> %d objects: time x%.2f\n", n, n * 2, *b / *a);
-    }
-    return 0;
+    return benchutil::run(argc, argv, [](const benchutil::BestTimes& reporter) {
+        for (int n = 10000; n < 80000; n *= 2) {
+            const auto a = reporter.of("BM_BuildScene/" + std::to_string(n));
+            const auto b = reporter.of("BM_BuildScene/" + std::to_string(n * 2));
+            if (a && b && *a > 0) std::printf("%d -> %d objects: time x%.2f\n", n, n * 2, *b / *a);
+        }
+    });
 }

@@ -2,33 +2,15 @@
 // thread), and one device buffer of a busy mix, with the heap allocations the audio callback makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <new>
 #include <sstream>
 
-#include "bench/best_times.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/synth.h"
 #include "platform/core/core.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-void* counted(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/alloc_count.h"
+#include "tests/support/bench_run.h"
 
 namespace {
 
@@ -85,29 +67,26 @@ void BM_MixBuffer(benchmark::State& state) {
     std::vector<float> out(512 * 2);
     m.render(out.data(), 512, 2);
     long long buffers = 0;
-    const long long before = g_allocations.load();
+    const long long before = benchutil::allocations();
     for (auto _ : state) {
         m.render(out.data(), 512, 2);
         benchmark::DoNotOptimize(out.data());
         ++buffers;
     }
-    g_allocsPerBuffer = static_cast<double>(g_allocations.load() - before) / static_cast<double>(buffers);
+    g_allocsPerBuffer = static_cast<double>(benchutil::allocations() - before) / static_cast<double>(buffers);
 }
 BENCHMARK(BM_MixBuffer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchutil::BestTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (auto t = reporter.of("BM_RenderAllClips"))
-        std::printf("start-up render of all %zu clips (%.1f s of sound): %.1f ms\n", g_clips, g_seconds, *t / 1e6);
-    if (auto t = reporter.of("BM_RenderAllClipsOneThread")) std::printf("the same on one thread: %.1f ms\n", *t / 1e6);
-    if (auto t = reporter.of("BM_MixBuffer"))
-        std::printf("one 512-frame buffer of 24 voices: %.1f us of its %.0f us; %.2f heap allocations per buffer\n",
-                    *t / 1e3, 512.0 / wh::ClipBank::kRate * 1e6, g_allocsPerBuffer);
-    return 0;
+    return benchutil::run(argc, argv, [](const benchutil::BestTimes& reporter) {
+        if (auto t = reporter.of("BM_RenderAllClips"))
+            std::printf("start-up render of all %zu clips (%.1f s of sound): %.1f ms\n", g_clips, g_seconds, *t / 1e6);
+        if (auto t = reporter.of("BM_RenderAllClipsOneThread"))
+            std::printf("the same on one thread: %.1f ms\n", *t / 1e6);
+        if (auto t = reporter.of("BM_MixBuffer"))
+            std::printf("one 512-frame buffer of 24 voices: %.1f us of its %.0f us; %.2f heap allocations per buffer\n",
+                        *t / 1e3, 512.0 / wh::ClipBank::kRate * 1e6, g_allocsPerBuffer);
+    });
 }

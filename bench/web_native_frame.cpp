@@ -21,6 +21,7 @@
 #include "platform/render/frame.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
+#include "tests/support/bench_run.h"
 
 namespace {
 constexpr int kFrames = 300;
@@ -94,16 +95,14 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     game::registerGameClasses();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_frameMs.empty()) return 1;
-    std::printf(
-        "native level 1 at %dx%d: frame median %.2f ms (engine %.2f ms, collecting and drawing %.2f ms) over %zu "
-        "frames, %d draw calls, %lld triangles\n",
-        kWidth, kHeight, median(g_frameMs), median(g_engineMs), median(g_drawMs), g_frameMs.size(), g_stats.drawCalls,
-        g_stats.triangles);
-    return 0;
+    const int status = benchutil::run(argc, argv, [](const benchutil::BestTimes&) {
+        if (g_frameMs.empty()) return;
+        std::printf(
+            "native level 1 at %dx%d: frame median %.2f ms (engine %.2f ms, collecting and drawing %.2f ms) over %zu "
+            "frames, %d draw calls, %lld triangles\n",
+            kWidth, kHeight, median(g_frameMs), median(g_engineMs), median(g_drawMs), g_frameMs.size(),
+            g_stats.drawCalls, g_stats.triangles);
+    });
+    return g_frameMs.empty() ? 1 : status;
 }

@@ -54,7 +54,6 @@ void Gamemanager::describe(wh::Describe<Gamemanager>& d) {
         .field("CatList", &Gamemanager::CatList)
         .field("ownerList", &Gamemanager::ownerList)
         .field("levelList", &Gamemanager::levelList)
-        .field("staminacheck", &Gamemanager::staminacheck)
         .field("startpoint", &Gamemanager::startpoint)
         .field("hungerglow", &Gamemanager::hungerglow)
         .op("NextEnviorment1", &Gamemanager::NextEnviorment1)
@@ -151,7 +150,8 @@ wh::ObjectRef Gamemanager::named(wh::ObjectRef& cache, std::string_view name) {
 }
 
 void Gamemanager::runHunger() {
-    wh::Bar& hunger = *Uiscripts::instance->hungerslider;
+    Uiscripts& ui = *Uiscripts::instance;
+    wh::Bar& hunger = *ui.hungerslider;
     if (getInt(keys::START) == 1) hunger.setValue(hunger.value() - kDrainPerSecond * wh::gameTime().deltaTime);
 
     const float value = hunger.value();
@@ -163,11 +163,8 @@ void Gamemanager::runHunger() {
         hungerglow = true;
     }
 
-    if (value <= 0.0f && staminacheck) {
-        wh::engine().setTimeScale(0.0f);
-        staminacheck = false;
-        Uiscripts::instance->LowStaminapanel->setActive(true);
-    }
+    // The HUD keeps whether the stop is armed: its rewarded video arms it again.
+    if (value <= 0.0f) ui.hungerRanOut();
 }
 
 // Attack button -----------------------------------------------------------------------------------

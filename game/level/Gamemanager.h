@@ -29,7 +29,6 @@ public:
     std::vector<CatCustomization> CatList;
     std::vector<CharactersCustomization> ownerList;
     std::vector<LEVELSselection> levelList;
-    bool staminacheck = true;  // the low-stamina stop is armed
     int startpoint = 0;
     bool hungerglow = false;
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "game/level/Gamemanager.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 #include "platform/anim/anim.h"
@@ -81,6 +80,7 @@ void Uiscripts::describe(wh::Describe<Uiscripts>& d) {
         .field("msg", &Uiscripts::msg)
         .field("TaskPanel", &Uiscripts::TaskPanel)
         .field("showTasks", &Uiscripts::showTasks)
+        .field("staminacheck", &Uiscripts::staminacheck)
         .op("objectivetextfunction", &Uiscripts::objectivetextfunction)
         .op("ObjectiveOkFunction", &Uiscripts::ObjectiveOkFunction)
         .op("PauseFunction", &Uiscripts::PauseFunction)
@@ -230,11 +230,18 @@ void Uiscripts::HandleShowResult(wh::AdResult result) {
             break;
         case wh::AdResult::Finished:
             hungerslider->setValue(kFullHunger);
-            Gamemanager::Instance->staminacheck = true;  // the low-stamina stop may come again
+            staminacheck = true;  // the low-stamina stop may come again
             break;
         case wh::AdResult::Skipped:
             break;
     }
+}
+
+void Uiscripts::hungerRanOut() {
+    if (!staminacheck) return;
+    wh::engine().setTimeScale(0.0f);
+    staminacheck = false;
+    LowStaminapanel->setActive(true);
 }
 
 void Uiscripts::skip() {

@@ -54,6 +54,7 @@ public:
     // The task bars with their labels and counts: free roam counts nothing, so its scenes hide them.
     wh::ObjectRef TaskPanel;
     bool showTasks = true;
+    bool staminacheck = true;  // the low-stamina stop is armed; a finished rewarded video arms it again
 
     void onCreate() override;
     void onFirstFrame() override;
@@ -72,6 +73,9 @@ public:
     void skip();
     void Rewardedvideo();
     void MsgOffDelay();
+    /// Hunger ran out (the level manager's call): the first time since the stop was armed, the game
+    /// stops and the low-stamina panel shows.
+    void hungerRanOut();
 
     static void describe(wh::Describe<Uiscripts>& d);
 

@@ -1,24 +1,20 @@
-// The desktop window (SDL2, OpenGL ES 3.0) and its frame step. SDL and GL stay inside this file.
-#include "platform/app/frame_assembly.h"
+// The game's window (SDL2, OpenGL ES 3.0) and its frame step, the same on every target; what differs
+// is in window_desktop.cpp and window_web.cpp. SDL and GL stay inside these files.
 #include "platform/app/window.h"
 
 #include "platform/app/recorder.h"
 
 #include <SDL.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#include <emscripten/html5.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <thread>
+#include <utility>
 
 #include "platform/app/application.h"
+#include "platform/app/frame_assembly.h"
+#include "platform/app/window_target.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -67,22 +63,7 @@ void catchStopSignals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-bool haveDisplay() {
-#ifdef __EMSCRIPTEN__
-    return true;  // the page's canvas
-#endif
-    // With neither variable SDL would probe every video back end and print complaints: say it once.
-    const char* x = std::getenv("DISPLAY");
-    const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wl && *wl);
-}
-
-#ifdef __EMSCRIPTEN__
-// The browser calls each step on its animation frame, whose ticks wobble by a few milliseconds.
-constexpr double kEarly = 0.004;
-#else
-constexpr double kEarly = 0.0005;
-#endif
+const double kEarly = windowtarget::earliness();
 
 class SdlWindow final : public GameWindow {
 public:
@@ -91,7 +72,7 @@ public:
     bool open(const WindowOptions& o, std::string& error, int& status) {
         status = -1;
         options_ = o;
-        if (!haveDisplay()) {
+        if (!windowtarget::haveDisplay()) {
             error = "no display";
             return false;
         }
@@ -110,16 +91,7 @@ public:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int width = o.width, height = o.height;
-#ifdef __EMSCRIPTEN__
-        // The page lays the canvas over the whole screen; the window takes that size (SDL follows
-        // later changes, a phone turned round).
-        double cssW = 0, cssH = 0;
-        emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-        if (cssW >= 1 && cssH >= 1) {
-            width = static_cast<int>(cssW);
-            height = static_cast<int>(cssH);
-        }
-#endif
+        windowtarget::fitWindow(width, height);
         window_ = SDL_CreateWindow("Whiskers", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
                                    std::max(height, 1), flags);
         if (!window_) {
@@ -302,23 +274,7 @@ int runWindowed(const WindowOptions& options) {
         run.scene = "0";
         return runHeadless(run);
     }
-#ifdef __EMSCRIPTEN__
-    // The page keeps the game: the browser calls the step on every animation frame from now on.
-    emscripten_set_main_loop_arg(
-        [](void* w) {
-            if (!static_cast<GameWindow*>(w)->frame().running) emscripten_cancel_main_loop();
-        },
-        window.release(), 0, false);
-    return 0;
-#else
-    for (;;) {
-        const FrameStep step = window->frame();
-        if (!step.running) break;
-        if (step.waitSeconds > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(step.waitSeconds));
-    }
-    window->close();
-    return 0;
-#endif
+    return windowtarget::loop(std::move(window));
 }
 
 }  // namespace wh

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/scene_io/scene_io.h"
-#include "platform/scene_io/scene_json.h"
 
 namespace wh::synth {
 namespace {
@@ -150,9 +150,6 @@ void addVoice(const Voice& v, long long start, float semis, std::uint32_t seed, 
 
 // Parsing ------------------------------------------------------------------------------------------
 
-using sceneio::Json;
-using sceneio::pointerTo;
-
 [[noreturn]] void fail(const std::string& file, const std::string& ptr, const std::string& msg) {
     throw SceneFileError(file, ptr, msg);
 }
@@ -160,28 +157,28 @@ using sceneio::pointerTo;
 struct Reader {
     const std::string& file;
 
-    double number(const Json& v, const std::string& ptr, double lo, double hi) const {
-        if (!v.is_number()) fail(file, ptr, "expected a number, got " + sceneio::describe(v));
-        const double d = v.get<double>();
+    double number(const DataValue& v, const std::string& ptr, double lo, double hi) const {
+        if (!v.isNumber()) fail(file, ptr, "expected a number, got " + v.describe());
+        const double d = v.number();
         if (!std::isfinite(d) || d < lo || d > hi)
-            fail(file, ptr,
-                 "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " +
-                     sceneio::describe(v));
+            fail(
+                file, ptr,
+                "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + v.describe());
         return d;
     }
-    float f(const Json& v, const std::string& ptr, double lo, double hi) const {
+    float f(const DataValue& v, const std::string& ptr, double lo, double hi) const {
         return static_cast<float>(number(v, ptr, lo, hi));
     }
-    std::string string(const Json& v, const std::string& ptr) const {
-        if (!v.is_string()) fail(file, ptr, "expected a string, got " + sceneio::describe(v));
-        return v.get<std::string>();
+    std::string string(const DataValue& v, const std::string& ptr) const {
+        if (!v.isString()) fail(file, ptr, "expected a string, got " + v.describe());
+        return v.string();
     }
-    const Json& object(const Json& v, const std::string& ptr, const char* what) const {
-        if (!v.is_object()) fail(file, ptr, std::string("expected ") + what + ", got " + sceneio::describe(v));
+    const DataValue& object(const DataValue& v, const std::string& ptr, const char* what) const {
+        if (!v.isObject()) fail(file, ptr, std::string("expected ") + what + ", got " + v.describe());
         return v;
     }
-    const Json& array(const Json& v, const std::string& ptr, const char* what) const {
-        if (!v.is_array()) fail(file, ptr, std::string("expected ") + what + ", got " + sceneio::describe(v));
+    const DataValue& array(const DataValue& v, const std::string& ptr, const char* what) const {
+        if (!v.isArray()) fail(file, ptr, std::string("expected ") + what + ", got " + v.describe());
         return v;
     }
 };
@@ -206,7 +203,7 @@ Filter filterNamed(const std::string& s, const Reader& r, const std::string& ptr
 }
 
 // Reads one voice key into `v`; false when the key is not a voice key.
-bool voiceKey(Voice& v, const std::string& key, const Json& x, const Reader& r, const std::string& p) {
+bool voiceKey(Voice& v, const std::string& key, const DataValue& x, const Reader& r, const std::string& p) {
     if (key == "wave")
         v.wave = waveNamed(r.string(x, p), r, p);
     else if (key == "at")
@@ -220,8 +217,8 @@ bool voiceKey(Voice& v, const std::string& key, const Json& x, const Reader& r, 
     else if (key == "vibrato") {
         r.array(x, p, "[rate in Hz, depth in semitones]");
         if (x.size() != 2) fail(r.file, p, "expected [rate in Hz, depth in semitones]");
-        v.vibratoRate = r.f(x[0], pointerTo(p, std::size_t{0}), 0.0, 100.0);
-        v.vibratoDepth = r.f(x[1], pointerTo(p, std::size_t{1}), 0.0, 24.0);
+        v.vibratoRate = r.f(x[0], jsonPointer(p, std::size_t{0}), 0.0, 100.0);
+        v.vibratoDepth = r.f(x[1], jsonPointer(p, std::size_t{1}), 0.0, 24.0);
     } else if (key == "duty")
         v.duty = r.f(x, p, 0.05, 0.95);
     else if (key == "attack")
@@ -277,14 +274,14 @@ float noteFrequency(std::string_view s, const Reader& r, const std::string& ptr)
 
 // A track: a voice template and a note string ("C5:1 E5:0.5 r:0.5 C4+E4+G4:2"), beats at the clip's tempo.
 // In a looping clip the pattern repeats until the clip is full.
-void readTrack(Recipe& out, const Json& t, double bpm, const Reader& r, const std::string& ptr) {
+void readTrack(Recipe& out, const DataValue& t, double bpm, const Reader& r, const std::string& ptr) {
     r.object(t, ptr, "a track (a voice's settings and \"notes\")");
     Voice base;
     std::string notes;
     double legato = 0.85;
     bool fixedDur = false;
-    for (const auto& [key, x] : t.items()) {
-        const std::string p = pointerTo(ptr, key);
+    for (const auto& [key, x] : t.members()) {
+        const std::string p = jsonPointer(ptr, key);
         if (key == "notes")
             notes = r.string(x, p);
         else if (key == "legato")
@@ -294,7 +291,7 @@ void readTrack(Recipe& out, const Json& t, double bpm, const Reader& r, const st
         else
             fail(r.file, p, "unknown key \"" + key + "\"; a track has notes, legato and " + kVoiceKeys);
     }
-    const std::string np = pointerTo(ptr, "notes");
+    const std::string np = jsonPointer(ptr, "notes");
     struct Note {
         double beat, beats;
         std::vector<float> freqs;  // empty: a rest
@@ -368,15 +365,14 @@ std::uint32_t hashName(const std::string& s) {
     return h;
 }
 
-Recipe readClip(const Json& c, const Reader& r, const std::string& ptr) {
+Recipe readClip(const DataValue& c, const Reader& r, const std::string& ptr) {
     r.object(c, ptr, "a clip ({\"name\", \"length\", \"voices\" or \"bpm\" and \"tracks\"})");
     Recipe out;
     bool named = false, timed = false;
     double bpm = 0.0;
-    const Json* voices = nullptr;
-    const Json* tracks = nullptr;
-    for (const auto& [key, x] : c.items()) {
-        const std::string p = pointerTo(ptr, key);
+    std::optional<DataValue> voices, tracks;  // copies: the member list they come from is gone after the loop
+    for (const auto& [key, x] : c.members()) {
+        const std::string p = jsonPointer(ptr, key);
         if (key == "name") {
             out.name = r.string(x, p);
             named = !out.name.empty();
@@ -384,40 +380,40 @@ Recipe readClip(const Json& c, const Reader& r, const std::string& ptr) {
             out.length = r.number(x, p, 0.01, kMaxLength);
             timed = true;
         } else if (key == "loop") {
-            if (!x.is_boolean()) fail(r.file, p, "expected true or false, got " + sceneio::describe(x));
-            out.loop = x.get<bool>();
+            if (!x.isBool()) fail(r.file, p, "expected true or false, got " + x.describe());
+            out.loop = x.boolean();
         } else if (key == "peak") {
             out.peak = r.f(x, p, 0.01, 0.99);
         } else if (key == "bpm") {
             bpm = r.number(x, p, 20.0, 400.0);
         } else if (key == "voices") {
-            voices = &r.array(x, p, "a list of voices");
+            voices = r.array(x, p, "a list of voices");
         } else if (key == "tracks") {
-            tracks = &r.array(x, p, "a list of tracks");
+            tracks = r.array(x, p, "a list of tracks");
         } else {
             fail(r.file, p, "unknown key \"" + key + "\"; a clip has name, length, loop, peak, voices, bpm, tracks");
         }
     }
-    if (!named) fail(r.file, pointerTo(ptr, "name"), "expected the clip's name");
-    if (!timed) fail(r.file, pointerTo(ptr, "length"), "expected the clip's length in seconds");
+    if (!named) fail(r.file, jsonPointer(ptr, "name"), "expected the clip's name");
+    if (!timed) fail(r.file, jsonPointer(ptr, "length"), "expected the clip's length in seconds");
     if (!voices && !tracks) fail(r.file, ptr, "expected \"voices\" or \"tracks\"");
-    if (tracks && bpm <= 0.0) fail(r.file, pointerTo(ptr, "bpm"), "expected the tempo of the tracks");
+    if (tracks && bpm <= 0.0) fail(r.file, jsonPointer(ptr, "bpm"), "expected the tempo of the tracks");
     const std::uint32_t seed = hashName(out.name);
     if (voices)
         for (std::size_t i = 0; i < voices->size(); ++i) {
-            const std::string vp = pointerTo(pointerTo(ptr, "voices"), i);
-            const Json& vj = r.object((*voices)[i], vp, "a voice");
+            const std::string vp = jsonPointer(jsonPointer(ptr, "voices"), i);
+            const DataValue vj = r.object((*voices)[i], vp, "a voice");
             Voice v;
-            for (const auto& [key, x] : vj.items())
-                if (!voiceKey(v, key, x, r, pointerTo(vp, key)))
-                    fail(r.file, pointerTo(vp, key), "unknown key \"" + key + "\"; a voice has " + kVoiceKeys);
+            for (const auto& [key, x] : vj.members())
+                if (!voiceKey(v, key, x, r, jsonPointer(vp, key)))
+                    fail(r.file, jsonPointer(vp, key), "unknown key \"" + key + "\"; a voice has " + kVoiceKeys);
             v.seed = seed + static_cast<std::uint32_t>(i) * 2654435761u;
             out.voices.push_back(v);
         }
     if (tracks)
         for (std::size_t i = 0; i < tracks->size(); ++i) {
             const std::size_t first = out.voices.size();
-            readTrack(out, (*tracks)[i], bpm, r, pointerTo(pointerTo(ptr, "tracks"), i));
+            readTrack(out, (*tracks)[i], bpm, r, jsonPointer(jsonPointer(ptr, "tracks"), i));
             for (std::size_t k = first; k < out.voices.size(); ++k)
                 out.voices[k].seed ^= seed + static_cast<std::uint32_t>(i);
         }
@@ -427,18 +423,18 @@ Recipe readClip(const Json& c, const Reader& r, const std::string& ptr) {
 }  // namespace
 
 std::vector<Recipe> parse(std::string_view text, const std::string& file) {
-    const Json doc = sceneio::parseJson(text, file);
+    const DataValue doc = DataValue::parse(text, file);
     const Reader r{file};
     r.object(doc, "", "{\"clips\": [...]}");
     std::vector<Recipe> out;
-    for (const auto& [key, x] : doc.items()) {
-        if (key != "clips") fail(file, pointerTo("", key), "unknown key \"" + key + "\"; a sound file has \"clips\"");
+    for (const auto& [key, x] : doc.members()) {
+        if (key != "clips") fail(file, jsonPointer("", key), "unknown key \"" + key + "\"; a sound file has \"clips\"");
         r.array(x, "/clips", "a list of clips");
         for (std::size_t i = 0; i < x.size(); ++i) {
-            Recipe c = readClip(x[i], r, pointerTo("/clips", i));
+            Recipe c = readClip(x[i], r, jsonPointer("/clips", i));
             for (const Recipe& o : out)
                 if (o.name == c.name)
-                    fail(file, pointerTo(pointerTo("/clips", i), "name"), "clip \"" + c.name + "\" is named twice");
+                    fail(file, jsonPointer(jsonPointer("/clips", i), "name"), "clip \"" + c.name + "\" is named twice");
             out.push_back(std::move(c));
         }
     }

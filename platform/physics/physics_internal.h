@@ -79,6 +79,16 @@ struct PhysicsWorld::Impl {
     void buildPart(PhysicsRecord& r, PhysicsPart& p, const std::vector<const Collider*>& cols, const Rigidbody* rb,
                    const btTransform& pose);
 
+    // The fixed step after the world's own step, in this order:
+    /// Awake dynamic bodies move their objects.
+    void writeBackPoses();
+    /// The pairs with a contact point this step, one per pair, sorted by key, in `scratch`.
+    void gatherTouchingPairs();
+    /// Adds to `scratch` the touches of the last step that go on without fresh contact points.
+    void keepLingeringPairs();
+    /// A begin event for each pair of `scratch` not touching before; `scratch` becomes `pairs`.
+    void emitBegins();
+
     // Declared in construction order; the world goes first on destruction.
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};

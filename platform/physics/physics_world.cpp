@@ -448,19 +448,47 @@ void PhysicsWorld::syncTransforms() {
     }
 }
 
+namespace {
+
+bool pairLess(const TouchingPair& x, const TouchingPair& y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; }
+bool samePair(const TouchingPair& x, const TouchingPair& y) { return x.ka == y.ka && x.kb == y.kb; }
+
+// Membership in the first `end` pairs of a list sorted by pair key, asked in key order: each question
+// is one step of a merge walk, not a search, so a pass stays linear in the number of pairs.
+class PairWalk {
+public:
+    PairWalk(const std::vector<TouchingPair>& in, std::size_t end) : in_(in), end_(end) {}
+    bool operator()(const TouchingPair& p) {
+        while (at_ < end_ && pairLess(in_[at_], p)) ++at_;
+        return at_ < end_ && !pairLess(p, in_[at_]);
+    }
+
+private:
+    const std::vector<TouchingPair>& in_;
+    std::size_t end_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
 void PhysicsWorld::fixedStep(Engine&, float dt) {
     Impl& w = *impl_;
     syncTransforms();
     w.world.stepSimulation(dt, 0);  // 0 substeps: exactly one internal step of dt
+    w.writeBackPoses();
+    w.gatherTouchingPairs();
+    w.keepLingeringPairs();
+    w.emitBegins();
+}
 
-    // Awake dynamic bodies move their objects.
-    if (w.dynamicsDirty) {
-        w.dynamics.clear();
-        for (auto& r : w.records)
-            if (r && r->kind == BodyKind::Dynamic) w.dynamics.push_back(r.get());
-        w.dynamicsDirty = false;
+void PhysicsWorld::Impl::writeBackPoses() {
+    if (dynamicsDirty) {
+        dynamics.clear();
+        for (auto& r : records)
+            if (r && r->kind == BodyKind::Dynamic) dynamics.push_back(r.get());
+        dynamicsDirty = false;
     }
-    for (PhysicsRecord* r : w.dynamics) {
+    for (PhysicsRecord* r : dynamics) {
         if (!r->solid.body) continue;
         btRigidBody& b = *r->solid.body;
         if (!b.isActive()) continue;
@@ -471,19 +499,21 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
         o->setPosition(toGlm(t.getOrigin()));
         o->setRotation(glm::quat(q.w(), q.x(), q.y(), q.z()));
         r->version = o->transformVersion();
-        w.world.updateSingleAabb(&b);  // so casts before the next step see the new pose
+        world.updateSingleAabb(&b);  // so casts before the next step see the new pose
         if (btRigidBody* s = r->sensor.body.get()) s->setWorldTransform(t);
     }
+}
 
+void PhysicsWorld::Impl::gatherTouchingPairs() {
     // A pair starts touching when a manifold point reaches distance <= 0. It stays touching while its
     // manifold keeps any point: resting and rolling contacts hover around zero distance, and a strict
     // sign test would report a new touch every few steps.
-    w.scratch.clear();
-    const int n = w.dispatcher.getNumManifolds();
+    scratch.clear();
+    const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         // The library leaves the manifolds of sleeping pairs as they were; such a pair keeps its state
-        // below, without reading its contact points again.
+        // in keepLingeringPairs, without reading its contact points again.
         if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         int best = -1;
         for (int j = 0; j < m->getNumContacts(); ++j)
@@ -505,40 +535,29 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
             std::swap(t.ka, t.kb);
             t.normal = -t.normal;
         }
-        w.scratch.push_back(t);
+        scratch.push_back(t);
     }
-    const auto less = [](const TouchingPair& x, const TouchingPair& y) {
-        return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb;
-    };
-    const auto same = [](const TouchingPair& x, const TouchingPair& y) { return x.ka == y.ka && x.kb == y.kb; };
     // Several manifolds of one pair (compound shapes): the deepest point speaks for the pair. The order
     // is total, so the unstable (allocation-free) sort gives the same result every run.
-    std::sort(w.scratch.begin(), w.scratch.end(), [&](const TouchingPair& x, const TouchingPair& y) {
-        if (!same(x, y)) return less(x, y);
+    std::sort(scratch.begin(), scratch.end(), [](const TouchingPair& x, const TouchingPair& y) {
+        if (!samePair(x, y)) return pairLess(x, y);
         if (x.distance != y.distance) return x.distance < y.distance;
         return std::tie(x.point.x, x.point.y, x.point.z) < std::tie(y.point.x, y.point.y, y.point.z);
     });
-    w.scratch.erase(std::unique(w.scratch.begin(), w.scratch.end(), same), w.scratch.end());
+    scratch.erase(std::unique(scratch.begin(), scratch.end(), samePair), scratch.end());
 
-    // Both lists are sorted by pair key from here on, so each membership test below is one step of a
-    // merge walk, not a search: the pass stays linear in the number of pairs.
-    const auto walker = [&](const std::vector<TouchingPair>& in, std::size_t end) {
-        return [&in, end, at = std::size_t{0}, &less](const TouchingPair& p) mutable {
-            while (at < end && less(in[at], p)) ++at;
-            return at < end && !less(p, in[at]);
-        };
-    };
-    {
-        auto wasTouching = walker(w.pairs, w.pairs.size());
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < w.scratch.size(); ++i) {
-            const TouchingPair& p = w.scratch[i];
-            const bool before = wasTouching(p);
-            if (p.distance <= 0 || before) w.scratch[kept++] = p;
-        }
-        w.scratch.resize(kept);
+    // Both lists are sorted by pair key from here on.
+    PairWalk wasTouching(pairs, pairs.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < scratch.size(); ++i) {
+        const TouchingPair& p = scratch[i];
+        const bool before = wasTouching(p);
+        if (p.distance <= 0 || before) scratch[kept++] = p;
     }
+    scratch.resize(kept);
+}
 
+void PhysicsWorld::Impl::keepLingeringPairs() {
     // A pair of bodies that both sleep (or never move) stays touching although the library no longer
     // refreshes its contacts. A touch that lost its contact points lingers for a few steps while the
     // bodies stay close: sliding and pressed contacts lose and regain them all the time, and each
@@ -552,29 +571,32 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
         const btVector3 m(kApartMargin, kApartMargin, kApartMargin);
         return TestAabbAgainstAabb2(a->m_aabbMin - m, a->m_aabbMax + m, b->m_aabbMin, b->m_aabbMax);
     };
-    const std::size_t current = w.scratch.size();
+    const std::size_t current = scratch.size();
     {
-        auto touchingNow = walker(w.scratch, current);
-        for (const TouchingPair& p : w.pairs) {
+        PairWalk touchingNow(scratch, current);
+        for (const TouchingPair& p : pairs) {
             if (touchingNow(p)) continue;
             if (p.a->body && p.b->body && !p.a->body->isActive() && !p.b->body->isActive()) {
-                w.scratch.push_back(p);
+                scratch.push_back(p);
             } else if (p.apart + 1 < kApartSteps && near(p)) {
-                w.scratch.push_back(p);
-                ++w.scratch.back().apart;
+                scratch.push_back(p);
+                ++scratch.back().apart;
             }
         }
     }
-    if (w.scratch.size() > current) {  // two sorted runs with unique keys
-        const auto mid = w.scratch.begin() + static_cast<std::ptrdiff_t>(current);
-        w.merged.clear();
-        std::merge(w.scratch.begin(), mid, mid, w.scratch.end(), std::back_inserter(w.merged), less);
-        std::swap(w.scratch, w.merged);
+    if (scratch.size() > current) {  // two sorted runs with unique keys
+        const auto mid = scratch.begin() + static_cast<std::ptrdiff_t>(current);
+        merged.clear();
+        std::merge(scratch.begin(), mid, mid, scratch.end(), std::back_inserter(merged), pairLess);
+        std::swap(scratch, merged);
     }
-    auto wasTouching = walker(w.pairs, w.pairs.size());
-    for (const TouchingPair& p : w.scratch)
-        if (!wasTouching(p)) w.events.push_back({p.a->record->object, p.b->record->object, p.point, p.normal});
-    std::swap(w.pairs, w.scratch);
+}
+
+void PhysicsWorld::Impl::emitBegins() {
+    PairWalk wasTouching(pairs, pairs.size());
+    for (const TouchingPair& p : scratch)
+        if (!wasTouching(p)) events.push_back({p.a->record->object, p.b->record->object, p.point, p.normal});
+    std::swap(pairs, scratch);
 }
 
 void PhysicsWorld::afterFixedStep(Engine& e) {

@@ -3,9 +3,6 @@
 #include "platform/prefs/prefs.h"
 
 #include "platform/core/log.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web.h"
-#endif
 
 #include <sqlite3.h>
 
@@ -302,14 +299,8 @@ struct Prefs::Impl {
             return Probe::Ok;
         }
 
-#ifdef __EMSCRIPTEN__
-        // The browser's files live in memory and are copied to its storage whole after each commit;
-        // a rollback journal needs none of the shared-memory file WAL would emulate there.
-        rc = exec("PRAGMA journal_mode=DELETE");
-#else
-        // WAL lets a kill mid-write leave the file whole; NORMAL is durable enough for settings.
-        rc = exec("PRAGMA journal_mode=WAL");
-#endif
+        rc = exec(("PRAGMA journal_mode=" + std::string(storeTarget().journalMode)).c_str());
+        // NORMAL is durable enough for settings.
         if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK && fresh) {
             rc = exec("BEGIN IMMEDIATE");
@@ -569,9 +560,7 @@ struct Prefs::Impl {
         writeFailing = false;
         for (auto* node : dirty) node->second.dirty = false;
         dirty.clear();
-#ifdef __EMSCRIPTEN__
-        persistStorage();
-#endif
+        if (const auto written = storeTarget().written) written();
     }
 };
 
@@ -692,9 +681,8 @@ std::uint64_t Prefs::flushCount() const { return impl_ ? impl_->commits : 0; }
 std::size_t Prefs::unwritten() const { return impl_ ? impl_->dirty.size() : 0; }
 
 std::string Prefs::defaultPath() {
-#ifdef __EMSCRIPTEN__
-    if (browserStorage()) return kBrowserPrefsPath;
-#endif
+    if (const auto targetPath = storeTarget().defaultPath)
+        if (std::string p = targetPath(); !p.empty()) return p;
     // XDG says a relative XDG_DATA_HOME is to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/whiskers/prefs.db";

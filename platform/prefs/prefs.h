@@ -67,6 +67,18 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+/// What the store does differently on each target. Each build links one definition of storeTarget():
+/// platform/prefs/prefs_desktop.cpp natively, platform/web/storage.cpp in the web build.
+struct StoreTarget {
+    /// SQLite's journal mode for the file ("WAL", "DELETE").
+    const char* journalMode;
+    /// This target's default location, or "" for the user's data folder; null: always the data folder.
+    std::string (*defaultPath)();
+    /// The written-hook: called after each write transaction reaches the file; null for none.
+    void (*written)();
+};
+const StoreTarget& storeTarget();
+
 /// Opens the store at `path` (empty: in memory only) as the engine's preferences service. It writes
 /// through once a frame when due, before every scene load, and when the engine ends. Install it first,
 /// so its writes come before the other services' end-of-frame work. A second call keeps the first store.

@@ -29,7 +29,9 @@
 //
 // Every error names the file, the JSON pointer and what was expected; loading stops cleanly.
 #pragma once
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,6 +48,41 @@ struct SceneFileError : std::runtime_error {
     SceneFileError(std::string file, std::string pointer, std::string message);
     std::string file, pointer, message;
 };
+
+/// A value of a JSON data file that another subsystem reads by rules of its own (the sound file), with
+/// the scene reader's parse errors and value descriptions and no JSON type in sight. Copies share the
+/// parsed document, which lives as long as any of them.
+class DataValue {
+public:
+    /// Parses `text`; a malformed text throws SceneFileError(label, "", "malformed JSON: ... line L, column C ...").
+    static DataValue parse(std::string_view text, const std::string& label);
+
+    bool isNumber() const;
+    bool isString() const;
+    bool isBool() const;
+    bool isArray() const;
+    bool isObject() const;
+    /// The value as that kind; 0, "" or false when it is of another kind.
+    double number() const;
+    std::string string() const;
+    bool boolean() const;
+    /// The elements of an array (0 for any other value); past the end is a null value.
+    std::size_t size() const;
+    DataValue operator[](std::size_t index) const;
+    /// The members of an object in file order (none for any other value).
+    std::vector<std::pair<std::string, DataValue>> members() const;
+    /// "string \"fast\"", "number 2.5", "array [1,2]" ... cut short for long values.
+    std::string describe() const;
+
+private:
+    struct Doc;
+    std::shared_ptr<const Doc> doc_;
+    const void* node_ = nullptr;  // a value inside *doc_
+};
+
+/// `pointer` extended by one object key (escaped as RFC 6901 says) or one array index.
+std::string jsonPointer(const std::string& pointer, std::string_view key);
+std::string jsonPointer(const std::string& pointer, std::size_t index);
 
 /// Where scene and prefab texts come from: a folder (scenes/NAME.json, prefabs/NAME.json,
 /// scenes/build.json) or, for tests, texts held in memory.

@@ -1,6 +1,8 @@
-// The store's folder copied to the browser's storage (IndexedDB), and the page's call when it is
-// hidden or closed.
+// The store in a page: its target (a rollback journal, the browser's folder, a copy to IndexedDB after
+// each write), and the page's call when it is hidden or closed.
 #include <emscripten.h>
+
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
@@ -38,6 +40,14 @@ namespace wh {
 bool browserStorage() { return wh_js_browser_storage() != 0; }
 
 void persistStorage() { wh_js_persist_storage(); }
+
+const StoreTarget& storeTarget() {
+    // The browser's files live in memory and are copied to its storage whole after each commit;
+    // a rollback journal needs none of the shared-memory file WAL would emulate there.
+    static constexpr StoreTarget kWeb{
+        "DELETE", [] { return browserStorage() ? std::string(kBrowserPrefsPath) : std::string(); }, persistStorage};
+    return kWeb;
+}
 
 }  // namespace wh
 

@@ -16,17 +16,13 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
+#include "tests/support/log_lines.h"
 
 namespace gametest {
 
 inline const std::string kAssets = std::string(WH_SOURCE_DIR) + "/assets";
 
-inline std::vector<std::string> warnings() {
-    std::vector<std::string> out;
-    for (const wh::LogLine& l : wh::Log::lines())
-        if (l.level == wh::LogLevel::Warning) out.push_back(l.text);
-    return out;
-}
+using testsupport::warnings;
 
 class ShippedSceneTest : public GameTest {
 protected:

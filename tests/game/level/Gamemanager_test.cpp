@@ -26,7 +26,8 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
-#include "tests/game/level/LevelScene.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/level_scene.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::string vec(float x, float y, float z) { return "[" + str(x) + ", " + str(y)
 // The shared level scene with the default per-stage targets, some kinds (by index) overridden in every
 // stage. `extra` adds objects (items) at the end.
 std::string levelScene(const std::string& extra, const std::map<int, int>& targets = {}) {
-    leveltest::LevelScene scene;
+    testsupport::LevelScene scene;
     scene.extra = extra;
     scene.target = [targets](int stage, int kind) {
         const auto it = targets.find(kind);
@@ -105,12 +106,7 @@ protected:
     wh::Button& fire() { return *named("Fire")->getComponent<wh::Button>(); }
     wh::ParticleEffect& glow() { return *named("LightGlow")->getComponent<wh::ParticleEffect>(); }
     float hunger() { return ui().hungerslider->value(); }
-    int warningsFrom(const std::string& who) {
-        int n = 0;
-        for (const wh::LogLine& l : wh::Log::lines())
-            if (l.level == wh::LogLevel::Warning && l.text.find(who) != std::string::npos) ++n;
-        return n;
-    }
+    int warningsFrom(const std::string& who) { return testsupport::countLines(wh::LogLevel::Warning, who); }
     void runUntil(double gameSeconds) {
         while (e->time().time < gameSeconds) e->runFrames(1);
     }
@@ -428,7 +424,7 @@ TEST_F(GamemanagerTest, ExhaustionStopsOncePerArming) {
     ui().hungerslider->setValue(0.0f);
     e->runFrames(1);
     EXPECT_EQ(e->time().timeScale, 0.0f);
-    EXPECT_FALSE(gm().staminacheck);
+    EXPECT_FALSE(ui().staminacheck);
     EXPECT_TRUE(ui().LowStaminapanel->activeSelf());
 
     // Still empty, not armed: no second stop.
@@ -438,7 +434,7 @@ TEST_F(GamemanagerTest, ExhaustionStopsOncePerArming) {
     EXPECT_EQ(e->time().timeScale, 1.0f);
     EXPECT_FALSE(ui().LowStaminapanel->activeSelf());
 
-    gm().staminacheck = true;  // armed again (a finished rewarded video)
+    ui().staminacheck = true;  // armed again (a finished rewarded video)
     e->runFrames(1);
     EXPECT_EQ(e->time().timeScale, 0.0f);
     EXPECT_TRUE(ui().LowStaminapanel->activeSelf());
@@ -599,7 +595,7 @@ TEST_F(GamemanagerTest, BreakClassifiesByNameInOrder) {
         loadAtOrigin(item(c.name, "Push", kAhead));
         ASSERT_TRUE(wh::clickButton("Fire"));
         for (const int k : {DBarrel, DBench, DBall, DPumpkin, DBox})
-            EXPECT_EQ(items().*kCounters[k], k == c.kind ? 1 : 0) << leveltest::kTargetNames[k];
+            EXPECT_EQ(items().*kCounters[k], k == c.kind ? 1 : 0) << testsupport::kTargetNames[k];
         for (const char* s : {"BarrelDestroySound", "PumpkinDestroySound", "BoxDestroySound"})
             EXPECT_EQ(audio(s).isPlaying(), c.sound && std::string(s) == c.sound) << s;
         EXPECT_EQ(wh::findAllWithTag("Coin").size(), 1u);

@@ -520,7 +520,7 @@ TEST_F(LevelScenesTest, TheHudButtonsCallTheirOperations) {
     EXPECT_FALSE(ui().LowStaminapanel->activeSelf());
     e->runFor(1.2);  // the video's result
     EXPECT_NEAR(ui().hungerslider->value(), 100.0f, 0.5f) << "refilled, draining again";
-    EXPECT_TRUE(gm().staminacheck);
+    EXPECT_TRUE(ui().staminacheck);
     ui().hungerslider->setValue(0.0f);
     e->runFrames(1);
     click("SkipButton");

@@ -16,6 +16,7 @@
 #include "platform/indicator/indicator.h"
 #include "platform/scene_io/scene_io.h"
 #include "tests/game/GameTest.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ class RelayTest : public gametest::GameTest {
 protected:
     void load(const std::string& json, const wh::SceneSource& src = wh::SceneSource::memory({})) {
         wh::loadSceneText(*e, json, "Fixture", src);
-    }
-    int warnings() {
-        int n = 0;
-        for (const wh::LogLine& l : wh::Log::lines()) n += l.level == wh::LogLevel::Warning;
-        return n;
     }
 };
 
@@ -57,7 +53,7 @@ TEST_F(AnimScriptTest, RelaysTheRigsForwardAsForwarrdEveryFrame) {
         EXPECT_FLOAT_EQ(relay.Animspeed, forward);
         EXPECT_FLOAT_EQ(animal.getFloat("Forwarrd"), forward);
     }
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(testsupport::warningCount(), 0);
 }
 
 TEST_F(AnimScriptTest, AnimalWithoutAControllerChangesNothing) {
@@ -70,7 +66,7 @@ TEST_F(AnimScriptTest, AnimalWithoutAControllerChangesNothing) {
           "Animspeed": 3 } ] } ] })");
     e->runFrames(600);
     EXPECT_FLOAT_EQ(wh::find("Relay")->getComponent<game::AnimScript>()->Animspeed, 3.0f);
-    EXPECT_EQ(warnings(), 1);  // ten seconds of it: one warning, not one a frame
+    EXPECT_EQ(testsupport::warningCount(), 1);  // ten seconds of it: one warning, not one a frame
 }
 
 // animationbnd ------------------------------------------------------------------------------------

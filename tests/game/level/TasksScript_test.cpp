@@ -25,6 +25,7 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
+#include "tests/support/log_lines.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -151,11 +152,6 @@ struct TasksScriptTest : gametest::GameTest {
             EXPECT_EQ(ticks[i]->activeSelf(), !texts[i]->enabled()) << "slot " << i + 1;
             out.push_back(ticks[i]->activeSelf());
         }
-        return out;
-    }
-    std::vector<std::string> lines() {
-        std::vector<std::string> out;
-        for (const wh::LogLine& l : wh::Log::lines()) out.push_back(l.text);
         return out;
     }
     std::set<std::string> indicatorsOff() {
@@ -291,7 +287,7 @@ TEST_F(TasksScriptTest, IndicatorsOfMetKindsGoOffByTheirNamePart) {
         counter(r.kind) = 5;
         tasks->IndicatorOff();
         EXPECT_EQ(indicatorsOff(), r.off);
-        EXPECT_EQ(lines(), (std::vector<std::string>{"abi nai owi complete", "abi nai owi complete"}));
+        EXPECT_EQ(testsupport::logLines(), (std::vector<std::string>{"abi nai owi complete", "abi nai owi complete"}));
     }
 }
 
@@ -329,7 +325,7 @@ TEST_F(TasksScriptTest, PhaseBLogsAndCompletesOnlyLevelsOneToFiveOfScenesOneAndT
         counter(DestroyBall) = 1;                        // and one that fires now
         check();
         EXPECT_EQ(celebrations(), 1);  // phase A runs in every scene and level
-        EXPECT_EQ(lines(), r.lines);
+        EXPECT_EQ(testsupport::logLines(), r.lines);
         e->runFor(3.5);
         EXPECT_EQ(ui().Completepanel->activeSelf(), r.completes);
         EXPECT_EQ(adCalls(), r.completes ? kAds : std::vector<std::string>{});

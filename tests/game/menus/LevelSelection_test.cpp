@@ -15,6 +15,7 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
+#include "tests/support/log_lines.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -57,11 +58,6 @@ struct LevelSelectionTest : gametest::GameTest {
     std::string visible(const std::vector<ObjectRef>& locks) {
         std::string out;
         for (const ObjectRef& l : locks) out += l->activeSelf() ? '#' : '.';
-        return out;
-    }
-    std::vector<std::string> lines() {
-        std::vector<std::string> out;
-        for (const wh::LogLine& l : wh::Log::lines()) out.push_back(l.text);
         return out;
     }
 };
@@ -116,7 +112,7 @@ TEST_F(LevelSelectionTest, EachButtonStoresItsLevelShowsTheLoadingScreenAtOnceAn
         if (*r.line) expected.push_back(r.line);
         expected.push_back("ads: rectangle show");
         expected.push_back("ads: interstitial show");
-        EXPECT_EQ(lines(), expected);
+        EXPECT_EQ(testsupport::logLines(), expected);
 
         // Half speed: 6 game seconds are 12 real ones.
         e->setTimeScale(0.5f);
@@ -153,7 +149,8 @@ TEST_F(LevelSelectionTest, TheThirdEnvironmentStoresItsLevelAsksForBothAdsAndLoa
     openMenu();
     ASSERT_TRUE(wh::callOperation(levels(), "Enviorment3", 2));
     EXPECT_EQ(getInt(keys::Enviorment3), 2);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"enviorment3", "ads: rectangle show", "ads: interstitial show"}));
+    EXPECT_EQ(testsupport::logLines(),
+              (std::vector<std::string>{"enviorment3", "ads: rectangle show", "ads: interstitial show"}));
     EXPECT_FALSE(levels().loading->activeSelf());
     e->runFor(10.0);
     EXPECT_EQ(e->scenes().activeName(), "Menu");

@@ -23,6 +23,7 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
+#include "tests/support/log_lines.h"
 
 using namespace game;
 using wh::ObjectRef;
@@ -139,16 +140,6 @@ struct MainMenuTest : gametest::GameTest {
     }
     bool hintOn() { return e->find("Hand")->getComponent<wh::Canvas>()->enabled(); }
     glm::vec3 cameraAt() { return e->find("Camera")->localPosition(); }
-    std::vector<std::string> lines() {
-        std::vector<std::string> out;
-        for (const wh::LogLine& l : wh::Log::lines()) out.push_back(l.text);
-        return out;
-    }
-    int warnings() {
-        int n = 0;
-        for (const wh::LogLine& l : wh::Log::lines()) n += l.level == wh::LogLevel::Warning;
-        return n;
-    }
 };
 
 void expectNear(glm::vec3 a, glm::vec3 b, const char* what) {
@@ -162,8 +153,8 @@ TEST_F(MainMenuTest, FreshInstallShowsTheFirstItemsTheHintAndAsksForTheBannerLas
     openMenu();
     EXPECT_EQ(wardrobe(), "#.. #.... #... #.. #..");
     EXPECT_TRUE(hintOn());
-    EXPECT_EQ(lines(), (std::vector<std::string>{"owner 0", "cat 0", "flag 0", "coller 0", "glasses 0",
-                                                 "ads: banner show", "ads: rectangle hide"}));
+    EXPECT_EQ(testsupport::logLines(), (std::vector<std::string>{"owner 0", "cat 0", "flag 0", "coller 0", "glasses 0",
+                                                                 "ads: banner show", "ads: rectangle hide"}));
     // The screens are still off: their first frames come when the menu switches them on.
     EXPECT_FALSE(BuilderSelection::instance->enabled());
     EXPECT_FALSE(FLAGSELECTION::instance->enabled());
@@ -177,7 +168,7 @@ TEST_F(MainMenuTest, TheSavedChoicesAreShown) {
     setInt(keys::Glasses, 1);
     openMenu();
     EXPECT_EQ(wardrobe(), "..# ...#. .#.. ..# .#.");
-    EXPECT_EQ(lines().at(1), "cat 3");
+    EXPECT_EQ(testsupport::logLines().at(1), "cat 3");
 }
 
 TEST_F(MainMenuTest, AStoredIndexOutsideItsListShowsNothingForThatItemWithOneWarning) {
@@ -197,7 +188,7 @@ TEST_F(MainMenuTest, AStoredIndexOutsideItsListShowsNothingForThatItemWithOneWar
         setInt(r.key, r.value);
         openMenu();
         EXPECT_EQ(wardrobe(), r.expected);
-        EXPECT_EQ(warnings(), 1);
+        EXPECT_EQ(testsupport::warningCount(), 1);
         EXPECT_EQ(wh::Log::count("\"" + std::string(r.key) + "\" holds " + std::to_string(r.value)), 1);
         // The rest of the first frame ran: the advertising requests come last.
         EXPECT_EQ(wh::ads()->calls(), (std::vector<std::string>{"ads: banner show", "ads: rectangle hide"}));
@@ -209,7 +200,7 @@ TEST_F(MainMenuTest, AStoredIndexOutsideItsListIsNotHiddenOnEnteringTheCloseUp) 
     openMenu();
     wh::Log::clear();
     call("Animals");
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(testsupport::warningCount(), 1);
     EXPECT_EQ(display("Kitty", 5), "#....");
     EXPECT_TRUE(BuilderSelection::instance->enabled());
     e->runFrames(1);  // the cat screen's first frame
@@ -294,7 +285,7 @@ TEST_F(MainMenuTest, CloseUpsSwitchTheirScreenOnAndHideTheStoredItem) {
     call("Flag");
     EXPECT_TRUE(FLAGSELECTION::instance->enabled());
     EXPECT_EQ(display("Banner", 4), "#...");
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(testsupport::warningCount(), 0);
 }
 
 TEST_F(MainMenuTest, LeavingTheWardrobeResetsTheScreensAndShowsTheSavedItemsAgain) {
@@ -336,8 +327,9 @@ TEST_F(MainMenuTest, RateAndMoreOpenTheSetAddressesRewardOnlyLogsQuitAsksToQuit)
     call("More");
     call("Reward");
     call("gameplay");
-    EXPECT_EQ(lines(), (std::vector<std::string>{"open url: https://example.org/rate-us",
-                                                 "open url: https://example.org/more-games", "REWARD"}));
+    EXPECT_EQ(testsupport::logLines(),
+              (std::vector<std::string>{"open url: https://example.org/rate-us",
+                                        "open url: https://example.org/more-games", "REWARD"}));
     EXPECT_FALSE(e->quitRequested());
     call("Quit");
     EXPECT_TRUE(e->quitRequested());

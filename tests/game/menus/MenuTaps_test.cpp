@@ -13,6 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
+#include "tests/support/log_lines.h"
 
 using namespace game;
 
@@ -42,9 +43,7 @@ protected:
         wh::input::setScript(wh::input::Script().tap(wh::input::atFrame(0), at));
         wh::Log::clear();
         e->runFrames(1);
-        for (const wh::LogLine& l : wh::Log::lines())
-            if (l.text.rfind("tap ", 0) == 0) return l.text.substr(l.text.find(" -> ") + 4);
-        return "(no tap line)";
+        return testsupport::tapReached();
     }
     /// A tap, then the camera's one-second move.
     std::string tapAndSettle(glm::vec2 at) {

@@ -12,6 +12,7 @@
 #include "platform/touch/touch.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ protected:
         wh::input::setScript(wh::input::Script().tapOn(wh::input::atFrame(0), name));
         wh::Log::clear();
         e->runFrames(1);
-        for (const wh::LogLine& l : wh::Log::lines())
-            if (l.text.rfind("tap ", 0) == 0) return l.text.substr(l.text.find(" -> ") + 4);
-        return "(no tap line)";
+        return testsupport::tapReached();
     }
     bool shown(const char* name) { return wh::find(name) && wh::find(name)->activeInHierarchy(); }
     std::string text(const char* name) { return wh::find(name)->getComponent<wh::Text>()->text; }

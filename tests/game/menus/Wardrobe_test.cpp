@@ -22,6 +22,7 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -189,16 +190,7 @@ struct MenuFixture : gametest::GameTest {
     bool shown(const std::string& name) { return objects.at(name)->activeSelf(); }
     int coins() { return wh::prefs().getInt("Coin"); }
     const std::string& text(const std::string& name) { return objects.at(name)->getComponent<wh::Text>()->text; }
-    static Lines plainLines() {
-        Lines out;
-        for (const wh::LogLine& l : wh::Log::lines())
-            if (l.level == wh::LogLevel::Plain) out.push_back(l.text);
-        return out;
-    }
-    static int warnings() {
-        return static_cast<int>(std::count_if(wh::Log::lines().begin(), wh::Log::lines().end(),
-                                              [](const wh::LogLine& l) { return l.level == wh::LogLevel::Warning; }));
-    }
+    static Lines plainLines() { return testsupport::logLines(wh::LogLevel::Plain); }
     /// Which of the lock display's parts are up: lock picture, buy button, next button.
     std::string lockDisplay() {
         return std::string(shown("Lock") ? "lock " : "") + (shown("Buy") ? "buy " : "") + (shown("Next") ? "next" : "");
@@ -242,7 +234,7 @@ TEST_P(WardrobeScreens, AFreshInstallShowsTheFirstItemOnlyRunsTheGameAndShowsThe
     // The scene's own display for the first item is left as it is.
     EXPECT_EQ(lockDisplay(), "next");
     EXPECT_EQ(text("LockInfo"), "30");
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(testsupport::warningCount(), 0);
 }
 
 TEST_P(WardrobeScreens, BrowsingToTheEndsHidesTheButtonThereAndShowsEachItemsLockAndPrice) {
@@ -430,7 +422,7 @@ TEST_F(WardrobeFlag, BrowsingStoresTheFlagAtOnceAndAlwaysShowsItOwned) {
     ASSERT_TRUE(wh::clickButton("Next"));
     EXPECT_EQ(plainLines(), (Lines{"Select Btn", "0"}));
     EXPECT_EQ(wh::prefs().getInt("Flag"), 0);
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(testsupport::warningCount(), 0);
 }
 
 // A store written elsewhere may hold a flag this scene does not have.
@@ -438,7 +430,7 @@ class WardrobeStoredFlag : public WardrobeFlag, public ::testing::WithParamInter
 
 TEST_P(WardrobeStoredFlag, TheFirstFrameShowsNoFlagWithOneWarningAndGoesOn) {
     open(GetParam());
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(testsupport::warningCount(), 1);
     EXPECT_TRUE(wh::Log::contains("\"Flag\" holds " + std::to_string(GetParam())));
     EXPECT_EQ(flagsShown(), "111") << "nothing changed";
     EXPECT_TRUE(shown("Left"));
@@ -452,7 +444,7 @@ TEST_F(WardrobeFlag, BrowsingRightFromANegativeFlagComesBackOnTheFirstWithOneWar
     open(-1);
     wh::Log::clear();
     ASSERT_TRUE(wh::clickButton("Right"));
-    EXPECT_EQ(warnings(), 1) << "only the hiding of the missing flag";
+    EXPECT_EQ(testsupport::warningCount(), 1) << "only the hiding of the missing flag";
     EXPECT_EQ(wh::prefs().getInt("Flag"), 0);
     EXPECT_TRUE(shown("Flag0"));
     EXPECT_EQ(lockDisplay(), "next");
@@ -467,7 +459,7 @@ TEST_P(WardrobeScreens, ArrowsNeverTakeTheBrowsePositionOutsideTheList) {
     WardrobeLayout& screen = *objects.at("Screen")->getComponent<WardrobeLayout>();
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(wh::callOperation(screen, "RightClickMethod"));
     EXPECT_EQ(s.position(), 2) << "the last of three items, not past it";
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(testsupport::warningCount(), 0);
     switchOn();
     EXPECT_EQ(s.position(), 0);
     EXPECT_TRUE(shown(item(0)));
@@ -481,7 +473,7 @@ TEST_P(WardrobeScreens, ArrowsNeverTakeTheBrowsePositionOutsideTheList) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(wh::callOperation(screen, "RightClickMethod"));
     EXPECT_EQ(s.position(), 2);
     EXPECT_EQ(text("LockInfo"), "120");
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(testsupport::warningCount(), 0);
 }
 
 TEST_F(WardrobeFlag, TheStoredFlagOnlyMovesWithinTheList) {

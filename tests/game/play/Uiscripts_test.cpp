@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Gamemanager.h"
 #include "game/play/Uiscripts.h"
 #include "game/registry.h"
 #include "game/state/AudioManagerScript.h"
@@ -20,14 +19,15 @@
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/game/GameTest.h"
+#include "tests/support/log_lines.h"
 
 using namespace game;
 using wh::ObjectRef;
 
 namespace {
 
-// A level's HUD with its panels and buttons, the sound registry, a disabled level manager (so that
-// "START" is the HUD's alone) and the advertising set-up. @ADS@ is replaced by the set-up's fields
+// A level's HUD with its panels and buttons, the sound registry and the advertising set-up, with no
+// level manager (the HUD needs none, and "START" is the HUD's alone). @ADS@ is replaced by the set-up's fields
 // (or the whole set-up object by nothing), @COINS@ and @BONES@ by the flying pictures.
 const char* const kLevel = R"({ "scene": "Level", "objects": [
   @ADSOBJECT@
@@ -36,7 +36,6 @@ const char* const kLevel = R"({ "scene": "Level", "objects": [
     "children": [
       { "id": "coinSound", "name": "CoinSound", "components": [ { "type": "AudioSource", "clip": { "name": "coin", "length": 3 } } ] },
       { "id": "failedSound", "name": "FailedSound", "components": [ { "type": "AudioSource", "clip": { "name": "failed", "length": 3 } } ] } ] },
-  { "name": "Manager", "components": [ { "type": "Gamemanager", "enabled": false } ] },
   { "id": "hud", "name": "HUD", "components": [ { "type": "Uiscripts", "Delayshowtext": 0.1,
       "ObjectiveMissions": [ "HELLO", "ÀÉÎÕÜ", "Level three" ],
       "Objectivepanel": "#objective", "Pausepanel": "#pause", "LowStaminapanel": "#low", "msg": "#msg",
@@ -106,9 +105,6 @@ struct UiscriptsTest : gametest::GameTest {
 
     void load(const Level& level = {}, const std::string& scene = "ENVIORMENT1") {
         wh::loadSceneText(*e, level.json(), scene);
-        // The manager is disabled and its set-up finds no level here; it is named so that its
-        // stamina flag is this test's to read.
-        Gamemanager::Instance = e->findComponents<Gamemanager>().at(0);
     }
 
     Uiscripts& hud() { return *Uiscripts::instance; }
@@ -116,17 +112,13 @@ struct UiscriptsTest : gametest::GameTest {
     void runOutOfHunger() {
         hud().hungerslider->setValue(0.0f);
         hud().LowStaminapanel->setActive(true);
-        Gamemanager::Instance->staminacheck = false;
+        hud().staminacheck = false;
         e->setTimeScale(0.0f);
     }
     const std::string& objective() { return hud().objectivetext->text; }
     wh::AudioSource& coinSound() { return *AudioManagerScript::instance->CoinCollectSound; }
     std::vector<ObjectRef> pictures(ObjectRef parent) { return parent->children(); }
     const std::vector<std::string>& adCalls() { return wh::ads()->calls(); }
-    int warnings() {
-        return static_cast<int>(std::count_if(wh::Log::lines().begin(), wh::Log::lines().end(),
-                                              [](const wh::LogLine& l) { return l.level == wh::LogLevel::Warning; }));
-    }
 };
 
 void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
@@ -315,7 +307,7 @@ TEST_F(UiscriptsTest, WithoutTheAdsServiceEveryButtonHasHadItsEffectWhenItStops)
         EXPECT_EQ(hud().Objectivepanel->activeSelf(), c.objectivePanel);
         EXPECT_EQ(hud().Pausepanel->activeSelf(), c.pausePanel);
         EXPECT_EQ(wh::Log::count(std::string("MissingReference in Uiscripts.") + c.op), 1);
-        EXPECT_EQ(warnings(), 1);
+        EXPECT_EQ(testsupport::warningCount(), 1);
     }
 }
 
@@ -559,7 +551,7 @@ TEST_P(UiscriptsRewardedTest, WatchingTheVideo) {
     e->runFor(0.6);  // a shown video reports 0.5 s after the show
     EXPECT_EQ(adCalls(), c.calls);
     EXPECT_EQ(hud().hungerslider->value(), c.full ? 100.0f : 0.0f);
-    EXPECT_EQ(Gamemanager::Instance->staminacheck, c.full);
+    EXPECT_EQ(hud().staminacheck, c.full);
     EXPECT_EQ(hud().msg->activeSelf(), c.msgFrom >= 0.0);
     if (c.msgFrom >= 0.0) {
         e->runFor(c.msgFrom + 5.0 - 0.1 - 0.6);
@@ -569,7 +561,7 @@ TEST_P(UiscriptsRewardedTest, WatchingTheVideo) {
         e->runFor(6.0);
     }
     EXPECT_FALSE(hud().msg->activeSelf());
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(testsupport::warningCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -604,6 +596,6 @@ TEST_F(UiscriptsTest, SkipFillsHungerWithTheFailedSoundAndLeavesTheStopDisarmed)
     EXPECT_EQ(hud().hungerslider->value(), 100.0f);
     EXPECT_TRUE(AudioManagerScript::instance->LevelFailed->isPlaying());
     EXPECT_EQ(e->time().timeScale, 1.0f);
-    EXPECT_FALSE(Gamemanager::Instance->staminacheck);
+    EXPECT_FALSE(hud().staminacheck);
     EXPECT_TRUE(adCalls().empty());
 }

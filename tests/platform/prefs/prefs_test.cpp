@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "tests/support/log_lines.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -38,18 +39,13 @@ void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+using testsupport::warnings;
+
 std::string randomBytes(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
     for (char& c : s) c = static_cast<char>(rng());
     return s;
-}
-
-std::vector<std::string> warnings() {
-    std::vector<std::string> out;
-    for (const auto& line : Log::lines())
-        if (line.level == LogLevel::Warning) out.push_back(line.text);
-    return out;
 }
 
 class PrefsTest : public ::testing::Test {

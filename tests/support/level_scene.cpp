@@ -1,78 +1,49 @@
-// The hand-built level scene that the level tests and the level benchmark share: the HUD, the sound
-// registry, five stages with their objective targets, start points, the cat rig with its look-ahead
-// points, cats, collars, glasses, the hunger glow, the attack button and the manager. Its prefabs are
-// "coin" and "confetti". The options are what its users differ in.
-#pragma once
-#include <glm/glm.hpp>
+// The hand-built level scene's text: stages, start points, sounds, the rig and the manager, from its options.
+#include "tests/support/level_scene.h"
 
-#include <functional>
-#include <string>
-#include <vector>
+namespace testsupport {
 
-namespace leveltest {
-
-/// The fields of the twelve objective kinds' targets, in declaration order.
-inline constexpr const char* kTargetNames[12] = {"touchbarrel",  "touchpot",    "touchbench",     "touchball",
-                                                 "touchpumpkin", "touchbox",    "destroybarrel",  "destroypot",
-                                                 "destroybench", "destroyball", "destroypumpkin", "destroybox"};
-
-inline std::string jsonVec(glm::vec3 v) {
+std::string jsonVec(glm::vec3 v) {
     return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
 }
 
-struct LevelScene {
-    /// Objects added after the manager, each written with a leading comma.
-    std::string extra;
-    /// Each stage's target of each kind (by the index in kTargetNames). By default they differ per
-    /// stage, so a label shows which stage's script it read.
-    std::function<int(int stage, int kind)> target = [](int stage, int kind) { return 20 * stage + kind; };
-    /// A wide ground box whose top is at y = 0.
-    bool ground = false;
-    /// The rig carries the cat's capsule and rigid body; without them it is a bare object.
-    bool catBody = false;
-    glm::vec3 catAt{0.0f};
-    /// Where point1..3 sit on the rig; point2 and point3 are turned 30 degrees right and left.
-    glm::vec3 lookFrom{0.0f, 0.5f, 0.0f};
-    std::vector<glm::vec3> startPoints{{10, 0, 40}, {20, 0, 40}, {30, 0, 40}, {40, 0, 40}, {50, 0, 40}, {60, 0, 40}};
-
-    std::string json() const {
-        std::string stages, levelList, starts, startList;
-        for (int n = 1; n <= 5; ++n) {
-            std::string fields;
-            for (int k = 0; k < 12; ++k)
-                fields += ", \"" + std::string(kTargetNames[k]) + "\": " + std::to_string(target(n, k));
-            stages += R"({"id": "stage)" + std::to_string(n) + R"(", "name": "Stage)" + std::to_string(n) +
-                      R"(", "active": false, "components": [{"type": "TasksScript")" + fields + "}]},\n";
-            levelList += std::string(n > 1 ? ", " : "") + R"({"STAGE": "#stage)" + std::to_string(n) + "\"}";
-        }
-        for (std::size_t i = 0; i < startPoints.size(); ++i) {
-            starts += R"({"id": "sp)" + std::to_string(i) + R"(", "name": "Start)" + std::to_string(i) +
-                      R"(", "position": )" + jsonVec(startPoints[i]) + "},\n";
-            startList += std::string(i ? ", " : "") + "\"#sp" + std::to_string(i) + "\"";
-        }
-        std::string sounds, soundObjects;
-        for (const char* s :
-             {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
-              "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
-              "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound", "Ratsound"}) {
-            sounds += std::string(", \"") + s + "\": \"#" + s + "\"";
-            soundObjects += std::string(soundObjects.empty() ? "" : ",\n") + R"({"id": ")" + s + R"(", "name": ")" + s +
-                            R"(", "components": [{"type": "AudioSource", "clip": {"name": ")" + s +
-                            R"(", "length": 5}}]})";
-        }
-        const std::string rigBody = catBody ? R"(
+std::string LevelScene::json() const {
+    std::string stages, levelList, starts, startList;
+    for (int n = 1; n <= 5; ++n) {
+        std::string fields;
+        for (int k = 0; k < 12; ++k)
+            fields += ", \"" + std::string(kTargetNames[k]) + "\": " + std::to_string(target(n, k));
+        stages += R"({"id": "stage)" + std::to_string(n) + R"(", "name": "Stage)" + std::to_string(n) +
+                  R"(", "active": false, "components": [{"type": "TasksScript")" + fields + "}]},\n";
+        levelList += std::string(n > 1 ? ", " : "") + R"({"STAGE": "#stage)" + std::to_string(n) + "\"}";
+    }
+    for (std::size_t i = 0; i < startPoints.size(); ++i) {
+        starts += R"({"id": "sp)" + std::to_string(i) + R"(", "name": "Start)" + std::to_string(i) +
+                  R"(", "position": )" + jsonVec(startPoints[i]) + "},\n";
+        startList += std::string(i ? ", " : "") + "\"#sp" + std::to_string(i) + "\"";
+    }
+    std::string sounds, soundObjects;
+    for (const char* s :
+         {"TaskComplete", "LevelComplete", "LevelFailed", "AttackSound", "MissAttackSound", "BtnSound",
+          "CoinCollectSound", "BoxDestroySound", "BarrelDestroySound", "PumpkinDestroySound", "BgSound",
+          "BoyScreamSound", "GirlScreamSound", "touchsound", "ChickenSound", "DogSound", "DuckSound", "Ratsound"}) {
+        sounds += std::string(", \"") + s + "\": \"#" + s + "\"";
+        soundObjects += std::string(soundObjects.empty() ? "" : ",\n") + R"({"id": ")" + s + R"(", "name": ")" + s +
+                        R"(", "components": [{"type": "AudioSource", "clip": {"name": ")" + s + R"(", "length": 5}}]})";
+    }
+    const std::string rigBody = catBody ? R"(
      {"type": "CapsuleCollider", "radius": 0.3, "height": 1.0, "center": [0, 0.5, 0]},
      {"type": "Rigidbody", "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true},)"
-                                            : "";
-        const std::string groundObject = ground ? R"(
+                                        : "";
+    const std::string groundObject = ground ? R"(
   {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [1000, 1, 1000]}]},)"
-                                                : "";
-        const std::string look = jsonVec(lookFrom);
+                                            : "";
+    const std::string look = jsonVec(lookFrom);
 
-        return R"({"objects": [
+    return R"({"objects": [
   {"name": "Ads", "components": [{"type": "AdsSetup", "resultDelay": 0}]},
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -6], "components": [{"type": "Camera", "main": true}]},)" +
-               groundObject + R"(
+           groundObject + R"(
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"id": "fire", "name": "Fire", "components": [{"type": "UiRect"},
       {"type": "Button", "onClick": [{"target": "#gm", "op": "Attackbtn"}]}]},
@@ -118,23 +89,23 @@ struct LevelScene {
     "task1counter": "#c1", "task2counter": "#c2", "task3counter": "#c3",
     "task1Tick": "#tick1", "task2Tick": "#tick2", "task3Tick": "#tick3",
     "Startpoint": [)" +
-               startList + R"(], "msg": "#msg"}]},
+           startList + R"(], "msg": "#msg"}]},
   {"name": "Audio", "components": [{"type": "AudioManagerScript",
     "BOYSCREAM": ["b1", "b2", "b3"], "GIRLSCREAM": ["g1", "g2", "g3"])" +
-               sounds + R"(}],
+           sounds + R"(}],
    "children": [)" +
-               soundObjects + R"(]},
-)" + stages + starts +
-               R"(  {"id": "rig", "name": "CatRig", "tag": "Player", "position": )" + jsonVec(catAt) +
-               R"(, "components": [)" + rigBody + R"({"type": "ItemsBreak"}], "children": [
+           soundObjects + R"(]},
+)" + stages +
+           starts + R"(  {"id": "rig", "name": "CatRig", "tag": "Player", "position": )" + jsonVec(catAt) +
+           R"(, "components": [)" + rigBody + R"({"type": "ItemsBreak"}], "children": [
     {"id": "cat0", "name": "CatGinger", "tag": "Cat", "active": false},
     {"id": "cat1", "name": "CatBlack", "tag": "Cat", "active": false},
     {"id": "p1", "name": "point1", "position": )" +
-               look + R"(},
+           look + R"(},
     {"id": "p2", "name": "point2", "position": )" +
-               look + R"(, "rotation": [0, 30, 0]},
+           look + R"(, "rotation": [0, 30, 0]},
     {"id": "p3", "name": "point3", "position": )" +
-               look + R"(, "rotation": [0, -30, 0]}
+           look + R"(, "rotation": [0, -30, 0]}
   ]},
   {"name": "COLLER", "children": [{"name": "Coller0", "active": false}, {"name": "Coller1", "active": false},
                                   {"name": "Coller2", "active": false}]},
@@ -145,9 +116,9 @@ struct LevelScene {
     "Player": "#rig", "point1": "#p1", "point2": "#p2", "point3": "#p3",
     "spawncoin": {"prefab": "coin"}, "Confetti": {"prefab": "confetti"},
     "CatList": [{"Cat": "#cat0"}, {"Cat": "#cat1"}], "levelList": [)" +
-               levelList + R"(]}]}
-)" + extra + "\n]}";
-    }
-};
+           levelList + R"(]}]}
+)" + extra +
+           "\n]}";
+}
 
-}  // namespace leveltest
+}  // namespace testsupport

@@ -1,10 +1,11 @@
-// A console reporter that also keeps the best time of each benchmark, in nanoseconds, so a program
-// can print its own summary (ratios, growth) after the usual table.
+// What every benchmark program shares: a console reporter that also keeps the best time of each
+// benchmark, in nanoseconds, and the run that hands it to the program's own summary (ratios, growth).
 #pragma once
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -40,5 +41,10 @@ public:
 private:
     std::map<std::string, double> best_;
 };
+
+/// The body of a benchmark program's main: reads the benchmark flags, taking them out of argc and argv
+/// (an unknown one is an error: status 1), runs the benchmarks through a BestTimes reporter, then `summary`, whose
+/// lines follow the table. Returns the program's exit status.
+int run(int& argc, char** argv, const std::function<void(const BestTimes&)>& summary = {});
 
 }  // namespace benchutil
