@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/autoplay/autoplay.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/runner.h"
 #include "platform/app/window.h"
 #include "platform/core/log.h"
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
 
     opts.framesGiven = framesOption->count() > 0;
     wh::Log::setVerbose(verbose);
-    game::registerGameClasses();
+    game::registerGame();
     if (*check) return wh::checkScenes(opts.assetsDir);
     if (*shot) {
         if (!shotSize.empty() && !parseSize(shotSize, shotOpts.width, shotOpts.height)) return 2;

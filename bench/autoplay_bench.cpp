@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "game/autoplay/autoplay.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "tests/support/bench_run.h"
 
 namespace {
@@ -34,7 +34,7 @@ BENCHMARK(BM_WholeAutoplay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 }  // namespace
 
 int main(int argc, char** argv) {
-    game::registerGameClasses();
+    game::registerGame();
     return benchutil::run(argc, argv, [](const benchutil::BestTimes&) {
         if (g_best.wallSeconds > 0.0)
             std::printf(

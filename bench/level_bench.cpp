@@ -9,7 +9,7 @@
 
 #include "game/level/Gamemanager.h"
 #include "game/play/Uiscripts.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
 #include "platform/app/runner.h"
@@ -63,7 +63,7 @@ struct Level {
 
     explicit Level(int items) {
         wh::Log::setEcho(false);
-        game::registerGameClasses();
+        game::registerGame();
         engine = std::make_unique<wh::Engine>();
         wh::Engine& e = *engine;
         wh::installServices(e);  // as the program installs them

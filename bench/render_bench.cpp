@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
@@ -155,7 +155,7 @@ T percentile(std::vector<T> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    game::registerGameClasses();
+    game::registerGame();
     for (std::size_t i = 0; i < std::size(kScenes); ++i)
         benchmark::RegisterBenchmark((std::string("BM_Draw/") + kScenes[i].label).c_str(), BM_Draw, i)
             ->Iterations(kFrames)

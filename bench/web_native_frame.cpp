@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
@@ -95,7 +95,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    game::registerGameClasses();
+    game::registerGame();
     const int status = benchutil::run(argc, argv, [](const benchutil::BestTimes&) {
         if (g_frameMs.empty()) return;
         std::printf(

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 
@@ -18,7 +18,7 @@ namespace fuzz {
 inline wh::Engine& engine() {
     static std::unique_ptr<wh::Engine> e = [] {
         wh::Log::setEcho(false);
-        game::registerGameClasses();
+        game::registerGame();
         auto made = std::make_unique<wh::Engine>();
         wh::installServices(*made);
         return made;

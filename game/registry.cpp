@@ -1,6 +1,5 @@
 #include "game/registry.h"
 
-#include "game/art/art.h"
 #include "game/demo/Blinker.h"
 #include "game/demo/Spinner.h"
 #include "game/free/FreeGamemanager.h"
@@ -29,16 +28,13 @@
 #include "game/play/ThirdPersonCharacter.h"
 #include "game/play/ThirdPersonUserControl.h"
 #include "game/play/Uiscripts.h"
-#include "game/play/bindings.h"
 #include "game/play/movescript.h"
 #include "game/state/AudioManagerScript.h"
-#include "game/state/services.h"
 #include "platform/core/core.h"
 
 namespace game {
 
 void registerGameClasses() {
-    registerArt();
     wh::registerClass<Spinner>("Spinner");
     wh::registerClass<Blinker>("Blinker");
     wh::registerClass<AudioManagerScript>("AudioManagerScript");
@@ -69,8 +65,6 @@ void registerGameClasses() {
     wh::registerClass<SettingsPanel>("SettingsPanel");
     wh::registerClass<LevelSelection>("LevelSelection");
     wh::registerClass<LoadingProgress>("LoadingProgress");
-    registerServices();
-    registerBindings();
 }
 
 }  // namespace game

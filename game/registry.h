@@ -1,5 +1,5 @@
-// Registers every game script class with the engine's class list (scene files name them), and the
-// game's hooks into the engine (game/state/services.h).
+// Registers every game script class with the engine's class list, under the name scene files give it
+// (game.h hands the rest of the game over).
 #pragma once
 
 namespace game {

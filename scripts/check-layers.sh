@@ -20,11 +20,12 @@ declare -A may=(
     [render]="core anim"
     [input]="core render"
     [ui]="core render audio input"
-    [indicator]="core render ui"
-    [touch]="core render ui input audio"
+    [indicator]="core render"
+    [touch]="core render ui input"
     [ads]="core"
-    [web]="core prefs render ui input touch"
-    [app]="core scene_io prefs physics anim audio render input ui indicator touch ads web"
+    [app]="core scene_io prefs physics anim audio render input ui indicator touch ads"
+    # The browser's side of the store, the window and the page's probe: above the app, whose hooks it serves.
+    [web]="core prefs render ui input touch app"
 )
 
 faults=0
@@ -61,6 +62,10 @@ while IFS= read -r file; do
                 platform/"$troom"/* | tests/platform/"$troom"/*) ;;
                 *) fault "$file:$line includes $target, private to platform/$troom" ;;
                 esac
+            fi
+            # The pool and scene building are the engine's own business.
+            if [[ $target == platform/core/engine_internal.h && $file != platform/* && $file != tests/platform/* ]]; then
+                fault "$file:$line includes $target, which only platform/ may"
             fi
             if [[ $file == platform/* ]]; then
                 froom=$(room_of "$file")

@@ -8,7 +8,7 @@
 
 namespace game {
 
-/// Fills the engine's game hooks and probe queries (idempotent; registerGameClasses calls it).
+/// Fills the engine's game hooks and probe queries (idempotent; registerGame calls it).
 void registerServices();
 
 /// The probe's "play": the scene, the screen, the cat (world position, facing, screen point), the

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/app/application.h"
+#include "platform/app/detail/window_target.h"
 #include "platform/app/frame_assembly.h"
-#include "platform/app/window_target.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"

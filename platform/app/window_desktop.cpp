@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/app/window_target.h"
+#include "platform/app/detail/window_target.h"
 
 namespace wh::windowtarget {
 

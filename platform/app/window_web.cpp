@@ -3,7 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/app/window_target.h"
+#include "platform/app/detail/window_target.h"
 
 namespace wh::windowtarget {
 

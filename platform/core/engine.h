@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/failure_log.h"
+#include "platform/core/detail/failure_log.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"

@@ -1,5 +1,5 @@
 // Repeated callback failures, counted instead of written again.
-#include "platform/core/failure_log.h"
+#include "platform/core/detail/failure_log.h"
 
 #include <cstring>
 

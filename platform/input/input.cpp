@@ -8,9 +8,9 @@
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
-#include "platform/input/input_script.h"
-#include "platform/input/input_sdl.h"
-#include "platform/input/input_state.h"
+#include "platform/input/detail/input_script.h"
+#include "platform/input/detail/input_sdl.h"
+#include "platform/input/detail/input_state.h"
 #include "platform/render/render.h"
 
 namespace wh {

@@ -11,7 +11,7 @@
 //                        "touch": {"id": N, "phase": "down"|"move"|"up", "at": [X, Y]}  a held finger
 // A value holds until a later event changes it; a tap is down for one frame. Events due in the same
 // frame apply in file order. Key names are lowercase as SDL gives them ("c", "space").
-#include "platform/input/input_script.h"
+#include "platform/input/detail/input_script.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 // Keyboard and gamepads through SDL: arrow keys / WASD and the left stick (or d-pad) feed the axes,
 // space and the A button feed "Jump", and every key is also reported by its lowercase SDL name.
-#include "platform/input/input_sdl.h"
+#include "platform/input/detail/input_sdl.h"
 
 #include <SDL.h>
 

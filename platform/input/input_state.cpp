@@ -1,5 +1,5 @@
 // Named switches, axis tables and the per-frame combination of the input sources.
-#include "platform/input/input_state.h"
+#include "platform/input/detail/input_state.h"
 
 #include <algorithm>
 

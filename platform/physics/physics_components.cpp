@@ -1,7 +1,7 @@
 // Rigidbody and the colliders: checked settings, live-world membership, registration for scene files.
 #include <cmath>
 
-#include "platform/physics/physics_internal.h"
+#include "platform/physics/detail/physics_internal.h"
 
 namespace wh {
 namespace {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <tuple>
 
-#include "platform/physics/physics_internal.h"
+#include "platform/physics/detail/physics_internal.h"
 
 namespace wh {
 namespace {

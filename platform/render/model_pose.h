@@ -1,4 +1,4 @@
-// How the drawer poses a model from its object's controllers; private to platform/render.
+// How the drawer poses a model from its object's controllers: the pose drawn this frame (tests read it too).
 #pragma once
 #include <glm/glm.hpp>
 

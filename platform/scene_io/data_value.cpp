@@ -1,7 +1,7 @@
 // Data files read by other subsystems: the parsed document behind a JSON-free value, with the same
 // parse errors, pointers and value descriptions as the scene files.
+#include "platform/scene_io/detail/scene_json.h"
 #include "platform/scene_io/scene_io.h"
-#include "platform/scene_io/scene_json.h"
 
 namespace wh {
 

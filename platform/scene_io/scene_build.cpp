@@ -1,6 +1,6 @@
 // The model -> engine objects and components, with creation deferred; then references are written.
 #include "platform/core/engine_internal.h"
-#include "platform/scene_io/scene_model.h"
+#include "platform/scene_io/detail/scene_model.h"
 
 namespace wh::sceneio {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/core/engine_internal.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
-#include "platform/scene_io/scene_json.h"
-#include "platform/scene_io/scene_model.h"
+#include "platform/scene_io/detail/scene_json.h"
+#include "platform/scene_io/detail/scene_model.h"
 
 namespace wh {
 namespace {

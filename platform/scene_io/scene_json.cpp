@@ -1,5 +1,5 @@
 // JSON helpers for scene files: parse errors with their position, RFC 6901 pointers, short value texts.
-#include "platform/scene_io/scene_json.h"
+#include "platform/scene_io/detail/scene_json.h"
 
 #include "platform/scene_io/scene_io.h"
 

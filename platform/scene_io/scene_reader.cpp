@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/scene_io/scene_json.h"
-#include "platform/scene_io/scene_model.h"
-#include "platform/scene_io/scene_values.h"
+#include "platform/scene_io/detail/scene_json.h"
+#include "platform/scene_io/detail/scene_model.h"
+#include "platform/scene_io/detail/scene_values.h"
 
 namespace wh::sceneio {
 namespace {

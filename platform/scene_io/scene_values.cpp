@@ -1,5 +1,5 @@
 // JSON leaves -> field values: whole numbers in int32, finite floats, clips.
-#include "platform/scene_io/scene_values.h"
+#include "platform/scene_io/detail/scene_values.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/input/input.h"
-#include "platform/touch/touch_layer.h"
+#include "platform/touch/detail/touch_layer.h"
 #include "platform/ui/ui.h"
 
 namespace wh {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/touch/touch_layer.h"
+#include "platform/touch/detail/touch_layer.h"
 
 namespace wh::touch::detail {
 

@@ -1,6 +1,6 @@
 // The touch layer: who each finger of the UI's table belongs to (the stick, the camera drag or a
 // button), the play controls shown or hidden, the left-handed mirror, and what they add to the input.
-#include "platform/touch/touch_layer.h"
+#include "platform/touch/detail/touch_layer.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
-#include "platform/web/web.h"
+#include "platform/web/detail/web.h"
 
 // clang-format off
 EM_JS(int, wh_js_browser_storage, (), { return Module.whStoreMounted ? 1 : 0; });

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
@@ -60,7 +60,7 @@ const Case kCases[] = {
 
 struct RenderBudget : ::testing::TestWithParam<Case> {
     static void SetUpTestSuite() {
-        game::registerGameClasses();
+        game::registerGame();
         target = wh::openOffscreen({1280, 720}, error);
         if (target) renderer = wh::makeGles3Renderer(error);
     }

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/recorder.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(SessionTest, ARecordedSessionReplaysToTheSameState) {
-    game::registerGameClasses();
+    game::registerGame();
     auto recorder = wh::SessionRecorder::open((dir / "recordings").string(), clock);
     ASSERT_TRUE(recorder);
     wh::EngineConfig config;

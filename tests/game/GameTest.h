@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"
@@ -17,7 +17,7 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         wh::Log::setEcho(false);
-        game::registerGameClasses();
+        game::registerGame();
         restart();
     }
     void TearDown() override {

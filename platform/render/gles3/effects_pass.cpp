@@ -1,12 +1,12 @@
 // The effects batch: everything blended, depth-tested against the scene, writing no depth.
-#include "platform/render/gles3/effects_pass.h"
+#include "platform/render/gles3/detail/effects_pass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/render/gles3/gl_util.h"
+#include "platform/render/gles3/detail/gl_util.h"
 #include "platform/render/renderer.h"
 
 namespace wh::gl {

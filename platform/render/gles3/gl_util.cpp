@@ -1,5 +1,5 @@
 // Shader compilation for the OpenGL ES 3 back end.
-#include "platform/render/gles3/gl_util.h"
+#include "platform/render/gles3/detail/gl_util.h"
 
 namespace wh::gl {
 namespace {

@@ -1,5 +1,5 @@
 // Unit meshes for the shapes. To add a kind: a builder here and a case in buildMesh.
-#include "platform/render/gles3/meshes.h"
+#include "platform/render/gles3/detail/meshes.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "platform/render/frame.h"
-#include "platform/render/gles3/effects_pass.h"
-#include "platform/render/gles3/shape_pass.h"
-#include "platform/render/gles3/sky_pass.h"
-#include "platform/render/gles3/ui_pass.h"
+#include "platform/render/gles3/detail/effects_pass.h"
+#include "platform/render/gles3/detail/shape_pass.h"
+#include "platform/render/gles3/detail/sky_pass.h"
+#include "platform/render/gles3/detail/ui_pass.h"
 #include "platform/render/renderer.h"
 
 namespace wh {

@@ -1,12 +1,12 @@
 // Instanced shapes: each frame the shapes in view are sorted by mesh, detail and blend into one stream
 // buffer, and each non-empty bin is one draw call. The still opaque ones come from the bake instead.
-#include "platform/render/gles3/shape_pass.h"
+#include "platform/render/gles3/detail/shape_pass.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/render/gles3/gl_util.h"
-#include "platform/render/gles3/meshes.h"
+#include "platform/render/gles3/detail/gl_util.h"
+#include "platform/render/gles3/detail/meshes.h"
 #include "platform/render/renderer.h"
 
 namespace wh::gl {
@@ -79,8 +79,8 @@ std::size_t kindOf(const ShapeInstance& s) {
 
 // A broad, flat, level box at the ground's height is ground: drawn with a grid on top.
 bool groundSlab(const ShapeInstance& s, float sx, float sy, float sz) {
-    return static_cast<Shape>(kindOf(s)) == Shape::Box && sx >= 8.0f && sz >= 8.0f &&
-           sy <= 0.25f * std::min(sx, sz) && s.model[1].y >= 0.99f * sy && s.model[3].y + 0.5f * sy <= 0.5f;
+    return static_cast<Shape>(kindOf(s)) == Shape::Box && sx >= 8.0f && sz >= 8.0f && sy <= 0.25f * std::min(sx, sz) &&
+           s.model[1].y >= 0.99f * sy && s.model[3].y + 0.5f * sy <= 0.5f;
 }
 
 // What may be drawn from the bake: opaque shapes lit as the rest (the ground and planes vary their

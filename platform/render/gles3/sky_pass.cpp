@@ -1,12 +1,12 @@
 // The sky on a coarse screen grid, with the sun's disc in a quad of its own.
-#include "platform/render/gles3/sky_pass.h"
+#include "platform/render/gles3/detail/sky_pass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/render/gles3/gl_util.h"
+#include "platform/render/gles3/detail/gl_util.h"
 #include "platform/render/renderer.h"
 
 namespace wh::gl {

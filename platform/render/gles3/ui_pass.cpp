@@ -1,12 +1,12 @@
 // UI quads: built into one stream buffer a frame, premultiplied alpha throughout.
-#include "platform/render/gles3/ui_pass.h"
+#include "platform/render/gles3/detail/ui_pass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "platform/render/font.h"
-#include "platform/render/gles3/gl_util.h"
+#include "platform/render/gles3/detail/gl_util.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_art.h"
 

@@ -13,7 +13,7 @@
 #include "game/level/ItemsBreak.h"
 #include "game/level/TasksScript.h"
 #include "game/play/Uiscripts.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"

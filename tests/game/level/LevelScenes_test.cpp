@@ -22,7 +22,7 @@
 #include "game/menus/OwnerSelection.h"
 #include "game/play/ThirdPersonCharacter.h"
 #include "game/play/Uiscripts.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "game/state/AudioManagerScript.h"
 #include "platform/ads/ads.h"
 #include "platform/app/runner.h"

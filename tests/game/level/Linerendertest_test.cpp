@@ -11,7 +11,7 @@
 
 #include "game/level/Gamemanager.h"
 #include "game/play/movescript.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "game/state/Keys.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"

@@ -9,7 +9,7 @@
 #include "game/level/PlaceHolder.h"
 #include "game/level/animationbnd.h"
 #include "game/play/AnimScript.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/anim/anim.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"

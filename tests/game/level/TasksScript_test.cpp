@@ -11,7 +11,7 @@
 #include "game/level/ItemsBreak.h"
 #include "game/level/TasksScript.h"
 #include "game/play/Uiscripts.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/menus/LevelSelection.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"
 #include "platform/app/runner.h"

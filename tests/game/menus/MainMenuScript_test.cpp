@@ -14,7 +14,7 @@
 #include "game/menus/GlassesSelection.h"
 #include "game/menus/MainMenuScript.h"
 #include "game/menus/OwnerSelection.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"

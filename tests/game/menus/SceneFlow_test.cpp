@@ -9,7 +9,7 @@
 
 #include "game/menus/BuilderSelection.h"
 #include "game/play/Uiscripts.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"
 #include "platform/app/runner.h"

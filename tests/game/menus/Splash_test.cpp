@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/Splash.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/ads/ads.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"

@@ -15,7 +15,7 @@
 #include "game/menus/FLAGSELECTION.h"
 #include "game/menus/GlassesSelection.h"
 #include "game/menus/OwnerSelection.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/prefs/prefs.h"

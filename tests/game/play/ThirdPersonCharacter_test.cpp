@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/play/ThirdPersonUserControl.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/anim/anim.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"

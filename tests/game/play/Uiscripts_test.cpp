@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/play/Uiscripts.h"
-#include "game/registry.h"
+#include "game/game.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"

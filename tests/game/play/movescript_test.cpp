@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "game/registry.h"
+#include "game/game.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/scene_io/scene_io.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/registry.h"
+#include "game/game.h"
 #include "game/state/AudioManagerScript.h"
 #include "platform/app/runner.h"
 #include "platform/audio/audio.h"

@@ -9,7 +9,7 @@
 #include "platform/core/core.h"
 #include "platform/render/effects.h"
 #include "platform/render/frame.h"
-#include "platform/render/gles3/meshes.h"
+#include "platform/render/gles3/detail/meshes.h"
 #include "platform/render/render.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_io/scene_io.h"

@@ -8,8 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/frame.h"
-#include "platform/render/gles3/shape_pass.h"
-#include "platform/render/gles3/ui_pass.h"
+#include "platform/render/gles3/detail/shape_pass.h"
+#include "platform/render/gles3/detail/ui_pass.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 
@@ -62,8 +62,7 @@ struct Gles3 : ::testing::Test {
         return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
     }
     static ShapeInstance sphere(glm::vec3 at, float size) {
-        return {glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size)), glm::vec4(1, 0, 0, 1),
-                Shape::Sphere};
+        return {glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size)), glm::vec4(1, 0, 0, 1), Shape::Sphere};
     }
     static inline std::unique_ptr<OffscreenTarget> target;
     static inline std::unique_ptr<Renderer> renderer;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/input/detail/input_state.h"
 #include "platform/input/input.h"
-#include "platform/input/input_state.h"
 
 namespace wh::input::detail {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/detail/input_state.h"
 #include "platform/input/input.h"
-#include "platform/input/input_state.h"
 
 namespace wh::input::detail {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/render/frame.h"
-#include "platform/render/gles3/meshes.h"
+#include "platform/render/gles3/detail/meshes.h"
 #include "platform/render/renderer.h"
 
 namespace wh::gl {

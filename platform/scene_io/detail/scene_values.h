@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/reflect.h"
-#include "platform/scene_io/scene_json.h"
+#include "platform/scene_io/detail/scene_json.h"
 
 namespace wh::sceneio {
 
