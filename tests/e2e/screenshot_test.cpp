@@ -169,10 +169,10 @@ TEST_F(Screenshot, ARecordingStopsAtTheFrameAskedForAndFillsThePictureAtItsOwnSi
     const fs::path rec = dir / "menu.session";
     {
         std::ofstream out(rec);
-        out << R"({"session": 1, "seed": 1, "scene": "Splash", "width": 640, "height": 360, "store": []})" << "\n"
-            << R"({"dt": [)";
+        out << R"({"session": 1, "seed": 1, "scene": "Splash", "width": 640, "height": 360, "store": []})"
+            << "\n{\"dt\": [";
         for (int i = 0; i < 400; ++i) out << (i ? ", " : "") << 167;  // 1/60 s in tenths of a millisecond
-        out << R"(], "events": []})" << "\n";
+        out << "], \"events\": []}\n";
     }
     const fs::path early = dir / "early.png", end = dir / "end.png";
     Result r = run("screenshot --input " + rec.string() + " --frames 30 --out " + early.string());

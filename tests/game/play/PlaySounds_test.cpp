@@ -61,7 +61,8 @@ protected:
     }
     // Starts of `clip` heard since the listening began.
     int starts(const std::string& clip) const {
-        return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.clip == clip; }));
+        return static_cast<int>(
+            std::count_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.clip == clip; }));
     }
     void listen() { e->system<wh::AudioSystem>()->setMixer(std::make_unique<ListeningMixer>(heard)); }
 
