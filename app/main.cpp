@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     shotOpts.frames = 60;
     std::string shotOut, shotSize;
     shot->add_option("--scene", shotOpts.scene, "scene name or build index (default: build index 0)");
-    shot->add_option("--frames", shotOpts.frames, "frames to run first, 1/60 s each")->check(CLI::NonNegativeNumber);
+    CLI::Option* shotFrames = shot->add_option("--frames", shotOpts.frames, "frames to run first, 1/60 s each")
+                                  ->check(CLI::NonNegativeNumber);
     shot->add_option("--size", shotSize, "picture size WxH in pixels (default 1280x720)");
     shot->add_option("--seed", shotOpts.seed, "random seed");
     shot->add_option("--prefs", shotOpts.prefsPath, "preferences file (default: the user's data folder)");
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     opts.framesGiven = framesOption->count() > 0;
+    shotOpts.framesGiven = shotFrames->count() > 0;
     wh::Log::setVerbose(verbose);
     game::registerGame();
     if (*check) return wh::checkScenes(opts.assetsDir);

@@ -470,11 +470,13 @@ int Bot::run(AutoplayReport* report) {
     }
     stick(glm::vec2(0.0f));
     const double sim = e_.time().realtime, wall = wallSeconds();
+    // The wallet as stored: the HUD of a scene just reached still shows its 0.
+    const int wallet = wh::prefs(e_).getInt(keys::Coin);
     char summary[256];
     std::snprintf(summary, sizeof summary,
                   "autoplay %s: %d levels won, %d coins; simulated %.1f s in %.2f s of wall time (%.0fx); seed %llu; "
                   "digest %016llx",
-                  status == 0 ? "done" : "failed", levelsWon_, coins(), sim, wall, wall > 0.0 ? sim / wall : 0.0,
+                  status == 0 ? "done" : "failed", levelsWon_, wallet, sim, wall, wall > 0.0 ? sim / wall : 0.0,
                   static_cast<unsigned long long>(options_.seed), static_cast<unsigned long long>(stateDigest(e_)));
     note(summary);
     note(ending);

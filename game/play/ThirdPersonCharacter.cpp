@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 
 namespace game {
@@ -108,6 +109,7 @@ void ThirdPersonCharacter::groundedStep(bool crouch, bool jump) {
     m_GroundCheckDistance = kJumpProbe;
     visibleCat().play("A_jump_start");
     wh::Log::plain("Jump");
+    playSound(&AudioManagerScript::JumpSound);
 }
 
 void ThirdPersonCharacter::airborneStep() {
@@ -147,6 +149,7 @@ bool ThirdPersonCharacter::crouchStep(bool crouch) {
         m_Crouching = true;
         wh::Log::plain("sit1");
         visibleCat().play("B_cry");
+        playSound(&AudioManagerScript::SitSound);
         return false;
     }
     if (noRoomToStand()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/play/movescript.h"
+#include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 #include "platform/physics/physics.h"
 
@@ -37,10 +38,12 @@ void zuban(wh::ObjectRef& held, const wh::Ref<wh::LineRenderer>& line, const std
     if (say == "haan") {
         if (present(held)) return;  // the first item stays held whatever the cat faces now
         dropGone(held, line);
+        playSound(&AudioManagerScript::TongueSound);
         held = ahead();
         if (!held) return;
         if (movescript::attachTo(held)) line->setEnabled(true);
         passThroughCat(held, true);
+        playSound(&AudioManagerScript::TongueCatchSound);
         wh::Log::plain("0300");
     } else if (say == "nai") {
         line->setEnabled(false);

@@ -1,3 +1,4 @@
+// The sound registry: the first registry of each loaded scene serves; its players are played through it.
 #include "game/state/AudioManagerScript.h"
 
 namespace game {
@@ -27,11 +28,19 @@ void AudioManagerScript::describe(wh::Describe<AudioManagerScript>& d) {
         .field("ChickenSound", &AudioManagerScript::ChickenSound)
         .field("DogSound", &AudioManagerScript::DogSound)
         .field("DuckSound", &AudioManagerScript::DuckSound)
-        .field("Ratsound", &AudioManagerScript::Ratsound);
+        .field("Ratsound", &AudioManagerScript::Ratsound)
+        .field("JumpSound", &AudioManagerScript::JumpSound)
+        .field("SitSound", &AudioManagerScript::SitSound)
+        .field("TongueSound", &AudioManagerScript::TongueSound)
+        .field("TongueCatchSound", &AudioManagerScript::TongueCatchSound);
 }
 
 void playIfSilent(const wh::Ref<wh::AudioSource>& sound) {
     if (!sound->isPlaying()) sound->play();
+}
+
+void playSound(wh::Ref<wh::AudioSource> AudioManagerScript::*player) {
+    if (AudioManagerScript::instance) ((*AudioManagerScript::instance).*player)->play();
 }
 
 }  // namespace game

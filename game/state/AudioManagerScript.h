@@ -32,6 +32,10 @@ public:
     wh::Ref<wh::AudioSource> DogSound;
     wh::Ref<wh::AudioSource> DuckSound;
     wh::Ref<wh::AudioSource> Ratsound;
+    wh::Ref<wh::AudioSource> JumpSound;         // the cat takes off
+    wh::Ref<wh::AudioSource> SitSound;          // the cat sits down
+    wh::Ref<wh::AudioSource> TongueSound;       // the tongue shoots out
+    wh::Ref<wh::AudioSource> TongueCatchSound;  // the tongue catches an item
 
     void onCreate() override;
     static void describe(wh::Describe<AudioManagerScript>& d);
@@ -39,5 +43,9 @@ public:
 
 /// Plays a registry entry from the start unless it is already playing.
 void playIfSilent(const wh::Ref<wh::AudioSource>& sound);
+
+/// Plays one of the loaded scene's registry entries from the start. The cat's own moments call it: a
+/// scene with no registry at all (a small test scene) stays silent instead of stopping the jump.
+void playSound(wh::Ref<wh::AudioSource> AudioManagerScript::*player);
 
 }  // namespace game

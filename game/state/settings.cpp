@@ -3,6 +3,7 @@
 #include "game/state/settings.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/app/runner.h"
 #include "platform/audio/audio.h"
@@ -22,20 +23,41 @@ Settings Settings::clamped() const {
     return s;
 }
 
+namespace {
+// One key's stored integer; its own default when the row is missing, or could not be read as an
+// integer (the store warned about a row it could not read; a text is told here).
+int storedOr(const wh::Prefs& p, std::string_view key, int fallback) {
+    switch (p.stored(key)) {
+        case wh::Prefs::Stored::Int:
+            return p.getInt(key);
+        case wh::Prefs::Stored::String:
+            wh::Log::warning("settings: " + std::string(key) + " holds a text, not a number; using " +
+                             std::to_string(fallback));
+            return fallback;
+        case wh::Prefs::Stored::Nothing:
+            break;
+    }
+    return fallback;
+}
+int storedOr(const wh::Prefs& p, std::string_view key, bool fallback) { return storedOr(p, key, fallback ? 1 : 0); }
+}  // namespace
+
 void SettingsService::load(wh::Engine& e) {
-    wh::Prefs& p = wh::prefs(e);
+    const wh::Prefs& p = wh::prefs(e);
+    const Settings d;
     if (p.getInt(settings::kSaved) != 1) {
-        apply(e, Settings{});
+        apply(e, d);
         return;
     }
     Settings s;
-    s.musicVolume = p.getInt(settings::kMusicVolume);
-    s.soundVolume = p.getInt(settings::kSoundVolume);
-    s.frameCap = p.getInt(settings::kFrameCap);
-    s.leftHanded = p.getInt(settings::kLeftHanded) != 0;
-    s.cameraSensitivity = p.getInt(settings::kCameraSensitivity);
-    s.invertCameraY = p.getInt(settings::kInvertCameraY) != 0;
-    s.largeText = p.getInt(settings::kLargeText) != 0;
+    s.musicVolume = storedOr(p, settings::kMusicVolume, d.musicVolume);
+    s.soundVolume = storedOr(p, settings::kSoundVolume, d.soundVolume);
+    s.frameCap = storedOr(p, settings::kFrameCap, d.frameCap);
+    s.leftHanded = storedOr(p, settings::kLeftHanded, d.leftHanded) != 0;
+    s.cameraSensitivity = storedOr(p, settings::kCameraSensitivity, d.cameraSensitivity);
+    s.invertCameraY = storedOr(p, settings::kInvertCameraY, d.invertCameraY) != 0;
+    s.largeText = storedOr(p, settings::kLargeText, d.largeText) != 0;
+    // Writing them back replaces a bad row with the value in use.
     apply(e, s);
 }
 

@@ -48,7 +48,8 @@ public:
     void listen(Listener l);
 
     /// Reads the store; on a store that never held settings, writes the defaults (so every reader of the
-    /// keys finds sane values).
+    /// keys finds sane values). A key whose row is missing or cannot be read gets its own default, which
+    /// is written back in its place.
     void load(wh::Engine& e);
 
 private:

@@ -24,8 +24,9 @@ struct RunOptions {
     bool sound = false;     ///< play on the sound device, one frame each 1/60 s of real time
 };
 
-/// Runs the scene headless as runHeadless does, then draws its last frame offscreen (OpenGL ES 3 on
-/// EGL, no display) into a PNG at `outPath`. Exit status 0, 2 for bad input, 1 when nothing could be drawn.
+/// Runs the scene headless as runHeadless does (a recording: to frame `frames` when `framesGiven`), then
+/// draws its last frame offscreen (OpenGL ES 3 on EGL, no display) into a PNG at `outPath`, at the run's
+/// screen size (a recording's own). Exit status 0, 2 for bad input, 1 when nothing could be drawn.
 int runScreenshot(RunOptions options, const std::string& outPath);
 
 /// Adds every engine service to `e` (preferences, input, physics, animation, audio, ...), in the order

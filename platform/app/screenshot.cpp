@@ -17,13 +17,15 @@ int runScreenshot(RunOptions options, const std::string& outPath) {
         std::fprintf(stderr, "screenshot: --out FILE.png is needed\n");
         return 2;
     }
-    const int w = options.width > 0 ? options.width : kDefaultScreenSize.x;
-    const int h = options.height > 0 ? options.height : kDefaultScreenSize.y;
-    options.width = w;
-    options.height = h;
+    if (options.width <= 0 || options.height <= 0) {
+        options.width = kDefaultScreenSize.x;
+        options.height = kDefaultScreenSize.y;
+    }
     options.atEnd = [&](Engine& e) {
+        // A recording replays on its own screen size: the picture is drawn at the size the run had.
+        const glm::ivec2 size = e.system<RenderSystem>()->screenSize();
         std::string error;
-        std::unique_ptr<OffscreenTarget> target = openOffscreen({w, h}, error);
+        std::unique_ptr<OffscreenTarget> target = openOffscreen(size, error);
         if (!target) {
             std::fprintf(stderr, "screenshot: %s\n", error.c_str());
             return 1;
@@ -43,7 +45,7 @@ int runScreenshot(RunOptions options, const std::string& outPath) {
             return 1;
         }
         const RenderStats s = renderer->stats();
-        std::printf("wrote %s (%dx%d, %d draw calls, %lld triangles)\n", outPath.c_str(), w, h, s.drawCalls,
+        std::printf("wrote %s (%dx%d, %d draw calls, %lld triangles)\n", outPath.c_str(), size.x, size.y, s.drawCalls,
                     s.triangles);
         return 0;
     };

@@ -640,6 +640,13 @@ void Prefs::setString(std::string_view key, std::string_view value) {
     } catch (...) {}
 }
 
+Prefs::Stored Prefs::stored(std::string_view key) const {
+    if (!impl_) return Stored::Nothing;
+    const auto it = impl_->table.find(key);
+    if (it == impl_->table.end()) return Stored::Nothing;
+    return it->second.kind == Kind::Int ? Stored::Int : Stored::String;
+}
+
 void Prefs::tick(double realSeconds) {
     if (!impl_ || !std::isfinite(realSeconds)) return;
     Impl& s = *impl_;

@@ -34,6 +34,12 @@ public:
     const std::string& getString(std::string_view key) const;
     void setString(std::string_view key, std::string_view value);
 
+    /// What the store holds under a key, so a reader can tell a stored 0 or "" from no value at all.
+    enum class Stored { Nothing, Int, String };
+    /// Nothing for a key that never held a value (writing 0 or "" to it gives it none either) and for
+    /// one whose row could not be read when the store opened (warned about then).
+    Stored stored(std::string_view key) const;
+
     /// One stored value, for a copy of the whole store (a session recording starts from one).
     struct Value {
         std::string key;

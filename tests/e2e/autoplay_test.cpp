@@ -86,6 +86,14 @@ TEST(Autoplay, TheSameSeedIsTheSameRun) {
     EXPECT_NE(a.out.find("ENVIORMENT1 level 5 won"), std::string::npos);
     EXPECT_FALSE(digestOf(a.out).empty());
     EXPECT_EQ(digestOf(a.out), digestOf(b.out));
+    // The summary gives the wallet the store holds, also when the route ends on a scene just reached.
+    const auto stored = a.out.rfind("store Coin=");
+    const auto summary = a.out.find("autoplay done: 5 levels won, ");
+    ASSERT_NE(stored, std::string::npos);
+    ASSERT_NE(summary, std::string::npos) << a.out;
+    const int wallet = std::stoi(a.out.substr(stored + 11));
+    EXPECT_GT(wallet, 0);
+    EXPECT_EQ(std::stoi(a.out.substr(summary + 29)), wallet) << a.out.substr(summary, 80);
 }
 
 TEST(Autoplay, ALevelThatCannotBeWonOrAPanelThatDoesNotAnswerEndsTheRunNamingIt) {

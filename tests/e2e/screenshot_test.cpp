@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "picture.h"
 #include "program.h"
@@ -160,4 +161,33 @@ TEST_F(Screenshot, RefusesABadSizeAndNeedsAnOutputFile) {
     EXPECT_NE(run("screenshot --scene 0").status, 0);
     EXPECT_EQ(run("screenshot --scene NoSuchScene --out " + (dir / "a.png").string()).status, 2);
     EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+// A recording drawn at a frame it passes: the splash at frame 30 of a session that goes on to the menu,
+// filling the picture at the recording's own screen size; without --frames it plays to its end.
+TEST_F(Screenshot, ARecordingStopsAtTheFrameAskedForAndFillsThePictureAtItsOwnSize) {
+    const fs::path rec = dir / "menu.session";
+    {
+        std::ofstream out(rec);
+        out << R"({"session": 1, "seed": 1, "scene": "Splash", "width": 640, "height": 360, "store": []})"
+            << "\n{\"dt\": [";
+        for (int i = 0; i < 400; ++i) out << (i ? ", " : "") << 167;  // 1/60 s in tenths of a millisecond
+        out << "], \"events\": []}\n";
+    }
+    const fs::path early = dir / "early.png", end = dir / "end.png";
+    Result r = run("screenshot --input " + rec.string() + " --frames 30 --out " + early.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("replayed 30 frames of Splash"), std::string::npos) << r.out;
+    const Picture splash = Picture::load(early.string());
+    ASSERT_FALSE(splash.empty());
+    EXPECT_EQ(splash.width, 640);
+    EXPECT_EQ(splash.height, 360);
+    EXPECT_GT(splash.share(whtest::orange, 0.0f, 0.0f, 1.0f, 1.0f), 0.8f) << "the splash fills the picture";
+
+    r = run("screenshot --input " + rec.string() + " --out " + end.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("replayed 400 frames of MainMenu"), std::string::npos) << r.out;
+    const Picture menu = Picture::load(end.string());
+    ASSERT_FALSE(menu.empty());
+    EXPECT_TRUE(whtest::looksLikeSky(menu.mean(0.0f, 0.0f, 1.0f, 0.1f)));
 }

@@ -59,8 +59,8 @@ std::map<std::string, double> clipsNamedByScenes() {
 
 TEST(ShippedClips, EveryClipTheScenesNameIsThereWithTheLengthTheyGive) {
     const auto named = clipsNamedByScenes();
-    // The clips of the registry's fifteen other players, six screams and five tunes.
-    ASSERT_GE(named.size(), 26u);
+    // The clips of the registry's nineteen other players, six screams and five tunes.
+    ASSERT_GE(named.size(), 30u);
     for (const auto& [name, length] : named) {
         SCOPED_TRACE(name);
         const SoundClip* c = shipped().find(name);

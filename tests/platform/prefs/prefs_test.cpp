@@ -339,6 +339,13 @@ TEST_F(PrefsTest, ARowThatCannotBeReadLosesOnlyItsOwnValueWithOneWarning) {
         EXPECT_EQ(p.getInt("Flag"), 3) << "every other key keeps its value";
         EXPECT_EQ(p.getString("Attack"), "eat");
         for (const char* k : {"Coin", "Cat", "Owner", "Glasses"}) EXPECT_EQ(p.getInt(k), 0) << k;
+        // A reader can tell such a key, like one never written, from a stored 0.
+        for (const char* k : {"Coin", "Cat", "Owner", "Glasses", "Never"})
+            EXPECT_EQ(p.stored(k), Prefs::Stored::Nothing) << k;
+        EXPECT_EQ(p.stored("Attack"), Prefs::Stored::String);
+        p.setInt("Flag", 0);
+        EXPECT_EQ(p.stored("Flag"), Prefs::Stored::Int);
+        p.setInt("Flag", 3);
         const auto lines = warnings();
         ASSERT_EQ(lines.size(), 4u);
         for (const char* k : {"\"Coin\" cannot be read (it holds the text 'two', not a 32-bit integer)",
