@@ -46,6 +46,9 @@ void ThirdPersonCharacter::onFirstFrame() {
     m_CapsuleCenter = m_Capsule->center();
     // The body never tips or spins from contacts; only the controller turns it.
     m_Rigidbody->setFreezeRotation(true, true, true);
+    // Nor does it cling to the side of what it brushes: with friction, a wall or prop met at a steep angle
+    // held the cat still (and a shallower one slowed it) instead of letting it slide along.
+    m_Rigidbody->setSlidesAlongWalls(true);
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
 }
 

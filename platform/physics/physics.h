@@ -74,6 +74,11 @@ public:
     void setDrag(float d);
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float d);
+    /// Whether the body's contacts with walls (surfaces within a few degrees of vertical) carry no
+    /// friction, so it slides along them however steeply it is driven into them; the ground, slopes and
+    /// the edges of steps keep theirs (default off).
+    bool slidesAlongWalls() const { return slidesAlongWalls_; }
+    void setSlidesAlongWalls(bool on);
     /// True while the body is in the physics world (live, physics installed).
     bool inWorld() const { return live_ && world_; }
     /// True when the body sleeps (at rest); setters and forces wake it.
@@ -96,6 +101,7 @@ private:
     bool freezeX_ = false, freezeY_ = false, freezeZ_ = false;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
+    bool slidesAlongWalls_ = false;
     bool live_ = false;
     PhysicsWorld* world_ = nullptr;  // set while live; the world outlives every component of its engine
 };

@@ -56,7 +56,8 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       freezeY_(o.freezeY_),
       freezeZ_(o.freezeZ_),
       drag_(o.drag_),
-      angularDrag_(o.angularDrag_) {}
+      angularDrag_(o.angularDrag_),
+      slidesAlongWalls_(o.slidesAlongWalls_) {}
 
 void Rigidbody::describe(Describe<Rigidbody>& d) {
     d.field("mass", &Rigidbody::mass_)
@@ -66,7 +67,8 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
         .field("freezeRotationY", &Rigidbody::freezeY_)
         .field("freezeRotationZ", &Rigidbody::freezeZ_)
         .field("drag", &Rigidbody::drag_)
-        .field("angularDrag", &Rigidbody::angularDrag_);
+        .field("angularDrag", &Rigidbody::angularDrag_)
+        .field("slidesAlongWalls", &Rigidbody::slidesAlongWalls_);
 }
 
 std::optional<std::string> Rigidbody::validate() const {
@@ -239,6 +241,15 @@ void Rigidbody::setAngularDrag(float d) {
     if (inWorld())
         if (btRigidBody* b = dynamicBody(*this, *world_->impl_))
             b->setDamping(std::min(drag_, 1.0f), std::min(d, 1.0f));
+}
+
+void Rigidbody::setSlidesAlongWalls(bool on) {
+    slidesAlongWalls_ = on;
+    if (!inWorld()) return;
+    if (btRigidBody* b = dynamicBody(*this, *world_->impl_)) {
+        const int flag = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        b->setCollisionFlags(on ? b->getCollisionFlags() | flag : b->getCollisionFlags() & ~flag);
+    }
 }
 
 // Colliders ----------------------------------------------------------------------------------------------

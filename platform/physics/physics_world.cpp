@@ -75,6 +75,17 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, glm::vec3 scale) 
     return std::make_unique<btCapsuleShape>(r, cylinder);
 }
 
+// Contacts of a body that slides along walls lose their friction where the surface is a wall. The
+// library asks for each contact point of such a body every step, so a point that turns from wall to
+// ground (or back) gets the right friction at once.
+constexpr float kWallNormalY = 0.1f;  // |normal.y| below this: a wall (within about 6 degrees of vertical)
+
+bool wallContact(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
+                 int) {
+    if (std::abs(cp.m_normalWorldOnB.y()) < kWallNormalY) cp.m_combinedFriction = 0.0f;
+    return true;
+}
+
 // A ray or sweep that skips triggers and bodies without shapes.
 template <class Base>
 struct SolidOnly : Base {
@@ -125,6 +136,7 @@ PhysicsWorld::Impl::Impl() {
     world.getSolverInfo().m_erp2 = 0.8f;
     // Only moving bodies need their bounds refreshed each step; moved statics are refreshed one by one.
     world.setForceUpdateAllAabbs(false);
+    gContactAddedCallback = &wallContact;  // only bodies flagged for it (setSlidesAlongWalls) call it
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -252,6 +264,7 @@ void PhysicsWorld::Impl::buildPart(PhysicsRecord& r, PhysicsPart& p, const std::
     if (p.sensor) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     const bool follows = r.kind != BodyKind::Static && (p.sensor || r.kind == BodyKind::Kinematic);
     if (follows) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (dynamic && rb->slidesAlongWalls()) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     b.setCollisionFlags(flags);
 
     if (cols.empty()) {

@@ -54,9 +54,11 @@ TEST_F(CatAndItemsTest, AttackPressedAgainstAnItemBreaksThatItem) {
         const wh::ObjectRef item = wh::find(p.item);
         ASSERT_TRUE(item);
         standBefore(item, 1.5f, p.yaw);
-        // Walk into it and keep pushing: the cat stands pressed against the item.
+        // Walk into it and press on: the cat stands against the item. (It slides along a face met at an
+        // angle, so the press is kept short of carrying it past the item's end.)
+        ASSERT_TRUE(walkUntil([&] { return item->tag() != "PushObjects"; }, 3.0)) << "the cat reached it";
         wh::input::onScreen().setStick(0.0f, 1.0f);
-        e->runFor(1.5);
+        e->runFor(0.1);
         tapOn("Fire");
         wh::input::onScreen().setStick(0.0f, 0.0f);
         EXPECT_EQ(item->tag(), "break");
@@ -86,12 +88,15 @@ TEST_F(CatAndItemsTest, ApproachSlideAndRestIsOneBeginForEveryKind) {
         ASSERT_TRUE(item);
         standBefore(item, 1.6f);
         begins->with.clear();
+        ASSERT_TRUE(walkUntil([&] { return begins->count(item) > 0; }, 3.0)) << "the cat reached it";
         wh::input::onScreen().setStick(0.0f, 1.0f);
-        e->runFor(1.5);
+        e->runFor(0.2);
+        // Nothing holds the cat against a side it presses on at an angle, so the slide is kept short of
+        // carrying it round a barrel or off the end of a box.
         wh::input::onScreen().setStick(0.6f, 0.8f);
-        e->runFor(0.6);
+        e->runFor(0.25);
         wh::input::onScreen().setStick(-0.6f, 0.8f);
-        e->runFor(0.6);
+        e->runFor(0.25);
         wh::input::onScreen().setStick(0.0f, 0.0f);
         e->runFor(1.5);
         EXPECT_EQ(begins->count(item), 1);

@@ -1,6 +1,7 @@
 // The cat rig's movement controller, proved by the rig's motion in a small scene with a floor: standing,
 // walking and running (1.99 times the ground covered), jumping with the heavier fall, crouching under a
-// low ceiling, normalised diagonals, and the camera-relative movement with its world-axes fallback.
+// low ceiling, normalised diagonals, the camera-relative movement with its world-axes fallback, and
+// sliding out of a corner along either side.
 #include "game/play/ThirdPersonCharacter.h"
 #include "tests/game/GameTest.h"
 
@@ -441,5 +442,43 @@ TEST_F(ThirdPersonTest, OnACratesRimItStandsAndWalksOff) {
         e->runFor(2.0);
         EXPECT_NEAR(pos().y, 0.0f, 0.02f) << "down on the floor";
         EXPECT_LT(pos().z, 1.5f) << "walked off, away from the crate";
+    }
+}
+
+// Two crates meeting in a corner: pressed into it, the cat leaves along either side however steeply the
+// stick leans into that side, and straight out when it points away from both; never into either crate.
+TEST_F(ThirdPersonTest, PressedIntoACornerItSlidesOutAlongEitherSide) {
+    // Their inner faces at z = 0.5 (north) and x = 0.5 (east), the corner at (0.5, 0.5).
+    const std::string corner = R"(,
+  { "name": "North", "position": [-2.5, 0.5, 0.6], "components": [ { "type": "BoxCollider", "size": [6, 1, 0.2] } ] },
+  { "name": "East", "position": [0.6, 0.5, -2.5], "components": [ { "type": "BoxCollider", "size": [0.2, 1, 6] } ] })";
+    struct Case {
+        const char* what;
+        float h, v;       // the stick (no camera: world X and Z)
+        glm::vec3 slide;  // the way the cat should go
+        float covers;     // metres along it, at least, in two seconds
+    };
+    const Case cases[] = {
+        {"west, leaning 80 degrees into the north crate", -0.17f, 0.98f, {-1, 0, 0}, 0.6f},
+        {"south, leaning 80 degrees into the east crate", 0.98f, -0.17f, {0, 0, -1}, 0.6f},
+        {"west, leaning 45 degrees into the north crate", -0.71f, 0.71f, {-1, 0, 0}, 2.5f},
+        {"away from both", -0.71f, -0.71f, {-0.71f, 0, -0.71f}, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(corner);
+        drive(wh::input::Script().axis(in(1), "Horizontal", 1.0f).axis(in(1), "Vertical", 1.0f));
+        e->runFor(1.5);
+        const glm::vec3 pressed = pos();
+        ASSERT_GT(pressed.x, 0.2f) << "in the corner";
+        ASSERT_GT(pressed.z, 0.2f) << "in the corner";
+        drive(wh::input::Script().axis(in(1), "Horizontal", c.h).axis(in(1), "Vertical", c.v));
+        for (int frame = 0; frame < 120; ++frame) {
+            e->runFrames(1);
+            EXPECT_LT(pos().x, 0.25f + 0.03f) << "not into the east crate";
+            EXPECT_LT(pos().z, 0.25f + 0.03f) << "not into the north crate";
+        }
+        EXPECT_GT(glm::dot(flat(pos() - pressed), c.slide), c.covers);
+        EXPECT_NEAR(pos().y, 0.0f, 0.02f);
     }
 }
