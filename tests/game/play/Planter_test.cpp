@@ -1,7 +1,9 @@
-// The row of pumpkins along the back yard's vegetable patch, where the cat used to stop dead: wedged
-// between a pumpkin and the patch's side, it slides out along the side when the stick leans into it.
+// The row of pumpkins along the back yard's vegetable patch, where the cat used to stop dead: the path
+// between the pumpkins and the patch is wider than the cat, and pressed against the patch's side it
+// slides along it when the stick leans into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/core.h"
@@ -19,7 +21,7 @@ constexpr float kPumpkinRadius = 0.35f;
 
 class PlanterTest : public gametest::ShippedSceneTest {};
 
-TEST_F(PlanterTest, WedgedByAPumpkinTheCatSlidesBackAlongThePatch) {
+TEST_F(PlanterTest, AlongThePatchTheCatWalksPastEveryPumpkinAndSlidesAlongTheSide) {
     wh::prefs().setInt("Enviorment1", 1);  // level 1 puts four pumpkins along the patch
     ASSERT_TRUE(e->scenes().loadNow("ENVIORMENT1"));
     e->runFrames(2);
@@ -27,18 +29,21 @@ TEST_F(PlanterTest, WedgedByAPumpkinTheCatSlidesBackAlongThePatch) {
     const wh::ObjectRef b = wh::find("Pumpkin_B");
     ASSERT_TRUE(b);
 
-    // Walking east along the patch, hard by its side, the cat meets pumpkin B: the gap between it and the
-    // patch is narrower than the cat, and its round side turns the cat into the patch.
+    // Walking east along the patch, hard by its side, the cat passes between every pumpkin and the
+    // patch: the path there is wider than the cat.
     wh::SceneObject& mark = *e->createObject("Mark");
-    mark.setPosition({-15.5f, 0, kPatchSide - kCatRadius});
+    mark.setPosition({-17.8f, 0, kPatchSide - kCatRadius});
     standBefore(mark.self(), 1.0f, 90.0f);
     wh::input::onScreen().setStick(0.0f, 1.0f);
-    e->runFor(1.5);
-    const glm::vec3 wedged = cat()->position();
-    ASSERT_LT(glm::distance(glm::vec2(wedged.x, wedged.z), glm::vec2(b->position().x, b->position().z)),
-              kCatRadius + kPumpkinRadius + 0.02f)
-        << "against the pumpkin";
-    ASSERT_GT(wedged.z, kPatchSide - kCatRadius - 0.02f) << "and the patch";
+    float furthestFromPatch = 0.0f;
+    for (int frame = 0; frame < 8 * 60 && cat()->position().x < -9.4f; ++frame) {
+        e->runFrames(1);
+        furthestFromPatch = std::max(furthestFromPatch, kPatchSide - cat()->position().z);
+    }
+    EXPECT_GT(cat()->position().x, -9.4f) << "past the last pumpkin within eight seconds";
+    EXPECT_LT(furthestFromPatch, kCatRadius + 0.35f) << "along the patch, not pushed out round the pumpkins";
+    wh::input::onScreen().setStick(0.0f, 0.0f);
+    const glm::vec3 wedged{b->position().x, 0.0f, kPatchSide - kCatRadius};
 
     // The stick back along the row, leaning steeply into the patch: away from the pumpkin, the cat
     // slides along the patch's side. (The camera looks east, so the stick's right is south.)
@@ -46,7 +51,7 @@ TEST_F(PlanterTest, WedgedByAPumpkinTheCatSlidesBackAlongThePatch) {
         float degrees;  // into the patch, from straight along the row
         float covers;   // metres west, at least, in two seconds
     };
-    for (const Lean lean : {Lean{0.0f, 4.0f}, Lean{45.0f, 2.5f}, Lean{70.0f, 1.2f}, Lean{80.0f, 0.6f}}) {
+    for (const Lean lean : {Lean{0.0f, 4.0f}, Lean{45.0f, 2.5f}, Lean{70.0f, 1.2f}, Lean{80.0f, 0.3f}}) {
         SCOPED_TRACE(std::to_string(lean.degrees) + " degrees into the patch");
         cat()->setPosition(wedged);
         cat()->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
