@@ -197,7 +197,8 @@ TEST_P(WanderTest, TenMinutesNeverLeaveTheAreaNorFallAndEveryPressedAttackHits) 
     EXPECT_EQ(fell, 0);
     EXPECT_GT(lowest, -0.05f) << "no landing sinks into the ground";
     EXPECT_EQ(wh::Log::count("safety net: "), 0);
-    EXPECT_GT(presses, 5);
+    // The cat slides along what it meets, so it stands pressed against an item now and then, not often.
+    EXPECT_GE(presses, kMinutes >= 10.0 ? 6 : 3);
     EXPECT_EQ(hits, presses);
     EXPECT_GT(widest, kMinutes >= 10.0 ? 0.95f : 0.8f) << "the wander went out to the fences";
 }
