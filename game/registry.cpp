@@ -5,6 +5,7 @@
 #include "game/free/FreeGamemanager.h"
 #include "game/free/FreeItembreak.h"
 #include "game/free/FreeLinerenderer.h"
+#include "game/level/CelebrationBanner.h"
 #include "game/level/Gamemanager.h"
 #include "game/level/ItemsBreak.h"
 #include "game/level/Linerendertest.h"
@@ -41,6 +42,7 @@ void registerGameClasses() {
     wh::registerClass<Gamemanager>("Gamemanager");
     wh::registerClass<ItemsBreak>("ItemsBreak");
     wh::registerClass<TasksScript>("TasksScript");
+    wh::registerClass<CelebrationBanner>("CelebrationBanner");
     wh::registerClass<Uiscripts>("Uiscripts");
     wh::registerClass<movescript>("movescript");
     wh::registerClass<AnimScript>("AnimScript");

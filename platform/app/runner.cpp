@@ -1,12 +1,18 @@
 // The headless runner and the list of services every engine gets.
 #include "platform/app/runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
@@ -19,6 +25,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
+#include "platform/render/ui_art.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/touch/touch.h"
 #include "platform/ui/ui.h"
@@ -106,6 +113,40 @@ std::vector<std::string> buildListOf(const SceneSource& src, const std::string& 
 }
 }  // namespace
 
+namespace {
+// Writes one line for each picture or clip name of `uses` that the game has no picture or clip of (a
+// line already written for the same value, by a scene that shares the prefab, is not written again;
+// when all were, one line says so). Returns how many of them are unknown.
+int reportUnknownNames(const std::vector<AssetUse>& uses, const ClipBank& clips, const std::string& what,
+                       std::vector<std::string>& written) {
+    int unknown = 0, fresh = 0;
+    for (const AssetUse& u : uses) {
+        const bool picture = u.kind == AssetUse::Kind::Picture;
+        if (picture ? pictureKnown(u.name) : clips.find(u.name) != nullptr) continue;
+        ++unknown;
+        const std::string line = printable(u.file, 300) + ": " + printable(u.pointer, 120) + ": object \"" +
+                                 printable(u.object, 80) + "\", field " + printable(u.field, 120) + ": no " +
+                                 (picture ? "picture" : "sound clip") + " \"" + printable(u.name, 80) + "\"";
+        if (std::find(written.begin(), written.end(), line) != written.end()) continue;
+        written.push_back(line);
+        std::printf("bad   %s: %s\n", what.c_str(), line.c_str());
+        ++fresh;
+    }
+    if (unknown > 0 && fresh == 0) std::printf("bad   %s: the unknown names above\n", what.c_str());
+    return unknown;
+}
+
+// The prefab files of an assets folder by name, sorted; none when it has no prefabs folder.
+std::vector<std::string> prefabNames(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/prefabs", ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
 int checkScenes(const std::string& assetsDir) {
     const std::string dir = assetsDir.empty() ? defaultAssetsDir() : assetsDir;
     const SceneSource src = SceneSource::folder(dir);
@@ -114,18 +155,37 @@ int checkScenes(const std::string& assetsDir) {
     int bad = 0;
     try {
         const std::vector<std::string> build = buildListOf(src, dir);
-        for (std::size_t i = 0; i < build.size(); ++i) {
+        // The clip names the game has are those of its sound file; the pictures, those registered.
+        const std::shared_ptr<const ClipBank> clips = ClipBank::load(dir);
+        std::vector<std::string> written;
+        // Each scene of the build list, then each prefab on its own, so one that no scene places yet is
+        // read too.
+        std::vector<std::pair<std::string, std::string>> checks;  // what, scene text
+        for (std::size_t i = 0; i < build.size(); ++i) checks.emplace_back(std::to_string(i) + " " + build[i], "");
+        const std::vector<std::string> prefabs = prefabNames(dir);
+        for (const std::string& p : prefabs)
+            checks.emplace_back("prefab " + p, R"({"scene": "Check", "objects": [{"prefab": ")" + p + R"("}]})");
+        for (std::size_t i = 0; i < checks.size(); ++i) {
+            const std::string& what = checks[i].first;
             try {
-                auto text = src.scene(build[i]);
-                if (!text) throw SceneFileError(dir + "/scenes/" + build[i] + ".json", "", "no such scene file");
-                checkScene(text->first, text->second, src);
-                std::printf("ok    %zu %s\n", i, build[i].c_str());
+                std::optional<std::pair<std::string, std::string>> text;
+                if (i < build.size()) {
+                    text = src.scene(build[i]);
+                    if (!text) throw SceneFileError(dir + "/scenes/" + build[i] + ".json", "", "no such scene file");
+                } else {
+                    text = std::make_pair(checks[i].second, what);
+                }
+                if (reportUnknownNames(assetUses(text->first, text->second, src), *clips, what, written) > 0) {
+                    ++bad;
+                    continue;
+                }
+                std::printf("ok    %s\n", what.c_str());
             } catch (const SceneFileError& err) {
                 ++bad;
-                std::printf("bad   %zu %s: %s\n", i, build[i].c_str(), err.what());
+                std::printf("bad   %s: %s\n", what.c_str(), err.what());
             }
         }
-        std::printf("%zu scenes checked, %d bad\n", build.size(), bad);
+        std::printf("%zu scenes and %zu prefabs checked, %d bad\n", build.size(), prefabs.size(), bad);
     } catch (const SceneFileError& err) {
         std::printf("bad   build list: %s\n", err.what());
         return 2;

@@ -53,9 +53,11 @@ int startScene(Engine& e, const RunOptions& options);
 /// input file is bad (the message names file, JSON pointer and what was expected), 1 otherwise.
 int runHeadless(const RunOptions& options);
 
-/// Checks every scene of the build list (and the prefabs they use) against the registered classes
-/// without running anything: one line per scene, the error message for a bad one. Returns the exit
-/// status: 0 when all are sound, 2 otherwise.
+/// Checks every scene of the build list (and the prefabs they use), then every prefab of the folder on
+/// its own, against the registered classes without running anything; and every picture and sound clip
+/// they name against the registered pictures and the clips of the folder's sound file. One line per
+/// scene or prefab, the error message for a bad one, one line per unknown name (file, JSON pointer,
+/// object, field). Returns the exit status: 0 when all are sound, 2 otherwise.
 int checkScenes(const std::string& assetsDir);
 
 /// A stable digest of the engine's scene state: names, activity and rounded positions in tree order.

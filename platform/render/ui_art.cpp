@@ -44,7 +44,17 @@ void registerPictureStyle(std::string name, PictureStyle style) {
 PictureStyle pictureStyle(std::string_view name) {
     for (const Named& n : pictures())
         if (n.name == name) return n.style;
+    // Asked every frame it is drawn: a misspelt name says so once, not sixty times a second.
+    static std::vector<std::string> warned;
+    if (!name.empty() && std::find(warned.begin(), warned.end(), name) == warned.end()) {
+        warned.emplace_back(name);
+        Log::warning("picture \"" + printable(name, 80) + "\": no such picture; it is drawn as a plain rectangle");
+    }
     return {};
+}
+
+bool pictureKnown(std::string_view name) {
+    return std::any_of(pictures().begin(), pictures().end(), [&](const Named& n) { return n.name == name; });
 }
 
 std::int32_t registerIcon(std::string name, IconPainter painter) {

@@ -24,13 +24,16 @@ struct PictureStyle {
 
 /// Registers the style of the picture `name`; one of a name already there takes its place.
 void registerPictureStyle(std::string name, PictureStyle style);
-/// The style of a picture name; an unknown or empty name is a plain rectangle.
+/// The style of a picture name; an unknown or empty name is a plain rectangle. The first time an
+/// unknown name (not empty) is asked for, one warning line names it.
 PictureStyle pictureStyle(std::string_view name);
+/// True when a picture of that name is registered (a style or an icon).
+bool pictureKnown(std::string_view name);
 
 /// The icon atlas: kIconColumns x kIconRows cells of kIconCell pixels, RGBA, rows from the top.
 inline constexpr int kIconCell = 128;
 inline constexpr int kIconColumns = 8;
-inline constexpr int kIconRows = 2;
+inline constexpr int kIconRows = 3;
 
 /// A signed distance in cell units (-1..1 across the cell, y up): negative inside.
 using IconField = std::function<float(glm::vec2)>;

@@ -124,6 +124,10 @@ void checkScene(std::string_view text, const std::string& label, const SceneSour
     (void)sceneio::readScene(text, label, src);
 }
 
+std::vector<AssetUse> assetUses(std::string_view text, const std::string& label, const SceneSource& src) {
+    return sceneio::readScene(text, label, src).assets;
+}
+
 void installSceneFiles(Engine& e, SceneSource src) {
     auto shared = std::make_shared<const SceneSource>(std::move(src));
     e.scenes().setBuilder([shared](Engine& eng, SceneId id, const std::string& name) {

@@ -116,6 +116,22 @@ void buildScene(Engine& e, SceneId id, std::string_view text, const std::string&
 /// Parses and checks a scene text against the class list without building it. Throws SceneFileError.
 void checkScene(std::string_view text, const std::string& label, const SceneSource& src);
 
+/// A picture or sound clip that a scene file names for a field, and where.
+struct AssetUse {
+    enum class Kind { Picture, Clip };
+    Kind kind = Kind::Picture;
+    std::string name;
+    std::string file;     ///< the file that gives the value (a prefab's own, or an override's file)
+    std::string pointer;  ///< JSON pointer of the value in that file
+    std::string object;   ///< name of the object the component is on
+    std::string field;    ///< class and field: "Image.picture", "Uiscripts.TCEffect[2]", "AudioSource.clip"
+};
+
+/// Every picture and clip name that a scene text and the prefabs it uses give, as they stand once
+/// every override is applied, in the order read; empty names (none) are left out. The names are not
+/// judged here: what the game has is the caller's question. Throws SceneFileError as checkScene does.
+std::vector<AssetUse> assetUses(std::string_view text, const std::string& label, const SceneSource& src);
+
 /// Makes the engine's scene manager load scenes from `src` and sets its build list (if src has one).
 /// A scene that fails to load logs the error as a warning line and leaves an empty scene. Throws
 /// SceneFileError when the build list is malformed (the builder is installed all the same).

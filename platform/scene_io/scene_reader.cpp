@@ -38,6 +38,14 @@ struct Pending {
     int object = -1, component = -1;
 };
 
+// A picture or clip name met while reading; a later override of its slot drops it.
+struct Named {
+    Slot slot;
+    AssetUse::Kind kind = AssetUse::Kind::Picture;
+    std::string name, file, pointer;
+    bool dropped = false;
+};
+
 struct IdEntry {
     int object;
     std::string pointer;
@@ -97,6 +105,7 @@ public:
         }
         buildTemplates();
         resolve();
+        listNames();
         // Settings are checked once every override has been applied.
         for (const ModelObject& o : m_.objects)
             for (const ModelComponent& c : o.components)
@@ -302,15 +311,23 @@ private:
         }
     }
 
-    // Forgets references and templates that an override replaces (everything at or below `s`). A
-    // component read for the first time has nothing to forget.
+    // Forgets references, templates and names that an override replaces (everything at or below `s`).
+    // A component read for the first time has nothing to forget.
     void dropUnder(const Slot& s) {
         if (!overriding_) return;
-        for (Pending& p : pending_) {
-            if (p.dropped || p.slot.object != s.object || p.slot.component != s.component) continue;
-            if (p.slot.path.size() >= s.path.size() && std::equal(s.path.begin(), s.path.end(), p.slot.path.begin()))
-                p.dropped = true;
-        }
+        const auto under = [&s](const Slot& p) {
+            return p.object == s.object && p.component == s.component && p.path.size() >= s.path.size() &&
+                   std::equal(s.path.begin(), s.path.end(), p.path.begin());
+        };
+        for (Pending& p : pending_)
+            if (!p.dropped && under(p.slot)) p.dropped = true;
+        for (Named& n : named_)
+            if (!n.dropped && under(n.slot)) n.dropped = true;
+    }
+
+    void noteName(const Slot& s, AssetUse::Kind kind, const std::string& name, const FileCtx& ctx,
+                  const std::string& ptr) {
+        if (!name.empty()) named_.push_back({s, kind, name, ctx.label, ptr});
     }
 
     void setValue(const Slot& s, const Json& v, const std::string& ptr, const CtxP& ctx) {
@@ -374,15 +391,19 @@ private:
                 break;
             }
             case FieldKind::Picture:
+                dropUnder(s);
                 if (v.is_null())
                     *static_cast<Picture*>(at) = Picture{};
                 else if (v.is_string())
                     *static_cast<Picture*>(at) = Picture{v.get<std::string>()};
                 else
                     wrong("a picture name (string) or null");
+                noteName(s, AssetUse::Kind::Picture, static_cast<Picture*>(at)->name, *ctx, ptr);
                 break;
             case FieldKind::Clip:
+                dropUnder(s);
                 *static_cast<AudioClip*>(at) = readClip(v, ctx->label, ptr);
+                noteName(s, AssetUse::Kind::Clip, static_cast<AudioClip*>(at)->name, *ctx, ptr);
                 break;
             case FieldKind::List: {
                 if (!v.is_array()) wrong("an array");
@@ -492,12 +513,25 @@ private:
         throw SceneFileError(file, missing.front().first->pointer, msg);
     }
 
+    // The names that stand once every override is in, with the object and field they fill.
+    void listNames() {
+        for (const Named& n : named_) {
+            if (n.dropped) continue;
+            const ModelObject& o = m_.objects[static_cast<std::size_t>(n.slot.object)];
+            std::string field = o.components[static_cast<std::size_t>(n.slot.component)].info->name;
+            for (const Step& step : n.slot.path)
+                field += step.field ? "." + step.field->name : "[" + std::to_string(step.index) + "]";
+            m_.assets.push_back({n.kind, n.name, n.file, n.pointer, o.name, std::move(field)});
+        }
+    }
+
     const SceneSource& src_;
     Model m_;
     std::shared_ptr<Doc> main_;
     std::map<std::string, std::shared_ptr<Doc>> prefabs_;
     std::vector<std::map<std::string, IdEntry, std::less<>>> scopes_;
     std::vector<Pending> pending_;
+    std::vector<Named> named_;
     bool overriding_ = false;  // applying a prefab instance's component overrides
 };
 

@@ -108,6 +108,37 @@ TEST(Runner, CheckPassesOnTheShippedScenesAndFailsOnABrokenOne) {
     fs::remove_all(d);
 }
 
+// A picture or clip the game does not have would draw as a blank rectangle or play nothing: the check
+// names each one by file, JSON pointer, object and field, a prefab's included.
+TEST(Runner, CheckNamesEveryPictureAndClipTheGameDoesNotHave) {
+    const fs::path d = tempDir("names");
+    fs::create_directories(d / "scenes");
+    fs::create_directories(d / "prefabs");
+    fs::create_directories(d / "sounds");
+    fs::copy_file(fs::path(WH_SOURCE_DIR) / "assets" / "sounds" / "clips.json", d / "sounds" / "clips.json");
+    std::ofstream(d / "scenes" / "build.json") << R"({"scenes": ["Yard"]})";
+    std::ofstream(d / "scenes" / "Yard.json") << R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Badge", "components": [{"type": "UiRect"}, {"type": "Image", "picture": "coin"}]},
+          {"name": "Banner", "components": [{"type": "UiRect"}, {"type": "Image", "picture": "made_up_banner"}]}]},
+        {"prefab": "horn"}]})";
+    std::ofstream(d / "prefabs" / "horn.json") << R"({"name": "Horn", "components": [
+        {"type": "AudioSource", "clip": {"name": "made_up_honk", "length": 1}}]})";
+    Result r = run("check --assets " + d.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("Yard.json: /objects/0/children/1/components/1/picture: object \"Banner\", field "
+                         "Image.picture: no picture \"made_up_banner\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("horn.json: /components/0/clip: object \"Horn\", field AudioSource.clip: no sound clip "
+                         "\"made_up_honk\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("\"coin\""), std::string::npos) << "a picture the game has passes";
+    EXPECT_NE(r.out.find("bad   prefab horn"), std::string::npos) << "the prefab on its own too" << r.out;
+    fs::remove_all(d);
+}
+
 TEST(Runner, APlaySceneStartedDirectlyRunsWithoutWarnings) {
     const fs::path d = tempDir("level");
     for (const char* scene : {"1", "ENVIORMENT2", "FreeENVIORMENT1", "6"}) {

@@ -63,6 +63,7 @@ struct Model {
     std::vector<int> roots;      // the scene's root objects, in document order
     std::vector<int> templates;  // template roots, to be kept under the inactive holder
     std::vector<Link> links;
+    std::vector<AssetUse> assets;  // picture and clip names given, after overrides
 };
 
 /// The address of the value at `slot` (the component must still exist: made or attached).

@@ -103,6 +103,16 @@ TEST(IconAtlas, ARegisteredIconPaintsACellOfItsOwnAndNamesAPicture) {
     registerPictureStyle("test.round", {-1, 0.3f});
     EXPECT_FLOAT_EQ(pictureStyle("test.round").radius, 0.3f);
     EXPECT_EQ(pictureStyle("test.none").icon, -1);
+    EXPECT_TRUE(pictureKnown("test.round"));
+    EXPECT_FALSE(pictureKnown("test.none"));
+}
+
+TEST(PictureTable, AnUnknownPictureWarnsOnceNamingIt) {
+    Log::clear();
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(pictureStyle("test.misspelt").icon, -1);
+    EXPECT_EQ(Log::count("picture \"test.misspelt\": no such picture"), 1);
+    (void)pictureStyle("");
+    EXPECT_EQ(Log::lines().size(), 1u) << "an empty name is a plain rectangle, no warning";
 }
 
 }  // namespace

@@ -330,6 +330,37 @@ std::string probeWith(const std::string& fields) {
 }
 const std::string kField = "/objects/1/components/0/";
 
+TEST_F(SceneFile, AssetUsesNameEveryPictureAndClipByFileObjectAndFieldAsOverridesLeaveThem) {
+    const SceneSource src = SceneSource::memory({}, {{"sign", R"({ "name": "Sign", "components": [
+        { "type": "SceneIoProbe", "icon": "sign.old", "clip": { "name": "creak", "length": 1 } } ] })"}});
+    const std::vector<AssetUse> uses = assetUses(R"({ "objects": [
+        { "name": "Board", "components": [ { "type": "SceneIoProbe", "icon": "board", "clip": null } ] },
+        { "prefab": "sign", "name": "Gate", "components": { "SceneIoProbe": { "icon": "gate" } } },
+        { "name": "Blank", "components": [ { "type": "SceneIoProbe", "icon": "", "clip": "" } ] } ] })",
+                                                 "Fixture", src);
+    struct Want {
+        AssetUse::Kind kind;
+        const char *name, *file, *pointer, *object, *field;
+    };
+    using K = AssetUse::Kind;
+    // The prefab's own picture is overridden, so only the override's is named; empty names are none.
+    const Want want[] = {
+        {K::Picture, "board", "Fixture", "/objects/0/components/0/icon", "Board", "SceneIoProbe.icon"},
+        {K::Clip, "creak", "prefabs/sign.json", "/components/0/clip", "Gate", "SceneIoProbe.clip"},
+        {K::Picture, "gate", "Fixture", "/objects/1/components/SceneIoProbe/icon", "Gate", "SceneIoProbe.icon"},
+    };
+    ASSERT_EQ(uses.size(), std::size(want));
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        SCOPED_TRACE(want[i].name);
+        EXPECT_EQ(uses[i].kind, want[i].kind);
+        EXPECT_EQ(uses[i].name, want[i].name);
+        EXPECT_EQ(uses[i].file, want[i].file);
+        EXPECT_EQ(uses[i].pointer, want[i].pointer);
+        EXPECT_EQ(uses[i].object, want[i].object);
+        EXPECT_EQ(uses[i].field, want[i].field);
+    }
+}
+
 struct BrokenCase {
     std::string what, text;
     std::vector<std::pair<std::string, std::string>> prefabs;
