@@ -50,8 +50,8 @@ constexpr std::array<const char*, IconCount> kIconNames{
 
 const std::array<Named, 9> kShapes{{
     {"button", {-1, 0.22f, true, false, {}, {0.96f, 0.55f, 0.18f, 1.0f}}},
-    {"dialogue", {-1, 0.06f, false, false, {}, {0.13f, 0.17f, 0.3f, 0.94f}}},
-    {"panel", {-1, 0.06f, false, false, {}, {0.1f, 0.13f, 0.22f, 0.8f}}},
+    {"dialogue", {-1, 0.06f, false, false, {}, {0.13f, 0.17f, 0.3f, 1.0f}}},
+    {"panel", {-1, 0.06f, false, false, {}, {0.1f, 0.13f, 0.22f, 1.0f}}},
     {"toast", {-1, 0.4f, false, false, {}, {0.08f, 0.08f, 0.1f, 0.85f}}},
     {"loading", {-1, 0.5f, false, false, {}, {0.2f, 0.22f, 0.3f, 0.9f}}},
     {"splash", {-1, 0.0f, true, false, {}, {0.98f, 0.62f, 0.3f, 1.0f}}},

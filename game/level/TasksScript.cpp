@@ -33,6 +33,8 @@ constexpr std::array<Kind, 10> kIndicatorOrder{
     Kind::DestroyBall, Kind::DestroyBarrel, Kind::DestroyBench, Kind::DestroyBox, Kind::DestroyPumpkin,
 };
 
+constexpr float kMusicUnderFanfare = 0.4f;  // of the music's own volume
+
 // The current level of a level scene as saved now; null in any other scene or outside 1..5.
 const objectives::Level* currentLevel(int scene) {
     if (scene != kFirstEnvironment && scene != kSecondEnvironment) return nullptr;
@@ -167,10 +169,16 @@ wh::Routine TasksScript::Completepanel() {
     ui.CompleteEffect->setActive(false);
     AudioManagerScript& audio = *AudioManagerScript::instance;
     audio.LevelComplete->play();
-    audio.BgSound->stop();
+    // The level's music carries on under the panel, held low while the fanfare plays. A scale and its
+    // undoing, so completions that overlap still leave the music at its own volume.
+    const wh::Ref<wh::AudioSource> music = audio.BgSound;
+    const float fanfare = audio.LevelComplete->clip().length;
+    music->setVolume(music->volume() * kMusicUnderFanfare);
     // Advertising last, after every effect on the game's state.
     wh::ads()->showRectangle();
     wh::ads()->showInterstitial();
+    co_await wh::wait(fanfare);
+    if (music) music->setVolume(music->volume() / kMusicUnderFanfare);
 }
 
 }  // namespace game

@@ -51,12 +51,18 @@ void SettingsPanel::describe(wh::Describe<SettingsPanel>& d) {
 
 void SettingsPanel::onFirstFrame() { show(); }
 
-void SettingsPanel::Open() {
+void SettingsPanel::Open(wh::ObjectRef covered) {
     show();
+    if (covered) covered->setActive(false);
+    covered_ = covered;
     panel->setActive(true);
 }
 
-void SettingsPanel::Close() { panel->setActive(false); }
+void SettingsPanel::Close() {
+    panel->setActive(false);
+    if (covered_) covered_->setActive(true);
+    covered_ = {};
+}
 
 void SettingsPanel::MusicDown() {
     change([](Settings& s) { s.musicVolume = std::max(0, s.musicVolume - kVolumeStep); });

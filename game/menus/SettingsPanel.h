@@ -15,7 +15,9 @@ public:
 
     void onFirstFrame() override;
 
-    void Open();
+    /// Shows the panel in place of `covered` (the pause panel it was opened from; none from the menu),
+    /// which stays hidden until Close brings it back, so nothing of it reads through or takes a tap.
+    void Open(wh::ObjectRef covered);
     void Close();
     void MusicDown();
     void MusicUp();
@@ -33,6 +35,8 @@ public:
 private:
     /// Shows the current settings on the panel.
     void show();
+
+    wh::ObjectRef covered_;
 };
 
 }  // namespace game

@@ -152,6 +152,7 @@ void installUi(Engine& e) {
     registerClass<Button>("Button");
     registerClass<Bar>("Bar");
     registerClass<ClickSound>("ClickSound");
+    registerClass<Modal>("Modal");
     if (e.system<UiSystem>()) return;
     UiSystem& ui = e.addSystem(std::make_unique<UiSystem>());
     e.system<RenderSystem>()->addScreenListener(
@@ -160,6 +161,8 @@ void installUi(Engine& e) {
         if (b->isActiveAndEnabled()) ui.track(*b, true);
     for (const Ref<Image>& i : e.findComponents<Image>())
         if (i->isActiveAndEnabled()) ui.track(*i, true);
+    for (const Ref<Modal>& m : e.findComponents<Modal>())
+        if (m->isActiveAndEnabled()) ui.track(*m, true);
 }
 
 // Layout ---------------------------------------------------------------------------------------------
@@ -467,6 +470,18 @@ void Image::onLive(bool live) {
     if (UiSystem* ui = uiSystem()) ui->track(*this, live);
 }
 
+void UiSystem::track(Modal& m, bool live) {
+    const Ref<Modal> ref(m.id());
+    if (live)
+        modals_.push_back(ref);
+    else
+        std::erase(modals_, ref);
+}
+
+void Modal::onLive(bool live) {
+    if (UiSystem* ui = uiSystem()) ui->track(*this, live);
+}
+
 namespace {
 // A candidate of the hit test (see UiSystem): the button that takes a tap on it, if any.
 bool takesTaps(const SceneObject& o, Ref<Button>& button) {
@@ -531,6 +546,17 @@ UiHit UiSystem::hitAt(glm::vec2 p) const {
         if (const Button* b = ref.get()) consider(b->obj());
     for (const Ref<Image>& ref : images_)
         if (const Image* i = ref.get()) consider(i->obj());
+    // An open dialog covers the whole screen at its place in the stacking: what lies on it or above it
+    // was found as ever, anything below it is not reached.
+    for (const Ref<Modal>& ref : modals_) {
+        const Modal* m = ref.get();
+        ScreenQuad q;
+        if (!m || !screenQuad(m->obj(), q)) continue;
+        Stacking at{q.world, q.depth, q.sortOrder, documentPath(m->obj())};
+        if (best.element && !above(at, bestAt)) continue;
+        best = {m->obj().self(), {}};
+        bestAt = std::move(at);
+    }
     return best;
 }
 

@@ -175,6 +175,16 @@ public:
     void onLive(bool live) override;
 };
 
+/// A dialog or panel that takes every tap while it is up (registered "Modal"; on an element, a UiRect).
+/// While it is live and its canvas is in view, the hit test reads it as covering the whole screen at its
+/// own place in the stacking: its own buttons, and whatever lies above it, are reached as ever; a tap
+/// anywhere else reaches the dialog itself and presses nothing, so nothing behind it answers.
+class Modal : public Component {
+public:
+    static void describe(Describe<Modal>&) {}
+    void onLive(bool live) override;
+};
+
 /// What a click calls: operation `op` of the script `target` with `arg` (an operation without argument
 /// ignores it). When the target's class has no such operation, the first component on the target's
 /// object that has one is called: a scene reference "#hud" lands on the object's first script, and the
@@ -249,7 +259,8 @@ private:
 /// What a finger at a screen point reaches.
 struct UiHit {
     /// The top-most element the player sees under the point: a shown picture (with some opacity and
-    /// catchesTaps), or a live interactable button. None when nothing is there.
+    /// catchesTaps), a live interactable button, or the open dialog (Modal) that covers the point. None
+    /// when nothing is there.
     ObjectRef element;
     /// The button that takes the tap: the element's own. None when the element is only a picture.
     Ref<Button> button;
@@ -278,7 +289,8 @@ struct UiFinger {
 /// candidates whose on-screen quad holds the point, the top-most is reached: screen canvases above world
 /// canvases; the higher sortOrder among screen canvases; the nearer canvas, then the higher sortOrder,
 /// among world canvases; then the latest in document order (drawn last). It takes the tap when it is a
-/// button; a picture on top covers what is below it.
+/// button; a picture on top covers what is below it. A live Modal counts as a picture the size of the
+/// screen, so what lies below an open dialog is never reached.
 class UiSystem final : public EngineSystem {
 public:
     /// What a tap at `screenPoint` (pixels, origin bottom left) reaches.
@@ -326,9 +338,10 @@ public:
 
     void beginFrame(Engine& e) override;
 
-    // Called by Button and Image.
+    // Called by Button, Image and Modal.
     void track(Button& b, bool live);
     void track(Image& i, bool live);
+    void track(Modal& m, bool live);
     // Called by the render service.
     void screenChanged(glm::ivec2 before, glm::ivec2 after);
 
@@ -343,6 +356,7 @@ private:
 
     std::vector<Ref<Button>> buttons_;
     std::vector<Ref<Image>> images_;
+    std::vector<Ref<Modal>> modals_;
     std::vector<UiFinger> fingers_;
     std::vector<Taken> taken_;  // this frame's, one per pointer event
     // Fingers that landed in this frame's take: id and the index of their landing in taken_. A finger
@@ -363,7 +377,7 @@ void collectUi(const Engine& e, DrawFrame& out, void (*between)(const Engine&, D
 
 /// Adds the UiSystem to the engine (once; it installs the render service for the screen and the input
 /// service for the fingers, before itself) and
-/// registers Canvas, UiRect, Text, Image, Button and Bar.
+/// registers Canvas, UiRect, Text, Image, Button, Bar, ClickSound and Modal.
 void installUi(Engine& e);
 
 /// The running engine's UI service; null when there is none.

@@ -174,11 +174,12 @@ TEST(Runner, APlayedLevelRunsTheSameWithTheSameSeedAndInput) {
 }
 
 // A timeline's taps go through the hit test of the running scene, one line each naming what the player
-// sees there; a bad tap event ends the run before it starts, naming the file, the pointer and what was
-// expected.
+// sees there (while the pause panel is up, the panel takes every finger); a bad tap event ends the run
+// before it starts, naming the file, the pointer and what was expected.
 TEST(Runner, TimelineTapsSayWhatTheyReachAndABadOneExitsTwo) {
     const fs::path d = tempDir("taps");
     std::ofstream(d / "taps.json") << R"({"events": [
+        {"frame": 20, "tapOn": "ObjectiveOkButton"},
         {"frame": 30, "tap": [3, 4]},
         {"frame": 40, "tapOn": "PauseButton"},
         {"frame": 50, "touch": {"id": 2, "phase": "down", "at": [3, 4]}},
@@ -189,8 +190,8 @@ TEST(Runner, TimelineTapsSayWhatTheyReachAndABadOneExitsTwo) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("tap 3,4 -> nothing\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" on PauseButton -> PauseButton\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("touch 2 down 3,4 -> nothing\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("touch 2 up 3,4 -> nothing\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("touch 2 down 3,4 -> Pausepanel\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("touch 2 up 3,4 -> Pausepanel\n"), std::string::npos) << r.out;
 
     std::ofstream(d / "bad.json") << R"({"events": [{"frame": 1, "tap": [1, 2]}, {"frame": 2, "tap": ["x", 2]}]})";
     const Result bad = run("--headless --scene 1 --frames 5 --prefs " + (d / "p.db").string() + " --input " +
@@ -241,6 +242,7 @@ TEST(PlayByTaps, AFreshInstallReachesLevelOneOfEachEnvironment) {
     std::ofstream(d / "taps.json") << R"({"events": [
         {"frame": 320, "tap": [640, 320]},   {"frame": 390, "tap": [640, 110]},
         {"frame": 460, "tap": [380, 360]},   {"frame": 530, "tap": [320, 480]},
+        {"frame": 940, "tap": [790, 200]},
         {"frame": 950, "tap": [1212, 652]},  {"frame": 960, "tap": [640, 280]},
         {"frame": 1290, "tap": [640, 320]},  {"frame": 1360, "tap": [640, 110]},
         {"frame": 1430, "tap": [480, 480]},  {"frame": 1440, "tap": [380, 360]},
@@ -251,8 +253,8 @@ TEST(PlayByTaps, AFreshInstallReachesLevelOneOfEachEnvironment) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(tapLines(r.out),
               (std::vector<std::string>{"640,320 PlayButton", "640,110 AdventureButton", "380,360 LevelModeButton",
-                                        "320,480 Env1Level1", "1212,652 PauseButton", "640,280 PauseHomeButton",
-                                        "640,320 PlayButton", "640,110 AdventureButton",
+                                        "320,480 Env1Level1", "790,200 ObjectiveOkButton", "1212,652 PauseButton",
+                                        "640,280 PauseHomeButton", "640,320 PlayButton", "640,110 AdventureButton",
                                         "480,480 nothing",  // still travelling: no panel in view
                                         "380,360 LevelModeButton",
                                         "480,480 Env1Lock2",  // level 2 stays locked on a fresh install

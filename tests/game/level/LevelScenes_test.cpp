@@ -347,13 +347,22 @@ TEST_F(LevelScenesTest, TheLastItemOfALevelShowsTheCompletionPanelAndNextStartsT
     EXPECT_TRUE(ui().task3Tick->activeSelf());
     EXPECT_FALSE(ui().task3counter->enabled());
     EXPECT_TRUE(ui().CompleteEffect->activeSelf());
+    const wh::Ref<wh::AudioSource> music = game::AudioManagerScript::instance->BgSound;
+    const wh::AudioSystem& mixer = *e->system<wh::AudioSystem>();
+    const float heard = mixer.mixVolume(*music);
     e->runFor(2.5);  // 3 seconds after the last break
     EXPECT_TRUE(ui().Completepanel->activeSelf());
     EXPECT_FALSE(ui().controller->activeSelf());
     EXPECT_TRUE(playing(game::AudioManagerScript::instance->LevelComplete));
-    EXPECT_FALSE(playing(game::AudioManagerScript::instance->BgSound));
+    // The level's music carries on under the panel: held low under the fanfare, then as loud as before.
+    EXPECT_TRUE(playing(music));
+    EXPECT_LT(mixer.mixVolume(*music), heard * 0.5f);
     EXPECT_TRUE(wh::ads()->rectangleShown());
     EXPECT_EQ(warnings(), std::vector<std::string>{});
+    e->runFor(3.5);
+    EXPECT_FALSE(playing(game::AudioManagerScript::instance->LevelComplete));
+    EXPECT_TRUE(playing(music));
+    EXPECT_FLOAT_EQ(mixer.mixVolume(*music), heard);
 
     ASSERT_TRUE(wh::clickButton("NextButton"));
     e->runFrames(1);

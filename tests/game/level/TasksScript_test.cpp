@@ -379,7 +379,8 @@ TEST_F(TasksScriptTest, TheCompletionShowsAPictureThenThePanelThenAsksForAdverti
     EXPECT_TRUE(ui().Completepanel->activeSelf());
     EXPECT_FALSE(effect->activeSelf());
     EXPECT_TRUE(sounds().LevelComplete->isPlaying());
-    EXPECT_FALSE(sounds().BgSound->isPlaying());
+    EXPECT_TRUE(sounds().BgSound->isPlaying()) << "the music carries on under the panel";
+    EXPECT_LT(sounds().BgSound->volume(), 0.5f) << "held low under the fanfare";
     EXPECT_EQ(adCalls(), kAds);
     EXPECT_EQ(e->time().timeScale, 1.0f);  // the sequence does not pause
 

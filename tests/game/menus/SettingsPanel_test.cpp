@@ -1,5 +1,5 @@
-// The settings panel played with taps: reached from the main menu and from the pause panel, every change
-// stored under the "wh.settings." keys and in effect at once.
+// The settings panel played with taps: reached from the main menu and from the pause panel (whose place
+// it takes while it is open), every change stored under the "wh.settings." keys and in effect at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,9 +21,18 @@ protected:
     /// A tap on the centre of the named element as the screen shows it, through the input timeline.
     std::string tapOn(const char* name) {
         wh::input::setScript(wh::input::Script().tapOn(wh::input::atFrame(0), name));
+        return reached();
+    }
+    /// Runs the frame of the tap just scripted; what its log line says it reached.
+    std::string reached() {
         wh::Log::clear();
         e->runFrames(1);
         return testsupport::tapReached();
+    }
+    /// A tap at a screen point, through the input timeline; what its log line says it reached.
+    std::string tap(glm::vec2 at) {
+        wh::input::setScript(wh::input::Script().tap(wh::input::atFrame(0), at));
+        return reached();
     }
     bool shown(const char* name) { return wh::find(name) && wh::find(name)->activeInHierarchy(); }
     std::string text(const char* name) { return wh::find(name)->getComponent<wh::Text>()->text; }
@@ -78,19 +87,26 @@ TEST_F(SettingsPanelTest, FromThePausePanelOnTopOfIt) {
     tapOn("ObjectiveOkButton");
     tapOn("PauseButton");
     ASSERT_TRUE(shown("Pausepanel"));
+    wh::ScreenQuad resume;
+    ASSERT_TRUE(wh::screenQuad(*wh::find("ResumeButton"), resume));
     EXPECT_EQ(tapOn("PauseSettingsButton"), "PauseSettingsButton");
     ASSERT_TRUE(shown("SettingsPanel"));
-    EXPECT_EQ(tapOn("ResumeButton"), "SettingsPanel") << "the settings panel covers the pause panel";
-    EXPECT_TRUE(shown("Pausepanel"));
+    // The settings panel takes the pause panel's place: nothing of it shows, and where Resume was a
+    // finger reaches the settings panel.
+    EXPECT_FALSE(shown("Pausepanel"));
+    EXPECT_EQ(tap(resume.center()), "SettingsPanel");
+    EXPECT_EQ(tap({30, 30}), "SettingsPanel") << "nor does anything beside it answer";
+    EXPECT_EQ(e->time().timeScale, 0.0f);
 
     const float fireBefore = wh::find("Fire")->getComponent<wh::UiRect>()->rect().center().x;
     tapOn("LeftHandedButton");
     EXPECT_LT(wh::find("Fire")->getComponent<wh::UiRect>()->rect().center().x, 640.0f) << "mirrored at once";
     EXPECT_GT(fireBefore, 640.0f);
 
-    tapOn("SettingsCloseButton");
+    EXPECT_EQ(tapOn("SettingsCloseButton"), "SettingsCloseButton");
     EXPECT_FALSE(shown("SettingsPanel"));
-    EXPECT_EQ(tapOn("ResumeButton"), "ResumeButton");
+    EXPECT_TRUE(shown("Pausepanel")) << "Close brings the pause panel back";
+    EXPECT_EQ(tap(resume.center()), "ResumeButton");
     EXPECT_EQ(e->time().timeScale, 1.0f);
 }
 

@@ -1,5 +1,5 @@
 // UI state: bars keep their value in range, rectangles follow their anchors, hit testing finds the
-// top-most usable button, and clicks reach the bound operations.
+// top-most usable button (an open dialog takes every tap), and clicks reach the bound operations.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -443,4 +443,51 @@ TEST_F(UiTest, WorldCanvasesAreHitWhereTheMainCameraSeesThem) {
     obj("Eye")->setPosition({0, 0, 0});
     obj("Near")->getComponent<Canvas>()->setEnabled(false);
     EXPECT_EQ(hitAt({640, 360}).element, obj("FarButton"));
+}
+
+// An open dialog takes every finger: a tap beside it on a button behind reaches the dialog and presses
+// nothing, its own buttons and what lies above it answer as ever, and once it is closed (or on a canvas
+// that is switched off) the button behind answers again.
+TEST_F(UiTest, AnOpenDialogTakesEveryTapUntilItIsClosed) {
+    auto dialog = [](const std::string& name, const std::string& kids) {
+        return R"({ "name": ")" + name + R"(", "components": [
+            { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [640, 360], "sizeDelta": [400, 300] },
+            { "type": "Image" }, { "type": "Modal" } ], "children": [ )" +
+               kids + " ] }";
+    };
+    loadSceneText(e, R"({ "objects": [
+        { "id": "hud", "name": "Hud", "components": [ { "type": "UiTestCounter" } ] },
+        { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                         button("Behind", 100, 100, adds(1)) + ", " +
+                         dialog("Dialog", button("Ok", 200, 150, adds(10))) + R"( ] },
+        { "name": "Top", "components": [ { "type": "Canvas", "sortOrder": 1 } ], "children": [ )" +
+                         button("Above", 100, 600, adds(100)) + R"( ] },
+        { "name": "Off", "components": [ { "type": "Canvas", "sortOrder": 2, "enabled": false } ], "children": [ )" +
+                         dialog("OffDialog", "") + R"( ] } ] })");
+    ASSERT_EQ(input::loadScript(R"({"events": [
+        {"frame": 1, "tap": [100, 100]},
+        {"frame": 2, "tapOn": "Behind"},
+        {"frame": 3, "touch": {"id": 0, "phase": "down", "at": [100, 100]}},
+        {"frame": 4, "touch": {"id": 0, "phase": "up", "at": [100, 100]}},
+        {"frame": 5, "tap": [1200, 700]},
+        {"frame": 6, "tap": [640, 360]},
+        {"frame": 7, "tap": [100, 600]}]})"),
+              "");
+    Log::clear();
+    e.runFrames(9);
+    EXPECT_EQ(tapLines(), (std::vector<std::string>{
+                              "tap 100,100 -> Dialog",
+                              "tap 100,100 on Behind -> Dialog",
+                              "touch 0 down 100,100 -> Dialog",
+                              "touch 0 up 100,100 -> Dialog",
+                              "tap 1200,700 -> Dialog",
+                              "tap 640,360 -> Ok",
+                              "tap 100,600 -> Above",
+                          }));
+    EXPECT_EQ(hud().total, 10 + 100) << "nothing behind the dialog was pressed";
+    EXPECT_EQ(buttonAt({100, 100}), Ref<Button>{});
+
+    obj("Dialog")->setActive(false);
+    EXPECT_EQ(hitAt({100, 100}).element, obj("Behind")) << "closed, it lets the taps through again";
+    EXPECT_EQ(hitAt({1200, 700}).element, ObjectRef{});
 }
