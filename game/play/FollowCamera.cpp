@@ -1,10 +1,12 @@
-// The follow camera. Each frame, after everything has moved: turn by the player's camera input, sweep a
-// sphere from the cat out to where the camera wants to be, stand in front of the first thing it meets,
-// and look at the cat. Pulling in is immediate (the view must never show the inside of a wall); backing
-// out is eased, so a post passing between camera and cat does not make the view jump back and forth.
+// The follow camera. Each frame, after everything has moved: turn by the player's camera input, then
+// find the view nearest the player's from which the camera stands at least minDistance from the cat with
+// nothing solid between: straight behind, else raised as little as that takes, else swung round the
+// obstacle. Walls and buildings are met by a swept sphere, canopies and roofs (no colliders) by the
+// boxes of what is drawn; small props are no obstacle but are drawn see-through while in the way.
+// Closing in is immediate (the view must never show the inside of a wall); settling back is eased.
 #include "game/play/FollowCamera.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 
 #include "game/play/movescript.h"
@@ -16,8 +18,12 @@ namespace game {
 
 namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
-constexpr float kSkin = 0.05f;     // kept between the camera's sphere and what it met
-constexpr float kTeleport = 3.0f;  // metres in one frame: no cat runs that fast
+constexpr float kSkin = 0.05f;       // kept between the camera's sphere and what it met
+constexpr float kTeleport = 3.0f;    // metres in one frame: no cat runs that fast
+constexpr float kSteepest = 70.0f;   // degrees: steeper, the cat is seen from above and under eaves not at all
+constexpr float kLiftStep = 10.0f;   // degrees between the raised views tried, refined in between
+constexpr float kSwingStep = 15.0f;  // degrees between the swung-round views tried
+constexpr std::size_t kMostPassed = 24;  // props and followers one sweep looks past
 
 float headingOf(const wh::SceneObject& o) {
     const glm::vec3 f = o.forward();
@@ -34,11 +40,33 @@ float approach(float from, float to, float dt, float timeConstant) {
     if (timeConstant <= 0.0f) return to;
     return to + (from - to) * std::exp(-dt / timeConstant);
 }
+
+// The world-aligned size of what the object's colliders take up; zero without one.
+glm::vec3 colliderSize(const wh::SceneObject& o) {
+    const glm::mat4 m = o.localToWorld();
+    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    glm::vec3 size(0.0f);
+    for (const wh::Ref<wh::BoxCollider>& b : o.getComponents<wh::BoxCollider>()) {
+        const glm::vec3 half = b->size() * 0.5f;
+        glm::vec3 s(0.0f);
+        for (int i = 0; i < 3; ++i) s += glm::abs(glm::vec3(m[i])) * half[i] * 2.0f;
+        size = glm::max(size, s);
+    }
+    const float widest = std::max({scale.x, scale.y, scale.z});
+    for (const wh::Ref<wh::SphereCollider>& s : o.getComponents<wh::SphereCollider>())
+        size = glm::max(size, glm::vec3(2.0f * s->radius() * widest));
+    for (const wh::Ref<wh::CapsuleCollider>& c : o.getComponents<wh::CapsuleCollider>()) {
+        const float across = 2.0f * c->radius() * std::max(scale.x, scale.z);
+        size = glm::max(size, glm::vec3(across, std::max(c->height() * scale.y, across), across));
+    }
+    return size;
+}
 }  // namespace
 
 void FollowCamera::describe(wh::Describe<FollowCamera>& d) {
     d.field("target", &FollowCamera::target)
         .field("distance", &FollowCamera::distance)
+        .field("minDistance", &FollowCamera::minDistance)
         .field("pivotHeight", &FollowCamera::pivotHeight)
         .field("pitch", &FollowCamera::pitch)
         .field("minPitch", &FollowCamera::minPitch)
@@ -48,6 +76,7 @@ void FollowCamera::describe(wh::Describe<FollowCamera>& d) {
         .field("dragDegrees", &FollowCamera::dragDegrees)
         .field("turnSmoothing", &FollowCamera::turnSmoothing)
         .field("easeOutTime", &FollowCamera::easeOutTime)
+        .field("seeThrough", &FollowCamera::seeThrough)
         .op("snap", &FollowCamera::snap);
 }
 
@@ -56,42 +85,103 @@ void FollowCamera::onFirstFrame() {
     snap();
 }
 
+void FollowCamera::onLive(bool live) {
+    // A camera switched off leaves no prop half drawn.
+    if (!live) fade_.restoreAll();
+}
+
 glm::vec3 FollowCamera::pivot() const { return target->position() + kUp * pivotHeight; }
+
+glm::vec3 FollowCamera::direction(float swing, float lift) const {
+    return backDirection(yaw_ + swing, std::min(pitch_ + lift, kSteepest));
+}
 
 void FollowCamera::snap() {
     yaw_ = wantedYaw_ = headingOf(*target);
     pitch_ = wantedPitch_ = glm::clamp(pitch, minPitch, maxPitch);
     const glm::vec3 p = pivot();
     lastPivot_ = p;
-    const glm::vec3 dir = backDirection(yaw_, pitch_);
-    current_ = clearDistance(p, dir);
-    place(p, dir, current_);
+    drawn_.gather(p, distance + radius, target);
+    const View v = bestView(p);
+    swing_ = v.swing;
+    lift_ = v.lift;
+    current_ = v.clear;
+    place(p, current_);
+    fadeProps(0.0f);
+}
+
+bool FollowCamera::passable(wh::ObjectRef hit) const {
+    // Neither what the tongue drags along (an item following the cat) nor water (it keeps the cat on the
+    // shore; a camera looks out over it) may push the camera about, nor a prop small enough to look
+    // through.
+    const wh::Ref<movescript> follower = movescript::of(hit);
+    if ((follower && follower->target == target) || hit->compareTag("Water")) return true;
+    const glm::vec3 size = colliderSize(*hit);
+    return size.y <= drawn_.smallHeight && std::max(size.x, size.z) <= drawn_.smallWidth;
 }
 
 float FollowCamera::clearDistance(glm::vec3 from, glm::vec3 dir) const {
-    // Neither the cat nor what its tongue drags along (an item following the cat) may push the camera
-    // about; a few such items at once is the most the tongue manages. Nor may water: it keeps the cat
-    // on the shore, but a camera looks out over it.
-    std::array<wh::ObjectRef, 8> ignore{target};
-    std::size_t ignored = 1;
+    ignore_.assign(1, target);
     std::optional<wh::RaycastHit> hit;
     for (;;) {
-        hit = wh::physics().sphereCast(from, radius, dir, distance, std::span(ignore.data(), ignored));
-        if (!hit) return distance;
-        const wh::Ref<movescript> follower = movescript::of(hit->object);
-        const bool passable = (follower && follower->target == target) || hit->object->compareTag("Water");
-        if (!passable || ignored == ignore.size()) break;
-        ignore[ignored++] = hit->object;
+        hit = wh::physics().sphereCast(from, radius, dir, distance, std::span(ignore_.data(), ignore_.size()));
+        if (!hit || !passable(hit->object) || ignore_.size() == kMostPassed) break;
+        ignore_.push_back(hit->object);
     }
+    const float met = std::min(hit ? hit->distance : distance, drawn_.sweep(from, dir, radius, distance));
+    if (met >= distance) return distance;
     // Never past what was met, however close: inside the cat is better than inside a wall.
-    return glm::clamp(hit->distance - kSkin, 0.0f, distance);
+    return glm::clamp(met - kSkin, 0.0f, distance);
 }
 
-void FollowCamera::place(glm::vec3 from, glm::vec3 dir, float dist) {
-    obj().setPosition(from + dir * dist);
+FollowCamera::View FollowCamera::bestView(glm::vec3 p) const {
+    const auto at = [&](float swing, float lift) { return View{swing, lift, clearDistance(p, direction(swing, lift))}; };
+    View best = at(0.0f, 0.0f);
+    if (best.clear >= minDistance) return best;
+    // Raised: a wall or a fence at the cat's back is looked over or down past.
+    const float highest = std::max(0.0f, kSteepest - pitch_);
+    float below = 0.0f;
+    for (float lift = std::min(kLiftStep, highest); lift > below; below = lift, lift = std::min(lift + kLiftStep, highest)) {
+        View v = at(0.0f, lift);
+        if (v.clear < minDistance) {
+            if (v.clear > best.clear) best = v;
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) {  // the least lift that does, to within a degree
+            const View mid = at(0.0f, 0.5f * (below + v.lift));
+            if (mid.clear >= minDistance) v = mid;
+            else below = mid.lift;
+        }
+        return v;
+    }
+    // Swung round: a trunk, a post or a corner is looked past from beside it, on the side taken last.
+    const float side = swing_ < 0.0f ? -1.0f : 1.0f;
+    for (float swing = kSwingStep; swing <= 180.0f; swing += kSwingStep)
+        for (const float s : {side, -side})
+            for (const float lift : {0.0f, 30.0f, 60.0f}) {
+                const View v = at(s * swing, std::min(lift, highest));
+                if (v.clear >= minDistance) return v;
+                if (v.clear > best.clear) best = v;
+            }
+    // Nowhere is that far clear: the most room there is.
+    return best;
+}
+
+void FollowCamera::place(glm::vec3 from, float dist) {
+    obj().setPosition(from + direction(swing_, lift_) * dist);
     // The camera looks along its +Z: turn by yaw about the vertical, then pitch down about its +X.
-    obj().setRotation(glm::angleAxis(glm::radians(yaw_), kUp) *
-                      glm::angleAxis(glm::radians(pitch_), glm::vec3(1.0f, 0.0f, 0.0f)));
+    obj().setRotation(glm::angleAxis(glm::radians(yaw_ + swing_), kUp) *
+                      glm::angleAxis(glm::radians(std::min(pitch_ + lift_, kSteepest)), glm::vec3(1.0f, 0.0f, 0.0f)));
+}
+
+void FollowCamera::fadeProps(float dt) {
+    // The lines from the camera to the cat's feet, middle and top.
+    inWay_.clear();
+    const glm::vec3 eye = obj().position(), feet = target->position();
+    for (const float h : {0.1f, 0.5f * pivotHeight, pivotHeight + 0.2f})
+        drawn_.smallOnSegment(eye, feet + kUp * h, 0.05f, inWay_);
+    fade_.seeThrough = seeThrough;
+    fade_.update(inWay_, dt);
 }
 
 void FollowCamera::onAfterUpdates() {
@@ -123,10 +213,19 @@ void FollowCamera::onAfterUpdates() {
         return;
     }
     lastPivot_ = p;
-    const glm::vec3 dir = backDirection(yaw_, pitch_);
-    const float clear = clearDistance(p, dir);
+    drawn_.gather(p, distance + radius, target);
+    const View want = bestView(p);
+    // Back towards the wanted view by easing where the way there is clear, at once where it is not.
+    View now{approach(swing_, want.swing, dt, easeOutTime), approach(lift_, want.lift, dt, easeOutTime), 0.0f};
+    now.clear = clearDistance(p, direction(now.swing, now.lift));
+    if (now.clear < std::min(minDistance, want.clear)) now = want;
+    swing_ = now.swing;
+    lift_ = now.lift;
+    const float clear = now.clear;
     current_ = clear < current_ ? clear : std::min(clear, approach(current_, clear, dt, easeOutTime));
-    place(p, dir, current_);
+    current_ = std::max(current_, std::min(minDistance, clear));
+    place(p, current_);
+    fadeProps(dt);
 }
 
 }  // namespace game

@@ -59,7 +59,9 @@ void appendModel(const Model& model, const glm::mat4& world, const Pose* pose, g
     std::array<glm::mat4, kJointCount> joints;
     jointMatrices(model, pose, joints);
     for (const ModelPart& p : model.parts) {
-        const glm::vec4 c = p.tint > 0.0f ? glm::vec4(glm::min(glm::vec3(color) * p.tint, 1.0f), color.a) : p.color;
+        // Every part takes the renderer's alpha, so a whole model can be drawn see-through.
+        const glm::vec4 c = p.tint > 0.0f ? glm::vec4(glm::min(glm::vec3(color) * p.tint, 1.0f), color.a)
+                                          : glm::vec4(glm::vec3(p.color), p.color.a * color.a);
         out.push_back({world * joints[static_cast<std::size_t>(p.joint)] * p.local, c, p.mesh});
     }
 }

@@ -52,7 +52,7 @@ std::vector<std::string> modelNames();
 void jointMatrices(const Model& model, const Pose* pose, std::array<glm::mat4, kJointCount>& out);
 
 /// Appends the parts of `model` placed by `world` and moved by `pose` (the rest pose when null);
-/// tinted parts take `color`.
+/// tinted parts take `color`, and every part its alpha (a prop drawn see-through).
 void appendModel(const Model& model, const glm::mat4& world, const Pose* pose, glm::vec4 color,
                  std::vector<ShapeInstance>& out);
 

@@ -54,10 +54,22 @@ protected:
     /// Walks the cat ahead until `done` holds; false after `seconds` of game time without it.
     template <class F>
     bool walkUntil(F done, double seconds) {
-        wh::input::onScreen().setStick(0.0f, 1.0f);
+        // The stick is read in the view: a camera swung round a trunk or a post needs it pushed aslant.
+        const glm::vec3 ahead = cat()->forward();
+        const auto steer = [&] {
+            const wh::SceneObject& cam = wh::mainCamera()->obj();
+            const glm::vec2 f = glm::normalize(glm::vec2(cam.forward().x, cam.forward().z));
+            const glm::vec2 r = glm::normalize(glm::vec2(cam.right().x, cam.right().z));
+            const glm::vec2 a = glm::normalize(glm::vec2(ahead.x, ahead.z));
+            wh::input::onScreen().setStick(glm::dot(a, r), glm::dot(a, f));
+        };
+        steer();
         const double end = e->time().time + seconds;
         bool ok = false;
-        while (e->time().time < end && !(ok = done())) e->runFrames(1);
+        while (e->time().time < end && !(ok = done())) {
+            e->runFrames(1);
+            steer();
+        }
         wh::input::onScreen().setStick(0.0f, 0.0f);
         e->runFrames(1);
         return ok;
