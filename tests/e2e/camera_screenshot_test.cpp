@@ -13,15 +13,18 @@
 #include <memory>
 #include <string>
 
+#include "game/game.h"
 #include "game/play/FollowCamera.h"
-#include "game/registry.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/frame.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/png.h"
 #include "platform/render/render.h"
+#include "platform/render/renderer.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ bool differs(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>
 
 struct CameraScreenshot : ::testing::TestWithParam<Spot> {
     static void SetUpTestSuite() {
-        game::registerGameClasses();
+        game::registerGame();
         target = wh::openOffscreen(kSize, error);
         if (target) renderer = wh::makeGles3Renderer(error);
     }

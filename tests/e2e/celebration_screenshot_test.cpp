@@ -12,17 +12,21 @@
 #include <vector>
 
 #include "game/art/banners.h"
+#include "game/game.h"
 #include "game/level/ItemsBreak.h"
 #include "game/level/TasksScript.h"
 #include "game/play/Uiscripts.h"
-#include "game/registry.h"
 #include "picture.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/frame.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/png.h"
 #include "platform/render/render.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +35,7 @@ namespace {
 
 struct CelebrationScreenshot : ::testing::Test {
     static void SetUpTestSuite() {
-        game::registerGameClasses();
+        game::registerGame();
         target = wh::openOffscreen({1280, 720}, error);
         if (target) renderer = wh::makeGles3Renderer(error);
     }

@@ -14,6 +14,7 @@
 #include "game/menus/OwnerSelection.h"
 #include "game/play/Uiscripts.h"
 #include "game/state/Keys.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/frame.h"
