@@ -118,6 +118,17 @@ glm::vec4 buttonLook(const UiSystem& ui, const SceneObject& o, glm::vec4 c) {
     return c;
 }
 
+// The drawn font size of a text, in its canvas's units: readable at phone size, never below the minimum
+// on the screen whatever the canvas's scale.
+float fontUnitsOf(const Text& t, float pixelsPerUnit, float minFont, float textScale) {
+    return std::max(static_cast<float>(t.fontSize) * textScale, minFont / std::max(pixelsPerUnit, 1e-4f));
+}
+
+float minFontOf(const Engine& e) {
+    const RenderSystem* r = e.system<RenderSystem>();
+    return 14.0f * static_cast<float>(r ? r->screenSize().y : kDefaultScreenSize.y) / 720.0f;
+}
+
 void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float minFont, float textScale) {
     ScreenQuad q;
     if (!screenQuad(o, q)) return;
@@ -153,8 +164,7 @@ void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float
     }
     if (const Text* t = o.getComponent<Text>().get(); t && t->enabled() && !t->text.empty() && t->color.a > 0.0f) {
         const float ppu = std::max(q.pixelsPerUnit, 1e-4f);
-        // Readable at phone size: never below the minimum on the screen, whatever the canvas's scale.
-        const float fontUnits = std::max(static_cast<float>(t->fontSize) * textScale, minFont / ppu);
+        const float fontUnits = fontUnitsOf(*t, ppu, minFont, textScale);
         layoutText(out, q, units, t->text, fontUnits, t->color);
         TextRun run;
         run.first = static_cast<std::uint32_t>(out.chars.size());
@@ -205,8 +215,7 @@ void collectUi(const Engine& e, DrawFrame& out) {
         if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
         return a.order < b.order;
     });
-    const float screenH = static_cast<float>(r ? r->screenSize().y : kDefaultScreenSize.y);
-    const float minFont = 14.0f * screenH / 720.0f;
+    const float minFont = minFontOf(e);
     const float textScale = ui->textScale();
     // Markers point at things in the world, so they lie over the world's canvases and under the screen's:
     // a panel or a button in front of a marker covers it.
@@ -219,6 +228,26 @@ void collectUi(const Engine& e, DrawFrame& out) {
         drawTree(out, *ui, *c.object, true, minFont, textScale);
     }
     if (!markersDrawn) collectIndicators(e, out);
+}
+
+float textWidth(const Text& t) { return textWidth(t, t.text); }
+
+float textWidth(const Text& t, std::string_view words) {
+    const FontAtlas& font = FontAtlas::get();
+    const Engine* e = Engine::currentOrNull();
+    const UiSystem* ui = e ? e->system<UiSystem>() : nullptr;
+    if (font.empty() || words.empty() || !e) return 0.0f;
+    ScreenQuad q;
+    const float ppu = screenQuad(t.obj(), q) ? q.pixelsPerUnit : 1.0f;
+    const float scale = fontUnitsOf(t, ppu, minFontOf(*e), ui ? ui->textScale() : 1.0f) / FontAtlas::kBakeSize;
+    float widest = 0.0f;
+    std::size_t start = 0;
+    while (start <= words.size()) {
+        const std::size_t end = std::min(words.find('\n', start), words.size());
+        widest = std::max(widest, advanceOf(font, words, start, end, scale));
+        start = end + 1;
+    }
+    return widest;
 }
 
 void collectFrame(const Engine& e, DrawFrame& out) {
