@@ -23,7 +23,7 @@ struct Named {
 constexpr std::array<const char*, IconCount> kIconNames{"coin", "bone", "lock",     "tick",  "tongue", "paw",
                                                         "jump", "sit",  "joystick", "pause", "hand"};
 
-const std::array<Named, 8> kShapes{{
+const std::array<Named, 9> kShapes{{
     {"button", {-1, 0.22f, true, false, {}, {0.96f, 0.55f, 0.18f, 1.0f}}},
     {"dialogue", {-1, 0.06f, false, false, {}, {0.13f, 0.17f, 0.3f, 0.94f}}},
     {"panel", {-1, 0.06f, false, false, {}, {0.1f, 0.13f, 0.22f, 0.8f}}},
@@ -32,6 +32,7 @@ const std::array<Named, 8> kShapes{{
     {"splash", {-1, 0.0f, true, false, {}, {0.98f, 0.62f, 0.3f, 1.0f}}},
     {"bar", {-1, 0.5f, false, true, {0.35f, 0.82f, 0.38f, 1.0f}}},
     {"hunger", {-1, 0.5f, false, true, {0.97f, 0.58f, 0.16f, 1.0f}}},
+    {"knob", {-1, 0.5f, true, false, {}, {1.0f, 1.0f, 1.0f, 0.85f}}},  // the stick's, over its ring
 }};
 
 // Distance functions in cell units (-1..1, y up); negative inside.
@@ -122,9 +123,7 @@ void paintIcon(const wh::IconCanvas& c, std::int32_t icon) {
         case Joystick:
             c.paint([](glm::vec2 p) { return circle(p, {0, 0}, 0.96f); }, {1, 1, 1, 0.18f});
             c.paint([](glm::vec2 p) { return std::abs(circle(p, {0, 0}, 0.9f)) - 0.05f; }, {1, 1, 1, 0.6f});
-            c.paint([](glm::vec2 p) { return circle(p, {0, -0.05f}, 0.4f); }, shadow);
-            c.paint([](glm::vec2 p) { return circle(p, {0, 0}, 0.38f); }, {1, 1, 1, 0.85f});
-            break;
+            break;  // the knob is an element of its own ("knob"), so it can follow the thumb
         case Pause:
             c.paint(
                 [](glm::vec2 p) {

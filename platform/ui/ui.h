@@ -327,6 +327,11 @@ public:
     /// the button is drawn pressed.
     bool isPressed(const Button& button) const;
 
+    /// The button drawn with the focus ring, a bright outline round it (the keyboard and gamepad
+    /// focus); none for no ring.
+    void setFocusRing(Ref<Button> b) { focusRing_ = b; }
+    Ref<Button> focusRing() const { return focusRing_; }
+
     /// Every text is drawn this many times its font size (1 by default; 1.25 for large text).
     void setTextScale(float scale) { textScale_ = scale; }
     float textScale() const { return textScale_; }
@@ -358,6 +363,7 @@ private:
     bool taking_ = false;
     bool tookThisFrame_ = false;
     float textScale_ = 1.0f;
+    Ref<Button> focusRing_;
 };
 
 /// Adds the UiSystem to the engine (once; it installs the render service for the screen and the input

@@ -140,6 +140,15 @@ void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float
     if (const Image* img = o.getComponent<Image>().get(); img && img->enabled() && img->color.a > 0.0f) {
         const PictureStyle st = pictureStyle(img->picture.name);
         const glm::vec4 colour = buttonLook(ui, o, img->color);
+        if (const Ref<Button> ring = ui.focusRing(); ring && ring->object() == o.self()) {
+            // The focus: a dark rim and a white one round the button, seen on any background.
+            const float r = st.icon >= 0 ? 0.2f * std::min(px.x, px.y) : st.radius * std::min(px.x, px.y);
+            for (const auto& [grow, c] : {std::pair{9.0f, glm::vec4(0.1f, 0.1f, 0.15f, 0.9f)},
+                                          std::pair{6.0f, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f)}}) {
+                const glm::vec2 t = grow / glm::max(px, glm::vec2(1.0f));
+                pushQuad(out, q, -t, glm::vec2(1.0f) + t, c, {}, -1, false, r + grow, px + 2.0f * grow, 0.0f);
+            }
+        }
         if (st.icon >= 0) {
             pushQuad(out, q, {0, 0}, {1, 1}, colour, iconUv(st.icon), st.icon, false, 0.0f, px, 0.0f);
         } else if (st.bar || barShown) {
