@@ -48,7 +48,7 @@ constexpr std::array<const char*, IconCount> kIconNames{
     "jump",  "sit",   "joystick", "pause", "hand",          "sparkle",
     "star",  "ribbon_tail_left", "ribbon_tail_right", "ribbon_fold_left", "ribbon_fold_right"};
 
-const std::array<Named, 9> kShapes{{
+const std::array<Named, 10> kShapes{{
     {"button", {-1, 0.22f, true, false, {}, {0.96f, 0.55f, 0.18f, 1.0f}}},
     {"dialogue", {-1, 0.06f, false, false, {}, {0.13f, 0.17f, 0.3f, 1.0f}}},
     {"panel", {-1, 0.06f, false, false, {}, {0.1f, 0.13f, 0.22f, 1.0f}}},
@@ -59,6 +59,7 @@ const std::array<Named, 9> kShapes{{
     {"hunger", {-1, 0.5f, false, true, {0.97f, 0.58f, 0.16f, 1.0f}}},
     // The light along the top of a ribbon.
     {"banner_shine", {-1, 0.5f, false, false, {}, {1.0f, 1.0f, 1.0f, 0.28f}}},
+    {"knob", {-1, 0.5f, true, false, {}, {1.0f, 1.0f, 1.0f, 0.85f}}},  // the stick's, over its ring
 }};
 
 // Distance functions in cell units (-1..1, y up); negative inside.
@@ -158,9 +159,7 @@ void paintIcon(const wh::IconCanvas& c, std::int32_t icon) {
         case Joystick:
             c.paint([](glm::vec2 p) { return circle(p, {0, 0}, 0.96f); }, {1, 1, 1, 0.18f});
             c.paint([](glm::vec2 p) { return std::abs(circle(p, {0, 0}, 0.9f)) - 0.05f; }, {1, 1, 1, 0.6f});
-            c.paint([](glm::vec2 p) { return circle(p, {0, -0.05f}, 0.4f); }, shadow);
-            c.paint([](glm::vec2 p) { return circle(p, {0, 0}, 0.38f); }, {1, 1, 1, 0.85f});
-            break;
+            break;  // the knob is an element of its own ("knob"), so it can follow the thumb
         case Pause:
             c.paint(
                 [](glm::vec2 p) {

@@ -2,6 +2,7 @@
 // per-frame loop (objective counts, hunger, look-ahead) with the attack button and breaking.
 #include "game/level/Gamemanager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -37,7 +38,7 @@ constexpr HudSlot kCounts[3] = {{&Uiscripts::task1counter, &Uiscripts::Task1Slid
                                 {&Uiscripts::task3counter, &Uiscripts::Task3Slider}};
 
 constexpr float kDrainPerSecond = 0.3f;
-constexpr float kGlowBelow = 20.0f;
+constexpr float kGlowBelow = Uiscripts::kLowHunger;
 
 }  // namespace
 
@@ -132,8 +133,11 @@ void Gamemanager::showCounts() {
     if (!level) return;
     Uiscripts& ui = *Uiscripts::instance;
     const ItemsBreak& items = *ItemsBreak::instance;
+    const TasksScript& targets = *TasksScript::instance;
     for (std::size_t i = 0; i < level->slots.size(); ++i) {
-        const int count = items.*objectives::counter(level->slots[i].kind);
+        // A met task reads "3 / 3" beside its tick, though its counter steps one past to fire once.
+        const objectives::Kind kind = level->slots[i].kind;
+        const int count = std::min(items.*objectives::counter(kind), targets.*objectives::target(kind));
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
         (ui.*kCounts[i].text)->text.assign(digits, end);  // no allocation once the text has room

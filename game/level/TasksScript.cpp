@@ -50,11 +50,10 @@ int slotOf(Kind kind) {
     return -1;
 }
 
+// The count stays on its line, so "3 / 3" still reads once the tick comes beside it.
 void markSlotDone(int slot) {
     Uiscripts& ui = *Uiscripts::instance;
-    const std::array<wh::Ref<wh::Text>, 3> counters{ui.task1counter, ui.task2counter, ui.task3counter};
     const std::array<wh::ObjectRef, 3> ticks{ui.task1Tick, ui.task2Tick, ui.task3Tick};
-    counters[static_cast<std::size_t>(slot)]->setEnabled(false);
     ticks[static_cast<std::size_t>(slot)]->setActive(true);
 }
 

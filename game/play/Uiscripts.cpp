@@ -2,7 +2,10 @@
 // flights of coin and bone pictures to their counters, and the low-stamina panel's rewarded video.
 #include "game/play/Uiscripts.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -58,6 +61,7 @@ void Uiscripts::describe(wh::Describe<Uiscripts>& d) {
         .field("Coincounter", &Uiscripts::Coincounter)
         .field("Bonecounter", &Uiscripts::Bonecounter)
         .field("hungerslider", &Uiscripts::hungerslider)
+        .field("hungerIcon", &Uiscripts::hungerIcon)
         .field("Task1Slider", &Uiscripts::Task1Slider)
         .field("Task2Slider", &Uiscripts::Task2Slider)
         .field("Task3Slider", &Uiscripts::Task3Slider)
@@ -98,6 +102,8 @@ void Uiscripts::onCreate() {
     if (!instance) instance = wh::Ref<Uiscripts>(id());
     scene = wh::scenes().activeBuildIndex();
     if (!showTasks && TaskPanel) TaskPanel->setActive(false);
+    if (hungerIcon)
+        if (const wh::Ref<wh::UiRect> r = hungerIcon->getComponent<wh::UiRect>()) hungerIconSize_ = r->sizeDelta();
 }
 
 void Uiscripts::onFirstFrame() {
@@ -109,6 +115,62 @@ void Uiscripts::onFirstFrame() {
 void Uiscripts::onFrame() {
     showNumber(*cointext, getInt(keys::Coin));
     showNumber(*bonetext, getInt(keys::Bone));
+    pulseHungerIcon();
+}
+
+void Uiscripts::pulseHungerIcon() {
+    if (!hungerIcon) return;
+    const wh::Ref<wh::UiRect> rect = hungerIcon->getComponent<wh::UiRect>();
+    const wh::Ref<wh::Image> image = hungerIcon->getComponent<wh::Image>();
+    if (!rect || !image) return;
+    // Low as the level's warning glow has it: the icon beats, swelling and reddening, while it burns.
+    const bool low = hungerslider && hungerslider->value() < kLowHunger;
+    constexpr double kBeatsPerSecond = 2.0;
+    constexpr float kSwell = 0.3f;
+    const float beat =
+        low ? 0.5f + 0.5f * static_cast<float>(std::sin(wh::gameTime().time * kBeatsPerSecond * 6.283185307179586))
+            : 0.0f;
+    const glm::vec2 size = hungerIconSize_ * (1.0f + kSwell * beat);
+    if (rect->sizeDelta() != size) rect->setSizeDelta(size);
+    image->color = glm::mix(glm::vec4(1.0f), glm::vec4(1.0f, 0.35f, 0.25f, 1.0f), low ? 0.4f + 0.6f * beat : 0.0f);
+}
+
+void Uiscripts::onAfterUpdates() {
+    if (!TaskPanel || !TaskPanel->activeInHierarchy()) return;
+    const std::array<wh::Ref<wh::Text>, 3> labels{Task1text, Task2text, Task3text};
+    const std::array<wh::Ref<wh::Text>, 3> counts{task1counter, task2counter, task3counter};
+    const std::array<wh::ObjectRef, 3> ticks{task1Tick, task2Tick, task3Tick};
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (labels[i] && counts[i]) layOutTaskLine(*labels[i], *counts[i], ticks[i].get());
+}
+
+void Uiscripts::layOutTaskLine(wh::Text& label, wh::Text& count, wh::SceneObject* tick) {
+    // Texts are centred in their rectangles: a rectangle as wide as its words starts them at its left
+    // edge. The label's trailing spaces stay inside its rectangle (so they never break the line), and
+    // the count starts one space after the label's last word, so "TouchBench  3 / 0" reads as one phrase.
+    const wh::Ref<wh::UiRect> labelRect = label.obj().getComponent<wh::UiRect>();
+    const wh::Ref<wh::UiRect> countRect = count.obj().getComponent<wh::UiRect>();
+    if (!labelRect || !countRect) return;
+    constexpr float kSlack = 2.0f;  // units of rounding room, so a rectangle never breaks its own words
+    constexpr float kTickGap = 8.0f;
+    const std::string_view words = std::string_view(label.text).substr(0, label.text.find_last_not_of(' ') + 1);
+    const float wordsWidth = wh::textWidth(label, words) + wh::textWidth(label, " ");
+    const float labelWidth = std::max(wh::textWidth(label), wordsWidth) + kSlack;
+    const float countWidth = wh::textWidth(count) + kSlack;
+    auto resize = [](wh::UiRect& r, float width) {
+        if (std::abs(r.sizeDelta().x - width) > 0.01f) r.setSizeDelta({width, r.sizeDelta().y});
+    };
+    auto moveTo = [](wh::UiRect& r, float x) {
+        const glm::vec2 at = r.anchoredPosition();
+        if (std::abs(at.x - x) > 0.01f) r.setAnchoredPosition({x, at.y});
+    };
+    resize(*labelRect, labelWidth);
+    resize(*countRect, countWidth);
+    const float start = labelRect->anchoredPosition().x;
+    moveTo(*countRect, start + wordsWidth);
+    if (tick)
+        if (const wh::Ref<wh::UiRect> tickRect = tick->getComponent<wh::UiRect>())
+            moveTo(*tickRect, start + wordsWidth + countWidth + kTickGap);
 }
 
 void Uiscripts::showNumber(wh::Text& text, int value) {

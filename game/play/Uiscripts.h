@@ -13,6 +13,8 @@ namespace game {
 class Uiscripts : public wh::Behaviour {
 public:
     static inline wh::Ref<Uiscripts> instance;
+    /// Hunger below this is low: the level's warning glow burns and the hunger icon beats.
+    static constexpr float kLowHunger = 20.0f;
 
     wh::ObjectRef controller;           // the on-screen controls
     std::vector<wh::Picture> TCEffect;  // task-complete pictures
@@ -31,6 +33,7 @@ public:
     int Coincounter = 0;
     int Bonecounter = 0;
     wh::Ref<wh::Bar> hungerslider;
+    wh::ObjectRef hungerIcon;  // beside the hunger bar; it beats while the warning glow is on
     wh::Ref<wh::Bar> Task1Slider;
     wh::Ref<wh::Bar> Task2Slider;
     wh::Ref<wh::Bar> Task3Slider;
@@ -56,9 +59,17 @@ public:
     bool showTasks = true;
     bool staminacheck = true;  // the low-stamina stop is armed; a finished rewarded video arms it again
 
+private:
+    glm::vec2 hungerIconSize_{0.0f};  // its size at rest
+
+public:
+
     void onCreate() override;
     void onFirstFrame() override;
     void onFrame() override;
+    /// After the counts of this frame are written: each task line's count (and tick) placed right
+    /// after its label's words, as drawn at the current text size.
+    void onAfterUpdates() override;
 
     void objectivetextfunction();
     void ObjectiveOkFunction();
@@ -85,6 +96,8 @@ private:
     void HandleShowResult(wh::AdResult result);
     /// Sends every child of `pictures` from around `pos` to `collector`; bones restart the coin sound.
     void fly(wh::ObjectRef pictures, wh::ObjectRef collector, glm::vec3 pos, bool bones);
+    void pulseHungerIcon();
+    void layOutTaskLine(wh::Text& label, wh::Text& count, wh::SceneObject* tick);
     /// Writes `value` in decimal without allocating, and only when the text differs.
     static void showNumber(wh::Text& text, int value);
 };

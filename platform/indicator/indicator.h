@@ -1,6 +1,6 @@
 // The on-screen indicator kit: a marker element on an item that the game switches off once the item
-// has done its part. Each indicator that is on is drawn as a marker over its item on the screen, or,
-// while the item is off the screen, held at the screen's edge with an arrow pointing towards it.
+// has done its part. Each indicator that is on is drawn as a pin standing on its item on the screen,
+// or, while the item is off the screen, held at the screen's edge with an arrow pointing towards it.
 #pragma once
 #include <glm/glm.hpp>
 #include <vector>
@@ -34,11 +34,19 @@ private:
 /// like any other use of a missing object.
 bool switchOffIndicator(ObjectRef object);
 
-/// Where a marker stands on the screen this frame.
+/// Where a marker stands on the screen this frame. A pin over an item in view has its arrow's tip just
+/// above the item's top (the highest point of the shapes drawn by the indicator's parent), its disc
+/// above that; one that would lie on a HUD element (a picture, text or button of a screen canvas
+/// smaller than a quarter of the screen) stands beside it, pointing at the item. Items out of view (or
+/// with no room beside the HUD) are held at the nearest edge, pointing towards them; held markers are
+/// spread along their edge (in rows inward when many) so that no two overlap, and keep off the HUD too.
 struct IndicatorMark {
-    glm::vec2 at{0.0f};              ///< the marker's centre, pixels, origin bottom left
-    bool onScreen = true;            ///< over its item; false: held at the edge
-    glm::vec2 towards{0.0f, -1.0f};  ///< unit direction the arrow points (down at the item when on screen)
+    glm::vec2 at{0.0f};              ///< the disc's centre, pixels, origin bottom left
+    glm::vec2 tip{0.0f};             ///< where the arrow's tip is
+    bool onScreen = true;            ///< its item is in view; false: held at the edge
+    glm::vec2 towards{0.0f, -1.0f};  ///< unit direction the arrow points (down at the item when on it)
+    int edge = -1;                   ///< held: 0 right, 1 left, 2 top, 3 bottom
+    Ref<Indicator> indicator;        ///< whose marker it is
 };
 
 /// The live indicators, for the drawing of their markers.
@@ -47,6 +55,8 @@ public:
     void track(Indicator& i, bool live);
     /// The marker of every live indicator that is on, as the main camera shows it (none without one).
     void marks(const Engine& e, std::vector<IndicatorMark>& out) const;
+    /// A marker's disc, pixels across (40 at 720 pixels of screen height).
+    static float markerSize(const Engine& e);
 
 private:
     std::vector<Ref<Indicator>> live_;

@@ -37,6 +37,8 @@ private:
 /// The floating stick (registered "TouchStick"), an element inside a TouchControls group. A thumb that
 /// lands on the stick's half of the screen (left; right when left-handed) and on no button puts the
 /// stick under it; dragging past the rim pulls the stick along. Its radius is half the element's width.
+/// Its first child element with a picture, when it has one, is its knob: it follows the thumb up to
+/// the rim and goes back to the centre when the thumb lifts.
 /// Scene field: deadZone, 0..0.9 of the radius (default 0.15), inside which the stick reads 0.
 class TouchStick : public Component {
 public:

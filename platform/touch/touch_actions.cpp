@@ -8,7 +8,8 @@
 namespace wh::touch::detail {
 
 namespace {
-constexpr glm::vec4 kFocusLook{1.0f, 0.85f, 0.35f, 1.0f};
+// The focused button is lit a little, and the UI rings it (UiSystem::setFocusRing).
+constexpr glm::vec4 kFocusLook{1.18f, 1.18f, 1.18f, 1.0f};
 
 // Where the button shows on the screen (world canvases too), as the hit test sees it.
 bool screenCentre(const Button& b, glm::vec2& out) {
@@ -114,6 +115,7 @@ void TouchLayer::setFocus(Ref<Button> b) {
     tint(focusTint_, focus_, false, kFocusLook);
     focus_ = b;
     tint(focusTint_, focus_, true, kFocusLook);
+    if (UiSystem* ui = uiSystem()) ui->setFocusRing(focus_);
 }
 
 void TouchLayer::tint(std::array<Tint, 10>& list, Ref<Button> b, bool on, glm::vec4 factor) {

@@ -29,6 +29,25 @@ glm::vec2 screenOf(Engine& e) {
 }
 
 constexpr std::size_t kHand = 10;  // fingers past this many do nothing
+
+// The stick's knob: its first child element that shows a picture; none when it has none.
+ObjectRef knobOf(const TouchStick& s) {
+    for (const ObjectRef& c : s.obj().children())
+        if (c && c->getComponent<UiRect>() && c->getComponent<Image>()) return c;
+    return {};
+}
+
+// The knob at `offset` pixels from the stick's centre, kept inside the ring.
+void placeKnob(const TouchStick& s, glm::vec2 offset, float radius) {
+    const ObjectRef knob = knobOf(s);
+    if (!knob) return;
+    const Ref<UiRect> r = knob->getComponent<UiRect>();
+    const float reach = std::max(0.0f, radius - r->rect().size().x * 0.25f);
+    const float len = glm::length(offset);
+    if (len > reach) offset *= reach / len;
+    const glm::vec3 centre = s.obj().position();
+    knob->setPosition(glm::vec3(glm::vec2(centre) + offset, knob->position().z));
+}
 }  // namespace
 
 void Switches::set(std::string_view name, bool down) {
@@ -102,7 +121,10 @@ void TouchLayer::releasePlayFingers(UiSystem& ui) {
     keys_.releaseAll();
     heldKeys_.clear();
     stickValue_ = glm::vec2(0.0f);
-    if (stickMoved_) stickMoved_->obj().setPosition(stickHome_);
+    if (stickMoved_) {
+        stickMoved_->obj().setPosition(stickHome_);
+        placeKnob(*stickMoved_, glm::vec2(0.0f), 0.0f);
+    }
     stickMoved_ = {};
 }
 
@@ -147,6 +169,7 @@ void TouchLayer::down(Engine& e, UiSystem& ui, UiFinger& f) {
         stickMoved_ = s;
         stickHome_ = s->obj().position();
         s->obj().setPosition(glm::vec3(p, stickHome_.z));
+        placeKnob(*s, glm::vec2(0.0f), 0.0f);
         stickValue_ = glm::vec2(0.0f);
         return;
     }
@@ -165,6 +188,7 @@ void TouchLayer::move(UiFinger& f, glm::vec2 p) {
         offset = p - f.anchor;
         stickMoved_->obj().setPosition(glm::vec3(f.anchor, stickHome_.z));
     }
+    placeKnob(*stickMoved_, offset, radius);  // under the thumb, up to the rim
     const glm::vec2 v = offset / radius;
     const float m = glm::length(v);
     const float dz = stickMoved_->deadZone;
@@ -174,7 +198,10 @@ void TouchLayer::move(UiFinger& f, glm::vec2 p) {
 void TouchLayer::up(UiFinger& f) {
     if (f.role == Stick || f.role == StickCame) {
         stickValue_ = glm::vec2(0.0f);
-        if (stickMoved_) stickMoved_->obj().setPosition(stickHome_);
+        if (stickMoved_) {
+            stickMoved_->obj().setPosition(stickHome_);
+            placeKnob(*stickMoved_, glm::vec2(0.0f), 0.0f);
+        }
         stickMoved_ = {};
         if (f.role == StickCame) f.on.element = {};  // the stick went home from under the finger
     } else if (f.role == Held && f.on.button) {

@@ -159,6 +159,13 @@ public:
     glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
+/// The width, in its canvas's units, of the widest line of `t`'s text as the UI draws it (its font size
+/// times the text scale, never below the on-screen minimum), before any breaking to fit its rectangle.
+/// Lets a layout put one element right after another's words. 0 for an empty text or without a font.
+float textWidth(const Text& t);
+/// The same for `words` drawn in `t`'s size and canvas.
+float textWidth(const Text& t, std::string_view words);
+
 /// A picture element (registered "Image"): a picture of a named set, tinted by color. Shown while
 /// enabled. A shown picture with some opacity covers what lies below it, so a tap on it reaches it and
 /// goes no further, unless catchesTaps is off (a hint drawn over buttons). Scene fields: picture, color,
@@ -332,6 +339,11 @@ public:
     /// the button is drawn pressed.
     bool isPressed(const Button& button) const;
 
+    /// The button drawn with the focus ring, a bright outline round it (the keyboard and gamepad
+    /// focus); none for no ring.
+    void setFocusRing(Ref<Button> b) { focusRing_ = b; }
+    Ref<Button> focusRing() const { return focusRing_; }
+
     /// Every text is drawn this many times its font size (1 by default; 1.25 for large text).
     void setTextScale(float scale) { textScale_ = scale; }
     float textScale() const { return textScale_; }
@@ -365,6 +377,7 @@ private:
     bool taking_ = false;
     bool tookThisFrame_ = false;
     float textScale_ = 1.0f;
+    Ref<Button> focusRing_;
 };
 
 struct DrawFrame;

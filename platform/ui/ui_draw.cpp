@@ -117,6 +117,17 @@ glm::vec4 buttonLook(const UiSystem& ui, const SceneObject& o, glm::vec4 c) {
     return c;
 }
 
+// The drawn font size of a text, in its canvas's units: readable at phone size, never below the minimum
+// on the screen whatever the canvas's scale.
+float fontUnitsOf(const Text& t, float pixelsPerUnit, float minFont, float textScale) {
+    return std::max(static_cast<float>(t.fontSize) * textScale, minFont / std::max(pixelsPerUnit, 1e-4f));
+}
+
+float minFontOf(const Engine& e) {
+    const RenderSystem* r = e.system<RenderSystem>();
+    return 14.0f * static_cast<float>(r ? r->screenSize().y : kDefaultScreenSize.y) / 720.0f;
+}
+
 void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float minFont, float textScale) {
     ScreenQuad q;
     if (!screenQuad(o, q)) return;
@@ -128,6 +139,15 @@ void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float
     if (const Image* img = o.getComponent<Image>().get(); img && img->enabled() && img->color.a > 0.0f) {
         const PictureStyle st = pictureStyle(img->picture.name);
         const glm::vec4 colour = buttonLook(ui, o, img->color);
+        if (const Ref<Button> ring = ui.focusRing(); ring && ring->object() == o.self()) {
+            // The focus: a dark rim and a white one round the button, seen on any background.
+            const float r = st.icon >= 0 ? 0.2f * std::min(px.x, px.y) : st.radius * std::min(px.x, px.y);
+            for (const auto& [grow, c] : {std::pair{9.0f, glm::vec4(0.1f, 0.1f, 0.15f, 0.9f)},
+                                          std::pair{6.0f, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f)}}) {
+                const glm::vec2 t = grow / glm::max(px, glm::vec2(1.0f));
+                pushQuad(out, q, -t, glm::vec2(1.0f) + t, c, {}, -1, false, r + grow, px + 2.0f * grow, 0.0f);
+            }
+        }
         if (st.icon >= 0) {
             pushQuad(out, q, {0, 0}, {1, 1}, colour, iconUv(st.icon), st.icon, false, 0.0f, px, 0.0f);
         } else if (st.bar || barShown) {
@@ -152,8 +172,7 @@ void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float
     }
     if (const Text* t = o.getComponent<Text>().get(); t && t->enabled() && !t->text.empty() && t->color.a > 0.0f) {
         const float ppu = std::max(q.pixelsPerUnit, 1e-4f);
-        // Readable at phone size: never below the minimum on the screen, whatever the canvas's scale.
-        const float fontUnits = std::max(static_cast<float>(t->fontSize) * textScale, minFont / ppu);
+        const float fontUnits = fontUnitsOf(*t, ppu, minFont, textScale);
         layoutText(out, q, units, t->text, fontUnits, t->color);
         TextRun run;
         run.first = static_cast<std::uint32_t>(out.chars.size());
@@ -204,8 +223,7 @@ void collectUi(const Engine& e, DrawFrame& out, void (*between)(const Engine&, D
         if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
         return a.order < b.order;
     });
-    const float screenH = static_cast<float>(r ? r->screenSize().y : kDefaultScreenSize.y);
-    const float minFont = 14.0f * screenH / 720.0f;
+    const float minFont = minFontOf(e);
     const float textScale = ui->textScale();
     bool betweenDrawn = false;
     for (const CanvasEntry& c : canvases) {
@@ -216,6 +234,26 @@ void collectUi(const Engine& e, DrawFrame& out, void (*between)(const Engine&, D
         drawTree(out, *ui, *c.object, true, minFont, textScale);
     }
     if (!betweenDrawn && between) between(e, out);
+}
+
+float textWidth(const Text& t) { return textWidth(t, t.text); }
+
+float textWidth(const Text& t, std::string_view words) {
+    const FontAtlas& font = FontAtlas::get();
+    const Engine* e = Engine::currentOrNull();
+    const UiSystem* ui = e ? e->system<UiSystem>() : nullptr;
+    if (font.empty() || words.empty() || !e) return 0.0f;
+    ScreenQuad q;
+    const float ppu = screenQuad(t.obj(), q) ? q.pixelsPerUnit : 1.0f;
+    const float scale = fontUnitsOf(t, ppu, minFontOf(*e), ui ? ui->textScale() : 1.0f) / FontAtlas::kBakeSize;
+    float widest = 0.0f;
+    std::size_t start = 0;
+    while (start <= words.size()) {
+        const std::size_t end = std::min(words.find('\n', start), words.size());
+        widest = std::max(widest, advanceOf(font, words, start, end, scale));
+        start = end + 1;
+    }
+    return widest;
 }
 
 }  // namespace wh

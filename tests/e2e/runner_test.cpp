@@ -240,11 +240,11 @@ std::vector<std::string> tapLines(const std::string& out) {
 TEST(PlayByTaps, AFreshInstallReachesLevelOneOfEachEnvironment) {
     const fs::path d = tempDir("fresh");
     std::ofstream(d / "taps.json") << R"({"events": [
-        {"frame": 320, "tap": [640, 320]},   {"frame": 390, "tap": [640, 110]},
+        {"frame": 320, "tap": [640, 210]},   {"frame": 390, "tap": [640, 110]},
         {"frame": 460, "tap": [380, 360]},   {"frame": 530, "tap": [320, 480]},
         {"frame": 940, "tap": [790, 200]},
         {"frame": 950, "tap": [1212, 652]},  {"frame": 960, "tap": [640, 280]},
-        {"frame": 1290, "tap": [640, 320]},  {"frame": 1360, "tap": [640, 110]},
+        {"frame": 1290, "tap": [640, 210]},  {"frame": 1360, "tap": [640, 110]},
         {"frame": 1430, "tap": [480, 480]},  {"frame": 1440, "tap": [380, 360]},
         {"frame": 1510, "tap": [480, 480]},  {"frame": 1520, "tap": [320, 320]}
     ]})";
@@ -252,9 +252,9 @@ TEST(PlayByTaps, AFreshInstallReachesLevelOneOfEachEnvironment) {
                          (d / "taps.json").string());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(tapLines(r.out),
-              (std::vector<std::string>{"640,320 PlayButton", "640,110 AdventureButton", "380,360 LevelModeButton",
+              (std::vector<std::string>{"640,210 PlayButton", "640,110 AdventureButton", "380,360 LevelModeButton",
                                         "320,480 Env1Level1", "790,200 ObjectiveOkButton", "1212,652 PauseButton",
-                                        "640,280 PauseHomeButton", "640,320 PlayButton", "640,110 AdventureButton",
+                                        "640,280 PauseHomeButton", "640,210 PlayButton", "640,110 AdventureButton",
                                         "480,480 nothing",  // still travelling: no panel in view
                                         "380,360 LevelModeButton",
                                         "480,480 Env1Lock2",  // level 2 stays locked on a fresh install
@@ -276,7 +276,7 @@ TEST(PlayByTaps, CoinsInTheStoreBuyAndChooseACat) {
         seeded.setInt("Coin", 150);
     }
     std::ofstream(d / "taps.json") << R"({"events": [
-        {"frame": 320, "tap": [640, 320]},   {"frame": 390, "tap": [150, 350]},
+        {"frame": 320, "tap": [640, 210]},   {"frame": 390, "tap": [150, 350]},
         {"frame": 460, "tap": [1160, 360]},  {"frame": 470, "tap": [640, 90]},
         {"frame": 480, "tap": [640, 400]},   {"frame": 490, "tap": [640, 270]},
         {"frame": 500, "tap": [640, 90]},    {"frame": 510, "tap": [140, 50]}
@@ -286,7 +286,7 @@ TEST(PlayByTaps, CoinsInTheStoreBuyAndChooseACat) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(
         tapLines(r.out),
-        (std::vector<std::string>{"640,320 PlayButton", "150,350 AnimalsButton", "1160,360 CatRightButton",
+        (std::vector<std::string>{"640,210 PlayButton", "150,350 AnimalsButton", "1160,360 CatRightButton",
                                   "640,90 CatBuyButton", "640,400 CatPurchasedDialogue",
                                   "640,270 CatPurchasedDialogueOk", "640,90 CatSelectButton", "140,50 CatDoneButton"}));
     EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;

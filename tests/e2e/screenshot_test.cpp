@@ -93,9 +93,9 @@ TEST_F(Screenshot, TheMainMenuShowsItsButtonsWithTheirLabels) {
     const Picture p = shot("MainMenu", 30);
     ASSERT_FALSE(p.empty());
     EXPECT_TRUE(whtest::looksLikeSky(p.mean(0.0f, 0.0f, 1.0f, 0.1f)));
-    EXPECT_GT(p.share(whtest::orange, 0.2f, 0.68f, 0.8f, 0.76f), 0.5f) << "Rate, More games and Quit";
-    EXPECT_GT(p.share(whtest::orange, 0.42f, 0.51f, 0.58f, 0.6f), 0.5f) << "Play";
-    EXPECT_GT(p.share(whtest::nearBlack, 0.46f, 0.53f, 0.54f, 0.58f), 0.04f) << "the word on Play";
+    EXPECT_GT(p.share(whtest::orange, 0.2f, 0.82f, 0.8f, 0.9f), 0.5f) << "Rate, More games and Quit";
+    EXPECT_GT(p.share(whtest::orange, 0.42f, 0.67f, 0.58f, 0.75f), 0.5f) << "Play, below the house";
+    EXPECT_GT(p.share(whtest::nearBlack, 0.46f, 0.69f, 0.54f, 0.74f), 0.04f) << "the word on Play";
 }
 
 TEST_F(Screenshot, TheWardrobeShowsTheCatCloseUpWithItsButtons) {

@@ -111,7 +111,7 @@ TEST_F(SessionTest, ARecordedSessionReplaysToTheSameState) {
 
     // Through the menu with taps at the points the screen shows the buttons at.
     frames(5);
-    for (glm::vec2 at : {glm::vec2{640, 320}, glm::vec2{640, 110}, glm::vec2{380, 360}, glm::vec2{320, 480}}) {
+    for (glm::vec2 at : {glm::vec2{640, 210}, glm::vec2{640, 110}, glm::vec2{380, 360}, glm::vec2{320, 480}}) {
         tap(at);
         frames(65);
     }

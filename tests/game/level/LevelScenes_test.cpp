@@ -345,7 +345,7 @@ TEST_F(LevelScenesTest, TheLastItemOfALevelShowsTheCompletionPanelAndNextStartsT
     EXPECT_FALSE(ui().Completepanel->activeSelf());
     ASSERT_TRUE(smash(candidates(1, kDestroyBox).at(0)));
     EXPECT_TRUE(ui().task3Tick->activeSelf());
-    EXPECT_FALSE(ui().task3counter->enabled());
+    EXPECT_TRUE(ui().task3counter->enabled()) << "the count stays beside its tick";
     EXPECT_TRUE(ui().CompleteEffect->activeSelf());
     const wh::Ref<wh::AudioSource> music = game::AudioManagerScript::instance->BgSound;
     const wh::AudioSystem& mixer = *e->system<wh::AudioSystem>();

@@ -143,13 +143,13 @@ struct TasksScriptTest : gametest::GameTest {
     Uiscripts& ui() { return *Uiscripts::instance; }
     AudioManagerScript& sounds() { return *AudioManagerScript::instance; }
     int celebrations() { return static_cast<int>(e->findComponents<wh::ParticleEffect>().size()); }
-    // Which of the three HUD slots show their tick (with the counter text switched off).
+    // Which of the three HUD slots show their tick (the count stays shown beside it).
     std::vector<bool> done() {
         const Ref<wh::Text> texts[] = {ui().task1counter, ui().task2counter, ui().task3counter};
         const ObjectRef ticks[] = {ui().task1Tick, ui().task2Tick, ui().task3Tick};
         std::vector<bool> out;
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(ticks[i]->activeSelf(), !texts[i]->enabled()) << "slot " << i + 1;
+            EXPECT_TRUE(texts[i]->enabled()) << "slot " << i + 1;
             out.push_back(ticks[i]->activeSelf());
         }
         return out;

@@ -36,7 +36,7 @@ TEST_F(MenuSoundsTest, TheTunePlaysAndButtonsClick) {
     ASSERT_TRUE(click);
     tap({40, 40});  // beside every button of the main view
     EXPECT_FALSE(click->isPlaying());
-    tap({640, 320});  // the play button
+    tap({640, 210});  // the play button
     EXPECT_TRUE(click->isPlaying());
     e->runFrames(10);  // the click is short
     EXPECT_FALSE(click->isPlaying());

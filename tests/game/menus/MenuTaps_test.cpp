@@ -20,7 +20,7 @@ using namespace game;
 namespace {
 
 // Where the buttons of each view are on a 1280 x 720 screen while the camera stands at that view.
-constexpr glm::vec2 kPlay{640, 320}, kRate{380, 200}, kMore{640, 200};
+constexpr glm::vec2 kPlay{640, 210}, kRate{380, 102}, kMore{640, 102};
 constexpr glm::vec2 kAdventure{640, 110}, kAnimals{150, 350}, kCollar{1130, 350}, kGlasses{1130, 280}, kHair{1130, 210},
     kBackToMain{120, 670};
 constexpr glm::vec2 kLevelMode{380, 360}, kFreeMode{640, 360}, kStageMode{900, 360}, kBackFromMode{120, 670};
@@ -64,7 +64,7 @@ TEST_F(MenuTapsTest, EachViewTakesTapsOnlyWhileTheCameraStandsThere) {
     // Each row is one tap, then the camera's move; between views, points of the other panels reach
     // nothing, since those panels are out of the camera's view.
     const Step walk[] = {
-        {kAdventure, "nothing"},  // the character view's button, not seen from the main view
+        {kHair, "nothing"},  // a character view's button, not seen from the main view
         {kAnimals, "nothing"},
         {kRate, "RateButton"},
         {kMore, "MoreButton"},

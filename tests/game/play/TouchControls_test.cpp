@@ -8,9 +8,11 @@
 #include <cmath>
 
 #include "game/play/FollowCamera.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/input/input.h"
 #include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/frame.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
 
@@ -138,6 +140,41 @@ TEST_F(TouchControlsTest, TwoThumbsSteerWithTheFloatingStickAndJumpWithoutMoving
     e->runFrames(1);
     EXPECT_EQ(input().axis("Vertical"), 0.0f);
     EXPECT_EQ(stick->position(), home);
+}
+
+// Where the stick's knob is drawn: the centre of the drawn quad that covers its element.
+glm::vec2 drawnKnob(const wh::Engine& e) {
+    wh::DrawFrame f;
+    wh::collectFrame(e, f);
+    wh::ScreenQuad q;
+    EXPECT_TRUE(wh::screenQuad(*wh::find("JoystickKnob"), q));
+    for (const wh::UiQuad& u : f.ui)
+        if (!u.text && glm::distance(glm::vec2(u.corners[0]), q.corners[0]) < 0.5f &&
+            glm::distance(glm::vec2(u.corners[2]), q.corners[2]) < 0.5f)
+            return (glm::vec2(u.corners[0]) + glm::vec2(u.corners[2])) * 0.5f;
+    ADD_FAILURE() << "the knob is not drawn";
+    return glm::vec2(-1.0f);
+}
+
+TEST_F(TouchControlsTest, TheKnobFollowsTheThumbUpToTheRimAndGoesHome) {
+    play();
+    const wh::ObjectRef stick = wh::find("Joystick");
+    const glm::vec2 ringAtRest(stick->position());
+    EXPECT_LT(glm::distance(drawnKnob(*e), ringAtRest), 0.5f) << "at rest, in the ring's middle";
+    finger(SDL_FINGERDOWN, 1, {300.0f, 260.0f});
+    e->runFrames(1);
+    EXPECT_LT(glm::distance(drawnKnob(*e), glm::vec2(300.0f, 260.0f)), 0.5f) << "under the thumb as it lands";
+    finger(SDL_FINGERMOTION, 1, {350.0f, 300.0f});  // pushed up and right, inside the rim
+    e->runFrames(1);
+    EXPECT_LT(glm::distance(drawnKnob(*e), glm::vec2(350.0f, 300.0f)), 0.5f) << "under the thumb";
+    finger(SDL_FINGERMOTION, 1, {300.0f, 600.0f});  // far past the rim: the ring follows, the knob keeps in it
+    e->runFrames(1);
+    const glm::vec2 ring(stick->position()), knob = drawnKnob(*e);
+    EXPECT_GT(knob.y - ring.y, 80.0f) << "at the rim, towards the thumb";
+    EXPECT_LT(glm::distance(knob, ring), 130.0f) << "and inside the ring";
+    finger(SDL_FINGERUP, 1, {300.0f, 600.0f});
+    e->runFrames(1);
+    EXPECT_LT(glm::distance(drawnKnob(*e), ringAtRest), 0.5f) << "home with the ring";
 }
 
 TEST_F(TouchControlsTest, TheRightSideButtonsDoWhatTheySay) {

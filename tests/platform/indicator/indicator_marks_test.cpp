@@ -46,10 +46,13 @@ TEST_F(IndicatorMarksTest, OverTheItemInViewAtTheEdgeOtherwise) {
     const auto m = marks();
     ASSERT_EQ(m.size(), 3u);
     const glm::vec2 screen(wh::kDefaultScreenSize);
-    // Ahead: on the screen, where the camera shows it.
+    // Ahead: on the screen, the arrow's tip where the camera shows it (nothing drawn there to stand
+    // on), the disc above it.
     EXPECT_TRUE(m[0].onScreen);
+    EXPECT_NEAR(m[0].tip.x, screen.x / 2, 1.0f);
+    EXPECT_NEAR(m[0].tip.y, screen.y / 2, 1.0f);
     EXPECT_NEAR(m[0].at.x, screen.x / 2, 1.0f);
-    EXPECT_NEAR(m[0].at.y, screen.y / 2, 1.0f);
+    EXPECT_GT(m[0].at.y, m[0].tip.y + 20.0f);
     // Far right: held at the right edge, pointing right.
     EXPECT_FALSE(m[1].onScreen);
     EXPECT_NEAR(m[1].at.x, screen.x - 44.0f, 1.0f);
