@@ -4,36 +4,50 @@
 
 #include <deque>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <unordered_map>
 
 namespace wh {
 namespace {
 
-// A deque, so registering another model moves none of those already handed out.
-std::deque<Model>& registry() {
-    static std::deque<Model> all;
+// Looked up by name for every drawn shape every frame: hashed, with heterogeneous lookup so a
+// string_view needs no copy.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Registry {
+    std::deque<Model> models;  // a deque, so registering another model moves none of those handed out
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> byName;
+};
+
+Registry& registry() {
+    static Registry all;
     return all;
 }
 
 }  // namespace
 
 void registerModel(Model model) {
-    for (Model& m : registry())
-        if (m.name == model.name) {
-            m = std::move(model);
-            return;
-        }
-    registry().push_back(std::move(model));
+    Registry& r = registry();
+    if (const auto it = r.byName.find(model.name); it != r.byName.end()) {
+        r.models[it->second] = std::move(model);
+        return;
+    }
+    r.byName.emplace(model.name, r.models.size());
+    r.models.push_back(std::move(model));
 }
 
 const Model* findModel(std::string_view name) {
-    for (const Model& m : registry())
-        if (m.name == name) return &m;
-    return nullptr;
+    const Registry& r = registry();
+    const auto it = r.byName.find(name);
+    return it == r.byName.end() ? nullptr : &r.models[it->second];
 }
 
 std::vector<std::string> modelNames() {
     std::vector<std::string> names;
-    for (const Model& m : registry()) names.push_back(m.name);
+    for (const Model& m : registry().models) names.push_back(m.name);
     return names;
 }
 
