@@ -71,3 +71,21 @@ shot wardrobe-flag 180 MainMenu "${menu[@]}" 100:FlagButton
 for part in Hair Shirt Pent; do
     shot "wardrobe-${part,,}" 180 MainMenu "${menu[@]}" "100:${part}Button"
 done
+
+# The moments of a level a player waits for, and what stands in front of it.
+level1=("${menu[@]}" 100:AdventureButton 200:LevelModeButton 300:Env1Level1 940:ObjectiveOkButton)
+shot settings-over-pause 1040 MainMenu "${level1[@]}" 960:PauseButton 990:PauseSettingsButton
+# A fresh install cannot pay for the second cat: the dialog that says so takes every tap.
+shot dialog-no-coins 230 MainMenu "${menu[@]}" 100:AnimalsButton 180:CatRightButton 200:CatBuyButton
+# The celebrations and the camera round the shed are drawn by their picture tests, which set the
+# moment up in the running game (WH_SHOTS keeps their frames).
+exe_dir=$(dirname "$exe")
+WH_SHOTS=$tmp "$exe_dir/whiskers_tests" --gtest_filter='CelebrationScreenshot.*:BackYard/CameraScreenshot.*BesideTheShed*' \
+    >"$tmp/pictures.log" 2>&1 || {
+    cat "$tmp/pictures.log" >&2
+    exit 1
+}
+cp "$tmp/celebration-objective.png" docs/celebration-objective.png
+cp "$tmp/celebration-level.png" docs/celebration-level.png
+cp "$tmp/BesideTheShed-72.png" docs/camera-beside-the-shed.png
+echo "wrote docs/celebration-objective.png, docs/celebration-level.png, docs/camera-beside-the-shed.png"

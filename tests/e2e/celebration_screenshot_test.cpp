@@ -60,6 +60,9 @@ struct CelebrationScreenshot : ::testing::Test {
         target->readPixels(pixels);
         const std::string path = (dir / (name + ".png")).string();
         EXPECT_TRUE(wh::writePng(path, target->size(), pixels)) << path;
+        // WH_SHOTS=DIR keeps a copy for the README's pictures.
+        if (const char* shots = std::getenv("WH_SHOTS"))
+            wh::writePng(std::string(shots) + "/celebration-" + name + ".png", target->size(), pixels);
         return whtest::Picture::load(path);
     }
 
