@@ -92,7 +92,7 @@ float triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
 }
 
 void paintIcon(const wh::IconCanvas& c, std::int32_t icon) {
-    const glm::vec4 white(1.0f), shadow(0.0f, 0.0f, 0.0f, 0.35f);
+    const glm::vec4 white(1.0f);
     switch (icon) {
         case Coin:
             c.paint([](glm::vec2 p) { return circle(p, {0, 0}, 0.92f); }, {0.78f, 0.55f, 0.08f, 1});
