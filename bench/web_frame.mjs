@@ -13,7 +13,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { Browser } from "../tests/web/cdp.mjs";
+import { launch, openPhone } from "../tests/web/browser.mjs";
 import { Game, pause } from "../tests/web/game.mjs";
 import { serve } from "../scripts/serve.mjs";
 
@@ -30,9 +30,9 @@ const median = (xs) => {
 
 async function browserFrames() {
   const server = await serve(web, { port: 0 });
-  const browser = await Browser.launch();
+  const browser = await launch();
   try {
-    const page = await browser.newPage({ width: 844, height: 390, scale: 2 });
+    const page = await openPhone(browser, { width: 844, height: 390, scale: 2 });
     // Without ?verbose: a log line a frame in the console would be timed too.
     const game = new Game(page, { checked: false });
     await page.goto(`http://127.0.0.1:${server.address().port}/`);

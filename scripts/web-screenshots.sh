@@ -9,7 +9,7 @@ wh_web_install_missing
 wh_web_build build-web
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
-node tests/web/browser_test.mjs build-web --shots "$shots"
+wh_web_browser_test build-web --shots "$shots"
 for pair in splash:splash menu:menu level1:level1-objectives level1-walked:level1-stick level1-coin:level1-coin; do
   cp "$shots/${pair%%:*}.png" "docs/web-${pair#*:}.png"
   echo "docs/web-${pair#*:}.png"

@@ -1,9 +1,11 @@
 # The web build, shared by scripts/web-deps.sh, ./play --web and ./test: Debian's emscripten, and
-# SDL2, Bullet and SQLite built for it from Debian's source packages into a cache outside the tree.
+# SDL2, Bullet and SQLite built for it from Debian's source packages into a cache outside the tree; and
+# the browser test, with its one npm package.
 # shellcheck shell=bash
 
 WH_WEB_PACKAGES=(emscripten dpkg-dev debian-keyring tcl8.6 xz-utils make gcc libc6-dev chromium)
 WH_WEB_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/whiskers-web
+WH_WEB_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/web" && pwd)
 # Changing a flag here gives the libraries a new cache key, so they are rebuilt once.
 WH_WEB_LIB_CFLAGS="-O2"
 WH_WEB_SQLITE_DEFS="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0"
@@ -12,12 +14,42 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 wh_web_log() { echo "web: $*" >&2; }
 
-# wh_web_install_missing [more packages...]: the web build's packages, as wh_install_missing does.
+# wh_web_install_missing [more packages...]: the web build's packages, as wh_install_missing does,
+# then the browser test's npm package.
 wh_web_install_missing() {
-  local desktop=("${WH_PACKAGES[@]}")
-  WH_PACKAGES=("${WH_WEB_PACKAGES[@]}" "$@")
+  local desktop=("${WH_PACKAGES[@]}") npm=()
+  # Debian's npm only where no npm came with the machine's Node.js (the two would conflict).
+  command -v npm >/dev/null || npm=(npm)
+  WH_PACKAGES=("${WH_WEB_PACKAGES[@]}" "${npm[@]}" "$@")
   wh_install_missing
   WH_PACKAGES=("${desktop[@]}")
+  wh_web_node_modules
+}
+
+# The browser test's packages into tests/web/node_modules (not in git): puppeteer-core, pinned with
+# every dependency's checksum in tests/web/package-lock.json, which npm ci checks. Installed only when
+# missing or when the lock file changed. No package's install script runs and no browser is
+# downloaded: the test drives the system's chromium.
+wh_web_node_modules() {
+  local stamp=$WH_WEB_TESTS/node_modules/.whiskers-lock want
+  want=$(sha256sum <"$WH_WEB_TESTS/package-lock.json" | cut -c1-64)
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && return 0
+  command -v npm >/dev/null || {
+    wh_web_log "npm is missing (install Debian's npm package)"
+    return 1
+  }
+  wh_web_log "installing the browser test's npm packages into $WH_WEB_TESTS/node_modules"
+  if ! (cd "$WH_WEB_TESTS" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund \
+    --loglevel=error >/dev/null); then
+    wh_web_log "npm ci failed in $WH_WEB_TESTS"
+    return 1
+  fi
+  echo "$want" >"$stamp"
+}
+
+# wh_web_browser_test BUILD_DIR [--shots DIR]: the browser test on the web build in BUILD_DIR.
+wh_web_browser_test() {
+  wh_web_node_modules && node "$WH_WEB_TESTS/browser_test.mjs" "$@"
 }
 
 # Runs apt-get on a private source list: this machine's own Debian sources with Types: deb-src, in

@@ -8,15 +8,18 @@ const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 export { pause };
 
 export class Game {
-  /** `checked`: the page logs every line (?verbose), so each tap is checked by the game's own line. */
-  constructor(page, { checked = true } = {}) {
-    this.page = page;
+  /**
+   * `phone`: a Phone from tests/web/browser.mjs. `checked`: the page logs every line (?verbose), so each
+   * tap is checked by the game's own line.
+   */
+  constructor(phone, { checked = true } = {}) {
+    this.phone = phone;
     this.checked = checked;
   }
 
   /** The game's answer to `question` (see platform/web/probe.cpp and game/state/services.cpp), parsed. */
   ask(question) {
-    return this.page.eval(`(() => {
+    return this.phone.eval(`(() => {
       if (typeof Module === "undefined" || !Module.calledRun || !Module._wh_probe) return null;
       return JSON.parse(Module.ccall("wh_probe", "string", ["string"], [${JSON.stringify(question)}]));
     })()`);
@@ -24,7 +27,7 @@ export class Game {
 
   /** A game screen point (pixels, origin bottom left, `screen` wide and high) in the page's CSS pixels. */
   css([x, y], screen) {
-    const { width, height } = this.page.size;
+    const { width, height } = this.phone.size;
     return { x: (x * width) / screen[0], y: height - (y * height) / screen[1] };
   }
 
@@ -44,17 +47,17 @@ export class Game {
       } else last = null;
       if (Date.now() > end)
         throw new Error(`${name} is not on the screen to tap (the game says ${JSON.stringify(seen)})`);
-      await this.page.frames(3);
+      await this.phone.frames(3);
     }
   }
 
   /** Taps the named element where the game shows it; fails unless the game says the finger reached it. */
   async tapOn(name) {
     const at = await this.whereToTap(name);
-    const from = this.page.lines.length;
-    await this.page.tap(at.x, at.y);
+    const from = this.phone.lines.length;
+    await this.phone.tap(at.x, at.y);
     if (!this.checked) return null;
-    const line = await this.page.waitForLine(/^touch \d+ up /, { from, ms: 5000 });
+    const line = await this.phone.waitForLine(/^touch \d+ up /, { from, ms: 5000 });
     if (!line.endsWith(`-> ${name}`)) throw new Error(`a finger on ${name} reached something else: ${line}`);
     return line;
   }
@@ -62,9 +65,9 @@ export class Game {
   /** From the main menu, by taps, into level 1 of the first environment; resolves on its set-up line. */
   async openLevel1() {
     for (const b of ["PlayButton", "AdventureButton", "LevelModeButton"]) await this.tapOn(b);
-    const from = this.page.lines.length;
+    const from = this.phone.lines.length;
     await this.tapOn("Env1Level1");
-    if (this.checked) await this.page.waitForLine("Enviorment1 level 1", { from, ms: 30000 });
+    if (this.checked) await this.phone.waitForLine("Enviorment1 level 1", { from, ms: 30000 });
     else await this.whereToTap("ObjectiveOkButton", 30000);
   }
 
@@ -72,8 +75,8 @@ export class Game {
   async thumb() {
     const at = await this.whereToTap("Joystick");
     const stick = await this.ask("ui Joystick");
-    const radius = (stick.width * this.page.size.width) / stick.screen[0] / 2;
-    return new Thumb(this.page, at, radius, stick.deadZone ?? 0);
+    const radius = (stick.width * this.phone.size.width) / stick.screen[0] / 2;
+    return new Thumb(this.phone, at, radius, stick.deadZone ?? 0);
   }
 
   /**
@@ -96,7 +99,7 @@ export class Game {
         if (s.coins.length) {
           const coin = nearest(s.coins, cat);
           await thumb.push(steer(s, cat, flat(coin.world), 1));
-          await this.page.frames(2);
+          await this.phone.frames(2);
           continue;
         }
         const now = Date.now();
@@ -131,7 +134,7 @@ export class Game {
           await thumb.push(steer(s, cat, goal, 0.12));  // turn on the spot
         } else if (now - lastFire > 1100) {
           await thumb.lift();
-          await this.page.frames(3);  // standing still, the look-ahead sees the item square
+          await this.phone.frames(3);  // standing still, the look-ahead sees the item square
           const again = await this.ask("play");
           if (again.attack === "break") {
             log(`attack on ${target}`);
@@ -142,7 +145,7 @@ export class Game {
             await thumb.push(steer(again, flat(again.cat.world), goal, 0.3));
           }
         } else await thumb.lift();
-        await this.page.frames(2);
+        await this.phone.frames(2);
       }
     } finally {
       await thumb.lift();
@@ -152,25 +155,23 @@ export class Game {
 
 /** A finger held on the stick: pushed by a vector (x right, y up the screen, length up to 1). */
 export class Thumb {
-  constructor(page, centre, radius, deadZone) {
-    Object.assign(this, { page, centre, radius, deadZone, down: false, id: 7 });
+  constructor(phone, centre, radius, deadZone) {
+    Object.assign(this, { phone, centre, radius, deadZone, finger: null });
   }
   async push([vx, vy]) {
     const l = Math.hypot(vx, vy);
     if (l < 1e-3) return this.lift();
     const r = (this.deadZone + Math.min(l, 1) * (1 - this.deadZone)) * this.radius * 0.95;
-    const p = { x: this.centre.x + (vx / l) * r, y: this.centre.y - (vy / l) * r, id: this.id };
-    if (!this.down) {
-      await this.page.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ ...this.centre, id: this.id }] });
-      this.down = true;
-      await this.page.frames(1);
+    if (!this.finger) {
+      this.finger = await this.phone.finger(this.centre.x, this.centre.y);
+      await this.phone.frames(1);
     }
-    await this.page.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [p] });
+    await this.finger.move(this.centre.x + (vx / l) * r, this.centre.y - (vy / l) * r);
   }
   async lift() {
-    if (!this.down) return;
-    this.down = false;
-    await this.page.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    const f = this.finger;
+    this.finger = null;
+    if (f) await f.lift();
   }
 }
 
