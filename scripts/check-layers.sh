@@ -80,7 +80,7 @@ while IFS= read -r file; do
             ;;
         esac
     done < <(grep -n '^[[:space:]]*#include "' "$file" | sed -E 's/^([0-9]+):[[:space:]]*/\1:/')
-done < <(find platform game app tests bench fuzz tools -name '*.h' -o -name '*.cpp' | sort)
+done < <(find platform game app tests bench fuzz tools -path '*/node_modules' -prune -o \( -name '*.h' -o -name '*.cpp' \) -print | sort)
 
 # Scene names of the build list, as strings in the engine's code (comments do not count).
 scenes=$(grep -o '"[^"]*"' assets/scenes/build.json | tr -d '"' | grep -v '^scenes$')
