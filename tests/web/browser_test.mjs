@@ -131,6 +131,9 @@ const checks = [
     async run(t) {
       await t.game.openLevel1();
       await t.phone.frames(10);
+      // The objectives panel is solid: the cat shows once it is closed.
+      await t.game.tapOn("ObjectiveOkButton");
+      await t.phone.frames(10);
       const img = await t.shot("level1");
       const { cat, screen } = await t.game.ask("play");
       const [x, y] = cat.screen;
@@ -138,8 +141,6 @@ const checks = [
         `the cat is at ${x.toFixed(0)},${y.toFixed(0)} on a ${screen} screen`);
       const colours = somethingAt(img, cat.screen);
       expect(colours >= 6, `only ${colours} colours where the game says the cat is`);
-      await t.game.tapOn("ObjectiveOkButton");
-      await t.phone.frames(10);
       t.standing = await t.game.ask("play");
     },
   },
