@@ -1,5 +1,6 @@
 // The whiskers program: play in a window, headless runs, the scene check and screenshots.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 
 #include "game/autoplay/autoplay.h"
@@ -24,6 +25,9 @@ bool parseSize(const std::string& text, int& width, int& height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) then fails the store's write with EFBIG, which it retries, instead of
+    // ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Whiskers: steer a pet cat through two play environments."};
     app.footer(
         "Modes:\n"

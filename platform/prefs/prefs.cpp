@@ -5,8 +5,11 @@
 #include "platform/core/log.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -100,6 +103,43 @@ std::string withSuffix(const std::string& base, const char* suffix) { return bas
 
 constexpr const char* kSideFiles[] = {"-wal", "-shm"};
 
+// A write refused for want of room, not for a fault: it can succeed once room is made. Null otherwise.
+const char* noRoom(int err) {
+    switch (err) {
+        case ENOSPC:
+            return "the disk is full";
+        case EDQUOT:
+            return "the disk quota is used up";
+        case EFBIG:
+            return "the file has reached the size limit";
+        default:
+            return nullptr;
+    }
+}
+
+// SQLite does not always keep the errno of a failed write, so a bare I/O error is held against the two
+// usual causes: a filesystem with almost no room left, and a file-size limit the store's files are at.
+const char* noRoomNear(const std::string& path) {
+    constexpr std::uintmax_t kSlack = 1u << 20;  // more than one write of the store ever needs
+    const fs::path file(path);
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0 &&
+        static_cast<std::uintmax_t>(disk.f_bavail) * static_cast<std::uintmax_t>(disk.f_frsize) < kSlack)
+        return noRoom(ENOSPC);
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::uintmax_t largest = 0;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            const std::uintmax_t bytes = fs::file_size(path + suffix, ec);
+            if (!ec) largest = std::max(largest, bytes);
+        }
+        if (largest + kSlack > static_cast<std::uintmax_t>(limit.rlim_cur)) return noRoom(EFBIG);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 struct Prefs::Impl {
@@ -120,34 +160,43 @@ struct Prefs::Impl {
     bool flushedOnce = false;
     std::uint64_t commits = 0;
     bool writeFailing = false;  // a failing disk warns once, not every second
+    // The disk had no room when the store opened: every value waits in memory and the next flush tries
+    // to open the file again. No file is open meanwhile.
+    bool waitingForRoom = false;
+    bool madeSchema = false;  // the last tryOpen set up a new, empty store
+    // Set by the last failure: why there was no room to write, or null when it failed for another reason.
+    const char* lastNoRoom = nullptr;
 
     ~Impl() { closeDb(false); }
 
     void markDirty(Table::value_type& node) {
-        if (db == nullptr || node.second.dirty) return;
+        if ((db == nullptr && !waitingForRoom) || node.second.dirty) return;
         node.second.dirty = true;
         dirty.push_back(&node);
     }
 
     // --- opening -------------------------------------------------------------------------------
 
-    void open() {
+    // Opens the store when the game starts (keep false: the file's rows fill the table), or again once
+    // a disk that had no room may have some (keep true: the keys changed meanwhile keep their values and
+    // are written; the others take the file's, which a read that could not see a WAL may have missed).
+    void open(bool keep) {
         if (path.empty()) return;
+        lastNoRoom = nullptr;
         std::error_code ec;
         const fs::path file(path);
         if (file.has_parent_path()) {
             fs::create_directories(file.parent_path(), ec);
             if (ec) {
-                warnInMemory("cannot use " + path + ": cannot create the folder " + file.parent_path().string() + " (" +
-                             ec.message() + ")");
-                return;
+                const std::string what =
+                    "cannot create the folder " + file.parent_path().string() + " (" + ec.message() + ")";
+                lastNoRoom = noRoom(ec.value());
+                if (lastNoRoom != nullptr) return waitForRoom(keep, what);
+                return giveUp("cannot use " + path + ": " + what);
             }
         }
         const fs::file_status st = fs::status(file, ec);
-        if (fs::exists(st) && !fs::is_regular_file(st)) {
-            warnInMemory(path + " is not a regular file");
-            return;
-        }
+        if (fs::exists(st) && !fs::is_regular_file(st)) return giveUp(path + " is not a regular file");
 
         bool hadSide[2];
         for (int i = 0; i < 2; ++i) hadSide[i] = present(withSuffix(path, kSideFiles[i]));
@@ -157,14 +206,20 @@ struct Prefs::Impl {
         const bool keptShm = hadSide[1] && readSmallFile(withSuffix(path, "-shm"), oldShm);
 
         std::string reason;
-        const Probe probe = tryOpen(reason);
-        if (probe == Probe::Ok) return;
+        const Probe probe = tryOpen(reason, keep);
+        if (probe == Probe::Ok) return opened(keep);
         if (probe == Probe::Unavailable) {
-            // A store that cannot be written (its folder is read-only, say) is still read: the game runs
-            // on the saved values, in memory.
+            // Still no room (or busy, or some other passing trouble): try again at the next flush.
+            if (keep) return;
+            // A store that cannot be written (its folder is read-only, or the disk is full) is still
+            // read: the game runs on the saved values, in memory.
             table.clear();
+            const char* why = lastNoRoom;
             std::string readReason;
-            if (fs::is_regular_file(file, ec) && readOnly(readReason))
+            const bool read = fs::is_regular_file(file, ec) && readOnly(readReason);
+            lastNoRoom = why;
+            if (lastNoRoom != nullptr) return waitForRoom(false, reason);
+            if (read)
                 Log::warning("prefs: cannot write " + path + " (" + reason + "); read its " +
                              std::to_string(table.size()) + " keys, and changes will not be saved");
             else
@@ -174,7 +229,7 @@ struct Prefs::Impl {
 
         // Closing without a checkpoint keeps SQLite from folding a WAL into the file we move aside.
         closeDb(true);
-        table.clear();
+        if (!keep) table.clear();
         for (int i = 0; i < 2; ++i) {
             // Side files the probe itself created hold nothing of the old file.
             if (!hadSide[i]) fs::remove(withSuffix(path, kSideFiles[i]), ec);
@@ -182,21 +237,54 @@ struct Prefs::Impl {
         std::string aside;
         std::string moveError;
         if (!moveAside(hadSide, aside, moveError)) {
-            warnInMemory(path + " is not a valid preferences store (" + reason + ") and could not be moved aside (" +
-                         moveError + ")");
-            return;
+            return giveUp(path + " is not a valid preferences store (" + reason + ") and could not be moved aside (" +
+                          moveError + ")");
         }
         if (keptShm) {
             std::ofstream out(withSuffix(aside, "-shm"), std::ios::binary | std::ios::trunc);
             out.write(oldShm.data(), static_cast<std::streamsize>(oldShm.size()));
         }
         Log::warning("prefs: " + path + " is not a valid preferences store (" + reason + "); moved it to " + aside +
-                     " and starting from defaults");
-        if (tryOpen(reason) != Probe::Ok) {
-            closeDb(false);
-            table.clear();
-            warnInMemory("cannot create a new store at " + path + " (" + reason + ")");
+                     (keep ? " and writing the values in memory to a new one" : " and starting from defaults"));
+        if (tryOpen(reason, keep) == Probe::Ok) return opened(keep);
+        closeDb(false);
+        if (lastNoRoom != nullptr) return waitForRoom(keep, reason);
+        if (!keep) table.clear();
+        giveUp("cannot create a new store at " + path + " (" + reason + ")");
+    }
+
+    void opened(bool keep) {
+        if (!keep) return;
+        waitingForRoom = false;
+        if (db == nullptr) {
+            // It became read-only meanwhile (and tryOpen said so): the values stay in memory only.
+            for (auto* node : dirty) node->second.dirty = false;
+            dirty.clear();
+            return;
         }
+        // A new file holds none of what was read: all of it goes out with the next write, as the
+        // changes made while waiting go out to an old one.
+        if (madeSchema)
+            for (auto& node : table) markDirty(node);
+        Log::plain("prefs: " + path + " can be written again; saving " + std::to_string(table.size()) + " keys");
+    }
+
+    // No room to write (lastNoRoom says why): the values stay in memory and every flush tries again,
+    // so nothing is lost once room is made. Told once, when the store opens.
+    void waitForRoom(bool keep, const std::string& what) {
+        waitingForRoom = true;
+        writeFailing = true;  // the writes that fail until then were told of here
+        if (keep) return;
+        Log::warning("prefs: cannot write " + path + ": " + lastNoRoom + " (" + what + "); keeping " +
+                     std::to_string(table.size()) + " keys and every change in memory, saved once there is room");
+    }
+
+    // Nothing will reach a file: the values live in memory for the rest of the run.
+    void giveUp(const std::string& what) {
+        waitingForRoom = false;
+        for (auto* node : dirty) node->second.dirty = false;
+        dirty.clear();
+        warnInMemory(what);
     }
 
     // Loads the rows of a store of ours without writing anything, not even a lock or an index file.
@@ -259,9 +347,17 @@ struct Prefs::Impl {
         return true;
     }
 
-    // Opens the file, checks that it is a store of ours and loads every row.
-    Probe tryOpen(std::string& reason) {
+    // Opens the file, checks that it is a store of ours and loads every row (keep: every row but those
+    // of keys changed since the store opened).
+    Probe tryOpen(std::string& reason, bool keep) {
+        lastNoRoom = nullptr;
+        madeSchema = false;
         if (!headerLooksRight(reason)) return Probe::NotAStore;
+        // Only a missing or empty file is new; any other passes the integrity check, even with no table
+        // yet: a damaged header with an empty schema would take a whole session and then be refused.
+        std::error_code ec;
+        const auto bytes = fs::file_size(path, ec);
+        const bool brandNew = ec || bytes == 0;
 
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return fail(rc, reason);
@@ -286,9 +382,13 @@ struct Prefs::Impl {
             }
             const Probe layout = layoutCheck(reason);
             if (layout != Probe::Ok) return layout;
+        }
+        if (!brandNew) {
             const Probe checked = quickCheck(reason);
             if (checked != Probe::Ok) return checked;
-            const Probe loaded = loadRows(reason);
+        }
+        if (!fresh) {
+            const Probe loaded = loadRows(reason, keep);
             if (loaded != Probe::Ok) return loaded;
         }
 
@@ -299,29 +399,37 @@ struct Prefs::Impl {
             return Probe::Ok;
         }
 
-        rc = exec(("PRAGMA journal_mode=" + std::string(storeTarget().journalMode)).c_str());
+        // The first failure is the one to tell (a ROLLBACK after it would replace the message).
+        const auto run = [&](const std::string& sql) {
+            if (rc != SQLITE_OK) return;
+            rc = exec(sql.c_str());
+            if (rc != SQLITE_OK) noteFailure(rc, reason);
+        };
+        rc = SQLITE_OK;
+        run("PRAGMA journal_mode=" + std::string(storeTarget().journalMode));
         // NORMAL is durable enough for settings.
-        if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=NORMAL");
-        if (rc == SQLITE_OK && fresh) {
-            rc = exec("BEGIN IMMEDIATE");
-            if (rc == SQLITE_OK) rc = exec(kCreateSchema);
-            if (rc == SQLITE_OK) rc = exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
-            if (rc == SQLITE_OK) rc = exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-            if (rc == SQLITE_OK) rc = exec("COMMIT");
+        run("PRAGMA synchronous=NORMAL");
+        if (fresh) {
+            run("BEGIN IMMEDIATE");
+            run(kCreateSchema);
+            run("PRAGMA application_id=" + std::to_string(kApplicationId));
+            run("PRAGMA user_version=" + std::to_string(kSchemaVersion));
+            run("COMMIT");
             if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) exec("ROLLBACK");
+            madeSchema = rc == SQLITE_OK;
         }
-        if (rc == SQLITE_OK) rc = prepare("BEGIN IMMEDIATE", begin);
-        if (rc == SQLITE_OK) rc = prepare("COMMIT", commit);
-        if (rc == SQLITE_OK) rc = prepare("ROLLBACK", rollback);
-        if (rc == SQLITE_OK)
-            rc = prepare(
-                "INSERT OR REPLACE INTO prefs (key, kind, ivalue, svalue)"
-                " VALUES (?1, ?2, ?3, ?4)",
-                upsert);
+        const auto prep = [&](const char* sql, sqlite3_stmt*& out) {
+            if (rc != SQLITE_OK) return;
+            rc = prepare(sql, out);
+            if (rc != SQLITE_OK) noteFailure(rc, reason);
+        };
+        prep("BEGIN IMMEDIATE", begin);
+        prep("COMMIT", commit);
+        prep("ROLLBACK", rollback);
+        prep("INSERT OR REPLACE INTO prefs (key, kind, ivalue, svalue) VALUES (?1, ?2, ?3, ?4)", upsert);
         if (rc != SQLITE_OK) {
             // A schema that cannot be set up is only a sign of damage in an existing file.
-            const Probe probe = fresh ? Probe::Unavailable : classify(rc);
-            reason = sqlite3_errmsg(db);
+            const Probe probe = brandNew ? Probe::Unavailable : classify(rc);
             closeDb(probe == Probe::NotAStore);
             return probe;
         }
@@ -332,7 +440,7 @@ struct Prefs::Impl {
                 return 0;
             },
             this);
-        Log::plain("prefs: " + path + " (" + std::to_string(table.size()) + " keys)");
+        if (!keep) Log::plain("prefs: " + path + " (" + std::to_string(table.size()) + " keys)");
         return Probe::Ok;
     }
 
@@ -445,7 +553,18 @@ struct Prefs::Impl {
         return "";
     }
 
-    Probe loadRows(std::string& reason) {
+    // A text as UTF-8 whatever the file's encoding (a store made in UTF-16 keeps its texts so, and
+    // their raw bytes would never match a key); a blob as its bytes. Counted, so a NUL stays in.
+    static std::string columnBytes(sqlite3_stmt* st, int column) {
+        const void* data = sqlite3_column_type(st, column) == SQLITE_TEXT
+                               ? static_cast<const void*>(sqlite3_column_text(st, column))
+                               : sqlite3_column_blob(st, column);
+        const int bytes = sqlite3_column_bytes(st, column);
+        return data != nullptr ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(bytes))
+                               : std::string();
+    }
+
+    Probe loadRows(std::string& reason, bool keepChanged = false) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM prefs", -1, &st, nullptr);
         if (rc != SQLITE_OK) {
@@ -454,38 +573,50 @@ struct Prefs::Impl {
             return (rc & 0xff) == SQLITE_ERROR ? Probe::NotAStore : fail(rc, reason);
         }
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const auto* key = static_cast<const char*>(sqlite3_column_blob(st, 0));
-            const int keyBytes = sqlite3_column_bytes(st, 0);
+            const std::string keyText = columnBytes(st, 0);
+            if (keepChanged)
+                if (const auto it = table.find(keyText); it != table.end() && it->second.dirty) continue;
             const std::int64_t kind = sqlite3_column_int64(st, 1);
             const std::int64_t ivalue = sqlite3_column_int64(st, 2);
-            const auto* svalue = static_cast<const char*>(sqlite3_column_blob(st, 3));
-            const int svalueBytes = sqlite3_column_bytes(st, 3);
-            const std::string keyText(key != nullptr ? key : "", static_cast<std::size_t>(keyBytes));
             if (const std::string why = badRow(st); !why.empty()) {
                 // One unreadable value loses that value only: the key reads as its default, and the row
-                // stays in the file until the game writes that key again.
-                Log::warning("prefs: " + path + ": \"" + printable(keyText, 60) + "\" cannot be read (" + why +
-                             "); it reads as its default until the game writes it");
+                // stays in the file until the game writes that key again. Told once, at the start.
+                if (!keepChanged)
+                    Log::warning("prefs: " + path + ": \"" + printable(keyText, 60) + "\" cannot be read (" + why +
+                                 "); it reads as its default until the game writes it");
                 continue;
             }
             Entry e;
             e.kind = static_cast<Kind>(kind);
             if (e.kind == Kind::Int)
                 e.ivalue = static_cast<int>(ivalue);
-            else if (svalue != nullptr)
-                e.svalue.assign(svalue, static_cast<std::size_t>(svalueBytes));
+            else
+                e.svalue = columnBytes(st, 3);
             table.insert_or_assign(keyText, std::move(e));
         }
         const int finRc = sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
-            table.clear();
+            if (!keepChanged) table.clear();  // else the table holds this run's values, which stay
             return fail(finRc != SQLITE_OK ? finRc : rc, reason);
         }
         return Probe::Ok;
     }
 
-    Probe fail(int rc, std::string& reason) {
+    // Keeps why `rc` happened, and whether it was for want of room, while the connection still knows.
+    void noteFailure(int rc, std::string& reason) {
         reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        lastNoRoom = noRoomFor(rc);
+    }
+    const char* noRoomFor(int rc) const {
+        if ((rc & 0xff) == SQLITE_FULL) return noRoom(ENOSPC);
+        if ((rc & 0xff) != SQLITE_IOERR && (rc & 0xff) != SQLITE_CANTOPEN) return nullptr;
+        if (db != nullptr)
+            if (const char* why = noRoom(sqlite3_system_errno(db))) return why;
+        return noRoomNear(path);
+    }
+
+    Probe fail(int rc, std::string& reason) {
+        noteFailure(rc, reason);
         const Probe probe = classify(rc);
         closeDb(probe == Probe::NotAStore);
         return probe;
@@ -516,7 +647,8 @@ struct Prefs::Impl {
         if (keepFileAsIs) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
         db = nullptr;
-        // Dirty marks only mean something while there is a file to write to.
+        // Dirty marks only mean something while there is (or will be) a file to write to.
+        if (waitingForRoom) return;
         for (auto* node : dirty) node->second.dirty = false;
         dirty.clear();
     }
@@ -526,14 +658,19 @@ struct Prefs::Impl {
     // Keeps the failure's message: resetting the statement clears it from the connection.
     int step(sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) stepError = sqlite3_errmsg(db);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            stepError = sqlite3_errmsg(db);
+            lastNoRoom = noRoomFor(rc);
+        }
         sqlite3_reset(st);
         return rc;
     }
     std::string stepError;
 
     void writeDirty() {
+        if (waitingForRoom && !dirty.empty()) open(true);
         if (db == nullptr || dirty.empty()) return;
+        lastNoRoom = nullptr;
         int rc = step(begin);
         if (rc == SQLITE_DONE) {
             for (const auto* node : dirty) {
@@ -553,10 +690,13 @@ struct Prefs::Impl {
         }
         if (rc != SQLITE_DONE) {
             // Keys stay dirty and go out with the next flush.
-            if (!writeFailing) Log::warning("prefs: could not write " + path + " (" + stepError + "); will retry");
+            if (!writeFailing)
+                Log::warning("prefs: could not write " + path + (lastNoRoom ? std::string(": ") + lastNoRoom : "") +
+                             " (" + stepError + "); will retry");
             writeFailing = true;
             return;
         }
+        if (writeFailing) Log::plain("prefs: " + path + " is written again");
         writeFailing = false;
         for (auto* node : dirty) node->second.dirty = false;
         dirty.clear();
@@ -568,7 +708,7 @@ Prefs::Prefs(std::string path) {
     try {
         impl_ = std::make_unique<Impl>();
         impl_->path = std::move(path);
-        impl_->open();
+        impl_->open(false);
     } catch (...) {
         // Out of memory or a filesystem surprise: go on in memory rather than take the game down.
         if (impl_) impl_->closeDb(false);
@@ -679,7 +819,7 @@ void Prefs::flush() {
     }
 }
 
-bool Prefs::persistent() const { return impl_ && impl_->db != nullptr; }
+bool Prefs::persistent() const { return impl_ && (impl_->db != nullptr || impl_->waitingForRoom); }
 
 const std::string& Prefs::path() const { return impl_ ? impl_->path : emptyString(); }
 

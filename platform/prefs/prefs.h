@@ -20,7 +20,9 @@ public:
     /// A file that is not a valid store is moved aside with its -wal and -shm files and the store
     /// starts from defaults. A single row that cannot be read as its kind (changed behind the game's
     /// back) only makes its key read as the default, with one warning naming the key; the row stays
-    /// in the file until the key is written.
+    /// in the file until the key is written. With no room to write (a full disk, a file-size limit) the
+    /// store is read if it is there, and every value waits in memory: each flush tries the file again,
+    /// and all of it is written once there is room (one warning, when the store opens).
     explicit Prefs(std::string path = {});
     ~Prefs();  // flushes
     Prefs(const Prefs&) = delete;
@@ -56,7 +58,8 @@ public:
     /// Writes every dirty key now, in one transaction (scene change, going to the background, exit).
     void flush();
 
-    /// True when values reach a file; false when the store runs in memory only.
+    /// True when values reach a file (or wait for room on its disk); false when the store runs in memory
+    /// only.
     bool persistent() const;
     const std::string& path() const;
     /// Write transactions committed to the file since opening (lets tests see the batching).

@@ -1,5 +1,5 @@
 // Tests of the preferences store: persistence across restarts and kills, literal keys, broken and
-// unwritable files, and the once-a-second batching of writes.
+// unwritable files, and the once-a-second batching of writes (a disk with no room: no_room_test.cpp).
 #include "platform/prefs/prefs.h"
 
 #include "platform/core/engine.h"
@@ -40,6 +40,8 @@ void writeBytes(const fs::path& p, const std::string& bytes) {
 }
 
 using testsupport::warnings;
+
+const std::string kCat = "\xe3\x81\xad\xe3\x81\x93 \xf0\x9f\x90\x88";
 
 std::string randomBytes(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -207,12 +209,20 @@ void writeAlteredStore(const std::string& path, const char* sql) {
     sqlite3_close(db);
 }
 
+// A store file kept beside the tests (the store fuzz target's seeds).
+std::function<void(const std::string&)> seed(const char* name) {
+    return
+        [name](const std::string& p) { fs::copy_file(fs::path(WH_SOURCE_DIR) / "tests/fuzz_seeds/store" / name, p); };
+}
+
 struct BrokenFile {
     const char* name;
     std::function<void(const std::string& path)> make;
+    int coin = 0;       // what the file holds under Coin, when it is read where it is
+    bool aside = true;  // false: a store whose form is not ours but whose values are read as they are
 };
 
-TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaults) {
+TEST_F(PrefsTest, BadStoreIsMovedAsideOrReadWithNoWriteLost) {
     const std::vector<BrokenFile> cases = {
         {"random bytes", [](const std::string& p) { writeBytes(p, randomBytes(8192, 1)); }},
         {"random bytes with side files",
@@ -257,6 +267,12 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaul
          [](const std::string& p) {
              writeAlteredStore(p, "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
          }},
+        // Found by the store fuzz target: a header with no table yet and a freelist trunk far past the end
+        // took a whole session's writes and was only refused at the next start.
+        {"an empty schema with a freelist past the end", seed("empty_schema_freelist_past_end.db")},
+        {"an empty schema with free pages past the end", seed("empty_schema_freelist_past_end_counted.db")},
+        // Its texts are UTF-16: read as UTF-8 they match no key.
+        {"our store in UTF-16", seed("utf16_progress.db"), 120, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,8 +291,9 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaul
         {
             Prefs p(db_);
             EXPECT_TRUE(p.persistent());
-            EXPECT_EQ(p.getInt("Coin"), 0);
+            EXPECT_EQ(p.getInt("Coin"), c.coin);
             p.setInt("Coin", 3);
+            p.setString("Utf8", kCat);
         }
 
         std::vector<fs::path> moved;
@@ -284,6 +301,16 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaul
             const std::string name = e.path().filename().string();
             if (name.rfind("prefs.db.corrupt-", 0) == 0 && !name.ends_with("-wal") && !name.ends_with("-shm"))
                 moved.push_back(e.path());
+        }
+        if (!c.aside) {
+            EXPECT_TRUE(moved.empty());
+            EXPECT_TRUE(warnings().empty());
+            Prefs again(db_);
+            EXPECT_EQ(again.getInt("Coin"), 3);
+            EXPECT_EQ(again.getString("Utf8"), kCat);
+            EXPECT_EQ(again.getString("wh.note"), "hello") << "a value the game did not write is read too";
+            EXPECT_TRUE(warnings().empty());
+            continue;
         }
         ASSERT_EQ(moved.size(), 1u);
         const std::string aside = moved[0].string();
@@ -305,6 +332,7 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideWithItsSideFilesAndStoreStartsFromDefaul
         Prefs again(db_);
         EXPECT_TRUE(again.persistent());
         EXPECT_EQ(again.getInt("Coin"), 3);
+        EXPECT_EQ(again.getString("Utf8"), kCat);
         EXPECT_EQ(warnings().size(), 1u);
     }
 }
