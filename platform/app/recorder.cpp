@@ -15,6 +15,7 @@
 #include "platform/core/core.h"
 #include "platform/core/files.h"
 #include "platform/input/input.h"
+#include "platform/render/render.h"
 
 namespace wh {
 
@@ -182,18 +183,29 @@ void SessionRecorder::events(long long /*frame*/, const std::vector<input::Scrip
     }
 }
 
+void SessionRecorder::resize(Engine& e, int width, int height) {
+    e.system<RenderSystem>()->setScreenSize({width, height});
+    if (!screens_.empty()) screens_ += ',';
+    // Between frames the engine's frame count is the number of the frame that comes next.
+    screens_ +=
+        "[" + std::to_string(e.time().frameCount) + "," + std::to_string(width) + "," + std::to_string(height) + "]";
+}
+
 void SessionRecorder::flushLine() const {
-    if (!file_ || !headerDone_ || (steps_.empty() && events_.empty())) return;
+    if (!file_ || !headerDone_ || (steps_.empty() && events_.empty() && screens_.empty())) return;
     std::string line = "{\"dt\":[";
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         if (i) line += ',';
         line += std::to_string(steps_[i]);
     }
-    line += "],\"events\":[" + events_ + "]}\n";
+    line += "],\"events\":[" + events_ + "]";
+    if (!screens_.empty()) line += ",\"screen\":[" + screens_ + "]";
+    line += "}\n";
     std::fputs(line.c_str(), file_);
     std::fflush(file_);
     steps_.clear();
     events_.clear();
+    screens_.clear();
 }
 
 void SessionRecorder::finish(Engine& e) {
@@ -334,6 +346,19 @@ std::string parseSession(std::string_view text, const std::string& label, Sessio
                 s.ticks.push_back(s.ticks.back() + dt);
             }
             for (const json& ev : l["events"]) events.push_back(ev);
+            if (l.contains("screen")) {
+                const json& screens = l["screen"];
+                if (!screens.is_array()) return bad(n, "\"screen\": expected [[FRAME, WIDTH, HEIGHT], ...]");
+                for (const json& sc : screens) {
+                    long long frame = 0, w = 0, h = 0;
+                    const long long after = s.screens.empty() ? 0 : s.screens.back().frame;
+                    if (!sc.is_array() || sc.size() != 3 || !wholeIn(sc[0], after, LLONG_MAX, frame) ||
+                        !wholeIn(sc[1], 1, kMaxSide, w) || !wholeIn(sc[2], 1, kMaxSide, h))
+                        return bad(n, "\"screen\": expected [FRAME, WIDTH, HEIGHT] in frame order, sides from 1 to " +
+                                          std::to_string(kMaxSide));
+                    s.screens.push_back({frame, static_cast<int>(w), static_cast<int>(h)});
+                }
+            }
         }
         if (s.ticks.size() < 2)
             return name + ": no frame recorded (the session ended before its first second was written)";
@@ -386,7 +411,16 @@ int replaySession(const RunOptions& options, const Session& session) {
     }
     const long long recorded = static_cast<long long>(session.ticks.size()) - 1;
     const long long frames = options.framesGiven ? std::min<long long>(options.frames, recorded) : recorded;
-    for (long long i = 0; i < frames && !e.quitRequested(); ++i) e.frame();
+    std::size_t nextScreen = 0;
+    for (long long i = 0; i < frames && !e.quitRequested(); ++i) {
+        // A resize recorded for this frame is made before it, as the window made it.
+        for (; nextScreen < session.screens.size() && session.screens[nextScreen].frame <= e.time().frameCount;
+             ++nextScreen) {
+            const Session::Screen& sc = session.screens[nextScreen];
+            e.system<RenderSystem>()->setScreenSize({sc.width, sc.height});
+        }
+        e.frame();
+    }
     std::printf("replayed %lld frames of %s from %s (seed %llu)\n", frames, e.scenes().activeName().c_str(),
                 options.inputPath.c_str(), static_cast<unsigned long long>(session.seed));
     if (options.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));

@@ -7,7 +7,8 @@
 // The file is JSON lines, one line written (and flushed) about every second, so a crash keeps all but
 // the last moment: a header {"session": 1, "seed", "scene", "width", "height", "store": [...]}, then
 // lines {"dt": [...], "events": [...]} (clock steps in tenths of a millisecond; events in the input
-// timeline's own form, with their frame), then at a clean end {"end": true, "frames": N, "digest": HEX}.
+// timeline's own form, with their frame; "screen": [[FRAME, W, H], ...] when the window was resized),
+// then at a clean end {"end": true, "frames": N, "digest": HEX}.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,9 @@ public:
     void begin(Engine& e, const RunOptions& run);
     /// Stops hearing the input, writes the frame count and the state's digest, and closes the file.
     void finish(Engine& e);
+    /// The window's screen changed size between frames: sets it on `e` and writes it down for the
+    /// frame that comes next.
+    void resize(Engine& e, int width, int height);
     const std::string& path() const { return path_; }
 
     double now() const override;
@@ -58,6 +62,7 @@ private:
     mutable long long readings_ = 0;
     mutable std::vector<long long> steps_;  // clock steps since the last line
     mutable std::string events_;            // events since the last line, as JSON
+    mutable std::string screens_;           // screen sizes since the last line, as JSON
 };
 
 /// A recording read back.
@@ -68,8 +73,13 @@ struct Session {
     std::vector<Prefs::Value> store;
     std::vector<long long> ticks;  ///< every clock reading, in 0.1 ms from the first
     std::string timeline;          ///< the events as an input timeline document {"events": [...]}
-    bool ended = false;            ///< the session ended cleanly (else it was cut short)
-    std::uint64_t digest = 0;      ///< the state's digest at a clean end
+    struct Screen {
+        long long frame = 0;  ///< the size holds from this frame on
+        int width = 0, height = 0;
+    };
+    std::vector<Screen> screens;  ///< the window's sizes after the first, in frame order
+    bool ended = false;           ///< the session ended cleanly (else it was cut short)
+    std::uint64_t digest = 0;     ///< the state's digest at a clean end
 };
 
 /// True when the file begins as a session recording.

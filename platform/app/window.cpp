@@ -223,7 +223,12 @@ private:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         int w = 0, h = 0;
                         SDL_GL_GetDrawableSize(window_, &w, &h);
-                        if (w > 0 && h > 0) engine_->system<RenderSystem>()->setScreenSize({w, h});
+                        if (w <= 0 || h <= 0) break;
+                        // Written down too: a replay lays the screen out at the same frame.
+                        if (recorder_)
+                            recorder_->resize(*engine_, w, h);
+                        else
+                            engine_->system<RenderSystem>()->setScreenSize({w, h});
                         break;
                     }
                     default:

@@ -18,6 +18,7 @@
 #include "platform/core/core.h"
 #include "platform/core/files.h"
 #include "platform/input/input.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "program.h"
 
@@ -66,8 +67,9 @@ protected:
         ev.type = type;
         ev.tfinger.touchId = 1;
         ev.tfinger.fingerId = id;
-        ev.tfinger.x = px.x / 1280.0f;
-        ev.tfinger.y = 1.0f - px.y / 720.0f;
+        const glm::vec2 screen(e->system<wh::RenderSystem>()->screenSize());
+        ev.tfinger.x = px.x / screen.x;
+        ev.tfinger.y = 1.0f - px.y / screen.y;
         e->system<wh::Input>()->handleSdlEvent(&ev);
     }
     void tap(glm::vec2 px) {
@@ -224,6 +226,29 @@ TEST_F(SessionTest, ASessionStartedWithATimelineReplaysToItsDigest) {
     EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
 }
 
+// The window turned to portrait in the menu, then a tap where the Play button now shows: the replay
+// lays the screen out anew at the same frame, so the tap lands the same.
+TEST_F(SessionTest, AWindowResizedMidSessionReplaysAtItsNewSize) {
+    startRecorded(menuRun());
+    ASSERT_FALSE(HasFatalFailure());
+    frames(5);
+    recorder->resize(*e, 720, 1280);
+    frames(2);
+    tap({360, 569});  // the Play button on the portrait screen; nothing is there on the landscape one
+    frames(65);
+    const std::vector<wh::LogLine> log = wh::Log::lines();
+    ASSERT_TRUE(std::any_of(log.begin(), log.end(), [](const wh::LogLine& l) {
+        return l.text == "touch 0 up 360,569 -> PlayButton";
+    })) << "the finger reached the Play button";
+    const std::string path = recorder->path();
+    const std::string live = finishRecorded();
+
+    const whtest::ProgramResult r = whtest::runWhiskers("--headless --input " + path + " --digest");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(digestIn(r.out), live) << r.out;
+    EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
+}
+
 // Recordings that are damaged or made up: each is refused in one line naming the file, with exit
 // status 2 and nothing replayed; the reader leaves what it was given to fill as it was.
 TEST_F(SessionTest, EachBadRecordingIsRefusedInOneLine) {
@@ -279,6 +304,12 @@ TEST_F(SessionTest, EachBadRecordingIsRefusedInOneLine) {
         {"store entry both kinds", withField("store", R"([{"key": "Cat", "int": 1, "string": "x"}])"),
          "line 1: \"store\"[0]: expected"},
         {"store not a list", withField("store", R"({})"), "line 1: \"store\": expected"},
+        {"a screen past int", header + R"({"dt": [167], "events": [], "screen": [[0, 1e10, 720]]})",
+         "line 2: \"screen\": expected"},
+        {"screens out of frame order",
+         header + R"({"dt": [167], "events": [], "screen": [[5, 640, 360], [4, 640, 360]]})",
+         "line 2: \"screen\": expected"},
+        {"a screen not a list", header + R"({"dt": [167], "events": [], "screen": 5})", "line 2: \"screen\": expected"},
         {"an event the timeline refuses",
          header + R"({"dt": [167], "events": [{"frame": -1, "axis": "Vertical", "value": 1}]})" + "\n",
          "/events/0/frame: expected a frame number >= 0", false},
