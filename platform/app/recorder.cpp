@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -12,7 +13,9 @@
 
 #include "platform/app/game_hooks.h"
 #include "platform/core/core.h"
+#include "platform/core/files.h"
 #include "platform/input/input.h"
+#include "platform/render/render.h"
 
 namespace wh {
 
@@ -47,19 +50,21 @@ json eventJson(const input::ScriptEvent& ev) {
             j["value"] = static_cast<double>(ev.value);  // a float's value, read back exactly
             break;
         case input::Control::Button:
-            j["button"] = ev.name;
-            j["down"] = ev.down;
-            break;
         case input::Control::Key:
-            j["key"] = ev.name;
-            j["down"] = ev.down;
+            j[ev.control == input::Control::Button ? "button" : "key"] = ev.name;
+            if (ev.tap)
+                j["tap"] = true;
+            else
+                j["down"] = ev.down;
             break;
         case input::Control::Action:
             j["action"] = ev.name;
             j["down"] = ev.down;
             break;
         case input::Control::Pointer:
-            if (ev.pointer.phase == input::PointerEvent::Phase::Tap) {
+            if (ev.pointer.phase == input::PointerEvent::Phase::Tap && !ev.pointer.onName.empty()) {
+                j["tapOn"] = ev.pointer.onName;  // found by name again on the replay, in the same state
+            } else if (ev.pointer.phase == input::PointerEvent::Phase::Tap) {
                 j["tap"] = {static_cast<double>(ev.pointer.at.x), static_cast<double>(ev.pointer.at.y)};
             } else {
                 j["touch"] = {{"id", ev.pointer.finger},
@@ -167,6 +172,7 @@ void SessionRecorder::begin(Engine& e, const RunOptions& run) {
     std::fputs(line.c_str(), file_);
     std::fflush(file_);
     headerDone_ = true;
+    if (Input* in = e.system<Input>()) in->setFrameListener(this);
     Log::plain("recording this session to " + path_);
 }
 
@@ -177,21 +183,33 @@ void SessionRecorder::events(long long /*frame*/, const std::vector<input::Scrip
     }
 }
 
+void SessionRecorder::resize(Engine& e, int width, int height) {
+    e.system<RenderSystem>()->setScreenSize({width, height});
+    if (!screens_.empty()) screens_ += ',';
+    // Between frames the engine's frame count is the number of the frame that comes next.
+    screens_ +=
+        "[" + std::to_string(e.time().frameCount) + "," + std::to_string(width) + "," + std::to_string(height) + "]";
+}
+
 void SessionRecorder::flushLine() const {
-    if (!file_ || !headerDone_ || (steps_.empty() && events_.empty())) return;
+    if (!file_ || !headerDone_ || (steps_.empty() && events_.empty() && screens_.empty())) return;
     std::string line = "{\"dt\":[";
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         if (i) line += ',';
         line += std::to_string(steps_[i]);
     }
-    line += "],\"events\":[" + events_ + "]}\n";
+    line += "],\"events\":[" + events_ + "]";
+    if (!screens_.empty()) line += ",\"screen\":[" + screens_ + "]";
+    line += "}\n";
     std::fputs(line.c_str(), file_);
     std::fflush(file_);
     steps_.clear();
     events_.clear();
+    screens_.clear();
 }
 
-void SessionRecorder::finish(const Engine& e) {
+void SessionRecorder::finish(Engine& e) {
+    if (Input* in = e.system<Input>()) in->setFrameListener(nullptr);
     if (!file_) return;
     flushLine();
     char digest[32];
@@ -214,63 +232,148 @@ bool isSessionFile(const std::string& path) {
     return std::string_view(start).starts_with("{\"session\":");
 }
 
-std::string readSession(const std::string& path, Session& out) {
-    std::ifstream in(path);
-    if (!in) return path + ": cannot read the file";
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(std::move(l));
+namespace {
+// What a recording may hold: a screen no larger than a picture may be, and a clock that a double
+// still reads to the tick (2^53 tenths of a millisecond are some 28 000 years).
+constexpr long long kMaxSide = 8192;
+constexpr long long kMaxTicks = 1LL << 53;
+
+// A whole number from lo to hi, or false: a fraction, a string or a number out of range is refused
+// before it is converted, so no conversion ever goes out of range.
+bool wholeIn(const json& j, long long lo, long long hi, long long& out) {
+    if (j.is_number_unsigned()) {
+        const std::uint64_t u = j.get<std::uint64_t>();
+        if (hi < 0 || u > static_cast<std::uint64_t>(hi)) return false;
+        out = static_cast<long long>(u);
+    } else if (j.is_number_integer()) {
+        out = j.get<long long>();
+    } else {
+        return false;
+    }
+    return out >= lo && out <= hi;
+}
+
+bool isDigest(const json& j) {
+    if (!j.is_string()) return false;
+    const std::string& d = j.get_ref<const std::string&>();
+    return !d.empty() && d.size() <= 16 && d.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+// The header's fields into `s`; "" or what was expected.
+std::string readHeader(const json& h, Session& s) {
+    if (!h.is_object() || !h.contains("session") || h["session"] != 1) return "expected a session header";
+    const json* seed = h.contains("seed") ? &h["seed"] : nullptr;
+    if (!seed || !seed->is_number_unsigned()) return "\"seed\": expected a whole number >= 0";
+    s.seed = seed->get<std::uint64_t>();
+    if (!h.contains("scene") || !h["scene"].is_string()) return "\"scene\": expected a scene name";
+    s.scene = h["scene"].get<std::string>();
+    for (auto [field, side] : {std::pair{"width", &s.width}, std::pair{"height", &s.height}}) {
+        long long v = 0;
+        if (!h.contains(field) || !wholeIn(h[field], 0, kMaxSide, v))
+            return std::string("\"") + field + "\": expected a whole number of pixels from 0 to " +
+                   std::to_string(kMaxSide);
+        *side = static_cast<int>(v);
+    }
+    if (!h.contains("store") || !h["store"].is_array()) return "\"store\": expected an array of stored values";
+    const json& store = h["store"];
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        const json& v = store[i];
+        const std::string at = "\"store\"[" + std::to_string(i) + "]: ";
+        if (!v.is_object() || !v.contains("key") || !v["key"].is_string() || v.contains("string") == v.contains("int"))
+            return at + "expected {\"key\": NAME, \"string\": TEXT} or {\"key\": NAME, \"int\": N}";
+        Prefs::Value pv;
+        pv.key = v["key"].get<std::string>();
+        pv.isString = v.contains("string");
+        long long n = 0;
+        if (pv.isString) {
+            if (!v["string"].is_string()) return at + "\"string\": expected a text";
+            pv.svalue = v["string"].get<std::string>();
+        } else if (wholeIn(v["int"], INT_MIN, INT_MAX, n)) {
+            pv.ivalue = static_cast<int>(n);
+        } else {
+            return at + "\"int\": expected a whole number from " + std::to_string(INT_MIN) + " to " +
+                   std::to_string(INT_MAX);
+        }
+        s.store.push_back(std::move(pv));
+    }
+    return "";
+}
+}  // namespace
+
+std::string parseSession(std::string_view text, const std::string& label, Session& out) {
+    const std::string name = printable(label, 200);
     auto bad = [&](std::size_t n, const std::string& what) {
-        return path + ": line " + std::to_string(n + 1) + ": " + what;
+        return name + ": line " + std::to_string(n + 1) + ": " + what;
     };
-    if (lines.empty()) return path + ": empty";
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.empty()) return name + ": empty";
     Session s;
+    // The reader never throws: every field is checked before it is read, and anything the JSON
+    // library still raises is one more refusal.
     try {
-        const json h = json::parse(lines[0]);
-        if (!h.is_object() || h.value("session", 0) != 1) return bad(0, "expected a session header");
-        s.seed = h.at("seed").get<std::uint64_t>();
-        s.scene = h.at("scene").get<std::string>();
-        s.width = h.at("width").get<int>();
-        s.height = h.at("height").get<int>();
-        for (const json& v : h.at("store")) {
-            Prefs::Value pv;
-            pv.key = v.at("key").get<std::string>();
-            pv.isString = v.contains("string");
-            if (pv.isString)
-                pv.svalue = v.at("string").get<std::string>();
-            else
-                pv.ivalue = v.at("int").get<int>();
-            s.store.push_back(std::move(pv));
+        const json h = json::parse(lines[0], nullptr, false);
+        if (h.is_discarded()) return bad(0, "expected a session header (not valid JSON)");
+        if (const std::string why = readHeader(h, s); !why.empty()) return bad(0, why);
+        json events = json::array();
+        s.ticks.push_back(0);
+        for (std::size_t n = 1; n < lines.size(); ++n) {
+            const json l = json::parse(lines[n], nullptr, false);
+            if (l.is_discarded()) {
+                if (n + 1 == lines.size()) break;  // cut short by a crash: what came before stands
+                return bad(n, "not valid JSON");
+            }
+            if (!l.is_object()) return bad(n, "expected an object");
+            if (l.contains("end")) {
+                if (l["end"] != true || !l.contains("digest") || !isDigest(l["digest"]))
+                    return bad(n, "expected {\"end\": true, \"frames\": N, \"digest\": HEX} (up to 16 hex digits)");
+                s.ended = true;
+                s.digest = std::strtoull(l["digest"].get_ref<const std::string&>().c_str(), nullptr, 16);
+                break;
+            }
+            if (!l.contains("dt") || !l["dt"].is_array() || !l.contains("events") || !l["events"].is_array())
+                return bad(n, "expected {\"dt\": [...], \"events\": [...]}");
+            for (const json& step : l["dt"]) {
+                long long dt = 0;
+                if (!wholeIn(step, 0, LLONG_MAX, dt)) return bad(n, "a clock step must be a whole number >= 0");
+                // Compared as a difference: the sum itself could overflow.
+                if (dt > kMaxTicks - s.ticks.back())
+                    return bad(n, "the clock steps add up past what the clock can hold (2^53 tenths of a millisecond)");
+                s.ticks.push_back(s.ticks.back() + dt);
+            }
+            for (const json& ev : l["events"]) events.push_back(ev);
+            if (l.contains("screen")) {
+                const json& screens = l["screen"];
+                if (!screens.is_array()) return bad(n, "\"screen\": expected [[FRAME, WIDTH, HEIGHT], ...]");
+                for (const json& sc : screens) {
+                    long long frame = 0, w = 0, h = 0;
+                    const long long after = s.screens.empty() ? 0 : s.screens.back().frame;
+                    if (!sc.is_array() || sc.size() != 3 || !wholeIn(sc[0], after, LLONG_MAX, frame) ||
+                        !wholeIn(sc[1], 1, kMaxSide, w) || !wholeIn(sc[2], 1, kMaxSide, h))
+                        return bad(n, "\"screen\": expected [FRAME, WIDTH, HEIGHT] in frame order, sides from 1 to " +
+                                          std::to_string(kMaxSide));
+                    s.screens.push_back({frame, static_cast<int>(w), static_cast<int>(h)});
+                }
+            }
         }
+        if (s.ticks.size() < 2)
+            return name + ": no frame recorded (the session ended before its first second was written)";
+        s.timeline = json{{"events", std::move(events)}}.dump();
     } catch (const json::exception& e) {
-        return bad(0, std::string("a session header: ") + e.what());
+        return name + ": not a readable recording: " + e.what();
     }
-    json events = json::array();
-    s.ticks.push_back(0);
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        const json l = json::parse(lines[n], nullptr, false);
-        if (l.is_discarded()) {
-            if (n + 1 == lines.size()) break;  // cut short by a crash: what came before stands
-            return bad(n, "not valid JSON");
-        }
-        if (!l.is_object()) return bad(n, "expected an object");
-        if (l.contains("end")) {
-            s.ended = true;
-            const std::string d = l.value("digest", "");
-            s.digest = std::strtoull(d.c_str(), nullptr, 16);
-            break;
-        }
-        if (!l.contains("dt") || !l["dt"].is_array() || !l.contains("events") || !l["events"].is_array())
-            return bad(n, "expected {\"dt\": [...], \"events\": [...]}");
-        for (const json& step : l["dt"]) {
-            if (!step.is_number_integer() || step.get<long long>() < 0)
-                return bad(n, "a clock step must be a whole number >= 0");
-            s.ticks.push_back(s.ticks.back() + step.get<long long>());
-        }
-        for (const json& ev : l["events"]) events.push_back(ev);
-    }
-    s.timeline = json{{"events", std::move(events)}}.dump();
     out = std::move(s);
     return "";
+}
+
+std::string readSession(const std::string& path, Session& out) {
+    std::string text, why;
+    if (readTextFile(path, text, why) != ReadFailure::None) return printable(path, 200) + ": " + why;
+    return parseSession(text, path, out);
 }
 
 double ReplayClock::now() const {
@@ -308,7 +411,16 @@ int replaySession(const RunOptions& options, const Session& session) {
     }
     const long long recorded = static_cast<long long>(session.ticks.size()) - 1;
     const long long frames = options.framesGiven ? std::min<long long>(options.frames, recorded) : recorded;
-    for (long long i = 0; i < frames && !e.quitRequested(); ++i) e.frame();
+    std::size_t nextScreen = 0;
+    for (long long i = 0; i < frames && !e.quitRequested(); ++i) {
+        // A resize recorded for this frame is made before it, as the window made it.
+        for (; nextScreen < session.screens.size() && session.screens[nextScreen].frame <= e.time().frameCount;
+             ++nextScreen) {
+            const Session::Screen& sc = session.screens[nextScreen];
+            e.system<RenderSystem>()->setScreenSize({sc.width, sc.height});
+        }
+        e.frame();
+    }
     std::printf("replayed %lld frames of %s from %s (seed %llu)\n", frames, e.scenes().activeName().c_str(),
                 options.inputPath.c_str(), static_cast<unsigned long long>(session.seed));
     if (options.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));

@@ -124,10 +124,7 @@ public:
         run.sound = true;  // a person plays: the sound device opens with the scene
         run.width = w;
         run.height = h;
-        if (recorder_) {
-            recorder_->begin(*engine_, run);
-            engine_->system<Input>()->setFrameListener(recorder_.get());
-        }
+        if (recorder_) recorder_->begin(*engine_, run);
         status = startScene(*engine_, run);
         if (status >= 0) {
             error = "the scene could not start";
@@ -163,10 +160,7 @@ public:
 
     void close() override {
         if (engine_) {
-            if (recorder_) {
-                engine_->system<Input>()->setFrameListener(nullptr);
-                recorder_->finish(*engine_);
-            }
+            if (recorder_) recorder_->finish(*engine_);
             prefs(*engine_).flush();
             closeSoundDevice(*engine_);
             engine_->system<Input>()->detachSdl();
@@ -229,7 +223,12 @@ private:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         int w = 0, h = 0;
                         SDL_GL_GetDrawableSize(window_, &w, &h);
-                        if (w > 0 && h > 0) engine_->system<RenderSystem>()->setScreenSize({w, h});
+                        if (w <= 0 || h <= 0) break;
+                        // Written down too: a replay lays the screen out at the same frame.
+                        if (recorder_)
+                            recorder_->resize(*engine_, w, h);
+                        else
+                            engine_->system<RenderSystem>()->setScreenSize({w, h});
                         break;
                     }
                     default:

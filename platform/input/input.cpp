@@ -187,8 +187,9 @@ struct Input::Impl {
     std::vector<input::ActionEvent> queued;     // from outside sources, for the next frame
     input::Layer* layer = nullptr;
     FrameListener* listener = nullptr;
-    std::size_t pushedCount = 0;               // how many of this frame's fingers came from outside the timeline
-    input::detail::Combined sdlState;          // the keyboard's and gamepads' share, while recording
+    // While recording, the timeline's and the keyboard's and gamepads' shares are sampled on their own
+    // and their sum is written down, so a replay (one timeline) holds what both held together.
+    input::detail::Combined scriptState, sdlState, heard;
     std::vector<input::ScriptEvent> recorded;  // this frame's, kept to avoid allocating per frame
 
     void record(long long frame, input::Control c, std::string_view name, float value, bool down) {
@@ -229,25 +230,31 @@ void Input::beginFrame(Engine& e) {
     if (VirtualClock* vc = e.virtualClock()) realtime = vc->now() - impl_->clockOffset;
 
     Impl& m = *impl_;
+    const long long frame = e.time().frameCount;
     m.state.begin();
     m.pointers.clear();
-    m.script.sample(e.time().frameCount, realtime, m.state, m.pointers);
-    m.pushedCount = m.pushed.size();
+    if (m.listener) {
+        m.scriptState.begin();
+        m.script.sample(frame, realtime, m.scriptState, m.pointers);
+        m.scriptState.mergeInto(m.state);
+    } else {
+        m.script.sample(frame, realtime, m.state, m.pointers);
+    }
     for (input::PointerEvent& p : m.pushed) m.pointers.push_back(std::move(p));
     m.pushed.clear();
     m.onScreen.state_->sample(m.state);
-    const long long frame = e.time().frameCount;
     // The keyboard's and gamepads' actions arrived before the frame; the timeline's fall due in it.
     std::swap(m.actions, m.queued);
     m.queued.clear();
     for (const input::ActionEvent& a : m.script.actions()) m.actions.push_back(a);
     m.recorded.clear();
     if (m.listener) {
-        for (std::size_t i = m.pointers.size() - m.pushedCount; i < m.pointers.size(); ++i) {
+        // Every finger, the timeline's too (a tap on a name stays one: it lands the same on a replay).
+        for (const input::PointerEvent& p : m.pointers) {
             input::ScriptEvent ev;
             ev.when = input::atFrame(frame);
             ev.control = input::Control::Pointer;
-            ev.pointer = m.pointers[i];
+            ev.pointer = p;
             m.recorded.push_back(std::move(ev));
         }
         for (const input::ActionEvent& a : m.actions) m.record(frame, input::Control::Action, a.action, 0.0f, a.down);
@@ -257,10 +264,19 @@ void Input::beginFrame(Engine& e) {
         m.layer->frame(e, m.pointers, m.actions, out);
     }
     if (m.sdl && m.listener) {
-        // Sampled on its own, so its changes can be written down as timeline events.
         m.sdlState.begin();
         m.sdl->sample(m.sdlState);
-        m.sdlState.each(
+        m.sdlState.mergeInto(m.state);
+    } else if (m.sdl) {
+        m.sdl->sample(m.state);
+    }
+    if (m.listener) {
+        // Sources combine by the largest value and by any press, in any order, so the sum written down
+        // gives the same state beside the on-screen controls as the two did.
+        m.heard.begin();
+        m.scriptState.mergeInto(m.heard);
+        if (m.sdl) m.sdlState.mergeInto(m.heard);
+        m.heard.each(
             [&](std::string_view name, float v, float before) {
                 if (v != before) m.record(frame, input::Control::Axis, name, v, false);
             },
@@ -270,11 +286,8 @@ void Input::beginFrame(Engine& e) {
             [&](std::string_view name, bool held, bool before) {
                 if (held != before) m.record(frame, input::Control::Key, name, 0.0f, held);
             });
-        m.sdlState.mergeInto(m.state);
-    } else if (m.sdl) {
-        m.sdl->sample(m.state);
+        if (!m.recorded.empty()) m.listener->events(frame, m.recorded);
     }
-    if (m.listener && !m.recorded.empty()) m.listener->events(frame, m.recorded);
 }
 
 void Input::endFrame(Engine& e) {

@@ -257,9 +257,10 @@ public:
     /// Queued, and handed on at the start of the next frame in the order given.
     void action(std::string_view name, bool down);
 
-    /// Hears, at the start of each frame, what came from outside the timeline in that frame as timeline
-    /// events (the session recorder): the fingers, the actions, and every change of an axis, button or
-    /// key that the keyboard and gamepads made. Played back as a timeline, they give the same frame.
+    /// Hears, at the start of each frame, what came in that frame as timeline events (the session
+    /// recorder): the fingers and the actions, the timeline's and the outside ones, and every change of
+    /// an axis, button or key that the timeline and the keyboard and gamepads held together. Played back
+    /// as a timeline, they give the same frame.
     struct FrameListener {
         virtual ~FrameListener() = default;
         virtual void events(long long frame, const std::vector<input::ScriptEvent>& events) = 0;
