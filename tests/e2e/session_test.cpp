@@ -232,14 +232,23 @@ TEST_F(SessionTest, AWindowResizedMidSessionReplaysAtItsNewSize) {
     startRecorded(menuRun());
     ASSERT_FALSE(HasFatalFailure());
     frames(5);
+    // Where the Play button shows, as the finger sees it.
+    const auto playAt = [] {
+        wh::ScreenQuad q;
+        EXPECT_TRUE(wh::screenQuad(*wh::find("PlayButton"), q));
+        return glm::round((q.corners[0] + q.corners[2]) * 0.5f);
+    };
+    const glm::vec2 landscape = playAt();
     recorder->resize(*e, 720, 1280);
     frames(2);
-    tap({360, 569});  // the Play button on the portrait screen; nothing is there on the landscape one
+    const glm::vec2 portrait = playAt();
+    ASSERT_GT(glm::distance(landscape, portrait), 100.0f) << "the portrait screen lays the menu out anew";
+    tap(portrait);
     frames(65);
     const std::vector<wh::LogLine> log = wh::Log::lines();
     ASSERT_TRUE(std::any_of(log.begin(), log.end(), [](const wh::LogLine& l) {
-        return l.text == "touch 0 up 360,569 -> PlayButton";
-    })) << "the finger reached the Play button";
+        return l.text.rfind("touch 0 up ", 0) == 0 && l.text.ends_with(" -> PlayButton");
+    })) << "the finger at " << portrait.x << "," << portrait.y << " reached the Play button";
     const std::string path = recorder->path();
     const std::string live = finishRecorded();
 
