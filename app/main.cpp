@@ -1,7 +1,10 @@
 // The whiskers program: play in a window, headless runs, the scene check and screenshots.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "game/autoplay/autoplay.h"
 #include "game/game.h"
@@ -10,18 +13,68 @@
 #include "platform/core/log.h"
 
 namespace {
-// "WxH" in pixels; a bad one is reported.
+// A whole number in decimal digits, nothing else: no sign, no spaces, no exponent.
+bool parseWhole(const std::string& text, unsigned long long& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && stop == end;
+}
+
+// The option's own checks, run on the text as typed (before the option library converts it, which would wrap -1
+// round or clamp what is too large), each saying what it wanted. The library puts "--name: " in front.
+CLI::Validator wholeNumber(const std::string& what, unsigned long long low, unsigned long long high) {
+    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            unsigned long long v = 0;
+            if (parseWhole(text, v) && v >= low && v <= high) return {};
+            return "expected " + what + " from " + range + ", got " + wh::printable(text, 40);
+        },
+        range);
+}
+
+CLI::Validator frameRate() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text == "30" || text == "60") return {};
+            return "expected 30 or 60 frames a second, got " + wh::printable(text, 40);
+        },
+        "30 or 60");
+}
+
+// "WxH" in pixels, each side from 1 to 8192.
 bool parseSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 || w > 8192 || h > 8192) {
-        std::fprintf(stderr, "--size wants WxH with sides from 1 to 8192, not \"%s\"\n", text.c_str());
-        return false;
-    }
-    width = w;
-    height = h;
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    unsigned long long w = 0, h = 0;
+    if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
+
+CLI::Validator screenSize() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int w = 0, h = 0;
+            if (parseSize(text, w, h)) return {};
+            return "expected WxH with sides from 1 to 8192, got " + wh::printable(text, 40);
+        },
+        "WxH");
+}
+
+// A usage error is one line on stderr and exit status 2, whichever check found it.
+int usageError(const CLI::ParseError& error) {
+    std::string line = wh::printable(error.what(), 300);
+    // Our own checks say what they expected; the library's other messages get a pointer to the list.
+    if (dynamic_cast<const CLI::ValidationError*>(&error) == nullptr) line += " (whiskers --help lists the options)";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return 2;
+}
+
+constexpr unsigned long long kMaxFrames = std::numeric_limits<int>::max();
+constexpr unsigned long long kMaxSeed = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,9 +99,9 @@ int main(int argc, char** argv) {
     bool headless = false;
     app.add_flag("--headless", headless, "run with no window, audio device or GPU");
     app.add_option("--scene", opts.scene, "scene name or build index (default: build index 0)");
-    CLI::Option* framesOption =
-        app.add_option("--frames", opts.frames, "frames to run, 1/60 s each")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", opts.seed, "random seed");
+    CLI::Option* framesOption = app.add_option("--frames", opts.frames, "frames to run, 1/60 s each")
+                                    ->check(wholeNumber("a whole number of frames", 0, kMaxFrames));
+    app.add_option("--seed", opts.seed, "random seed")->check(wholeNumber("a whole number", 0, kMaxSeed));
     app.add_option("--prefs", opts.prefsPath, "preferences file (default: the user's data folder)");
     app.add_option("--input", opts.inputPath, "scripted input timeline (JSON) or a recorded session");
     app.add_option("--assets", opts.assetsDir, "assets folder (default: the one beside the sources)");
@@ -57,9 +110,9 @@ int main(int argc, char** argv) {
     std::string playSize;
     bool fullscreen = false;
     int fps = 0;
-    app.add_option("--size", playSize, "window size WxH (default 1280x720)");
+    app.add_option("--size", playSize, "window size WxH (default 1280x720)")->check(screenSize());
     app.add_flag("--fullscreen", fullscreen, "fill the screen");
-    app.add_option("--fps", fps, "frame cap, 30 or 60 (default: the player's setting)")->check(CLI::IsMember({30, 60}));
+    app.add_option("--fps", fps, "frame cap, 30 or 60 (default: the player's setting)")->check(frameRate());
     bool verbose = false;
     app.add_flag("--verbose", verbose, "show every log line on stderr, not only warnings");
     CLI::App* check = app.add_subcommand("check", "check every scene of the build list, run nothing");
@@ -70,21 +123,27 @@ int main(int argc, char** argv) {
     std::string shotOut, shotSize;
     shot->add_option("--scene", shotOpts.scene, "scene name or build index (default: build index 0)");
     CLI::Option* shotFrames = shot->add_option("--frames", shotOpts.frames, "frames to run first, 1/60 s each")
-                                  ->check(CLI::NonNegativeNumber);
-    shot->add_option("--size", shotSize, "picture size WxH in pixels (default 1280x720)");
-    shot->add_option("--seed", shotOpts.seed, "random seed");
+                                  ->check(wholeNumber("a whole number of frames", 0, kMaxFrames));
+    shot->add_option("--size", shotSize, "picture size WxH in pixels (default 1280x720)")->check(screenSize());
+    shot->add_option("--seed", shotOpts.seed, "random seed")->check(wholeNumber("a whole number", 0, kMaxSeed));
     shot->add_option("--prefs", shotOpts.prefsPath, "preferences file (default: the user's data folder)");
     shot->add_option("--input", shotOpts.inputPath, "scripted input timeline (JSON)");
     shot->add_option("--assets", shotOpts.assetsDir, "assets folder (default: the one beside the sources)");
     shot->add_option("--out", shotOut, "the PNG file to write")->required();
     game::AutoplayOptions autoplay;
     CLI::App* bot = app.add_subcommand("autoplay", "a bot plays the whole game headless, through the screen");
-    bot->add_option("--seed", autoplay.seed, "random seed");
+    bot->add_option("--seed", autoplay.seed, "random seed")->check(wholeNumber("a whole number", 0, kMaxSeed));
     bot->add_option("--prefs", autoplay.prefsPath, "a fresh preferences file (default: a temporary one)");
     bot->add_option("--until", autoplay.until, "stop once this scene is reached (default: all)");
     bot->add_flag("--verbose", autoplay.verbose, "print every target and the engine's log");
     bot->add_option("--assets", autoplay.assetsDir, "assets folder (default: the one beside the sources)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {  // --help
+        return app.exit(done);
+    } catch (const CLI::ParseError& error) {
+        return usageError(error);
+    }
 
     opts.framesGiven = framesOption->count() > 0;
     shotOpts.framesGiven = shotFrames->count() > 0;
@@ -92,7 +151,7 @@ int main(int argc, char** argv) {
     game::registerGame();
     if (*check) return wh::checkScenes(opts.assetsDir);
     if (*shot) {
-        if (!shotSize.empty() && !parseSize(shotSize, shotOpts.width, shotOpts.height)) return 2;
+        if (!shotSize.empty()) parseSize(shotSize, shotOpts.width, shotOpts.height);  // checked above
         return wh::runScreenshot(shotOpts, shotOut);
     }
     if (*bot) return game::runAutoplay(autoplay);
@@ -101,7 +160,7 @@ int main(int argc, char** argv) {
         window.run = opts;
         window.fullscreen = fullscreen;
         window.frameCap = fps;
-        if (!playSize.empty() && !parseSize(playSize, window.width, window.height)) return 2;
+        if (!playSize.empty()) parseSize(playSize, window.width, window.height);  // checked above
         return wh::runWindowed(window);
     }
     return wh::runHeadless(opts);

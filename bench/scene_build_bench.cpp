@@ -1,6 +1,7 @@
 // Benchmark: building a scene from its file text as its objects grow, flat and nested, with each
-// object referring to another by id. The summary prints how the time grows from each size to the next:
-// about 2x for twice the objects is a linear build.
+// object referring to another by id, and unloading it again: that scene, and one parent holding all its
+// objects as children. The summary prints how the time grows from each size to the next: about 2x for
+// twice the objects is linear.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -50,15 +51,58 @@ void BM_BuildScene(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildScene)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Repetitions(2);
 
+// One parent and `n` empty children: its list of children is what unloading goes through.
+std::string wideText(int n) {
+    std::string s = R"({"scene": "Wide", "objects": [{"name": "Parent", "children": [)";
+    s.reserve(static_cast<std::size_t>(n) * 20);
+    for (int i = 0; i < n; ++i) s += i ? R"(,{"name": "c"})" : R"({"name": "c"})";
+    return s + "]}]}";
+}
+
+// Unloading as a scene change does it: the next scene (empty here) takes the loaded one's place.
+void unload(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto e = std::make_unique<wh::Engine>();
+            wh::installServices(*e);
+            wh::loadSceneText(*e, text, "Big");
+            state.ResumeTiming();
+            wh::loadSceneText(*e, R"({"scene": "Empty", "objects": []})", "Empty");
+            benchmark::DoNotOptimize(e->find("Item0"));
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_UnloadScene(benchmark::State& state) { unload(state, sceneText(static_cast<int>(state.range(0)))); }
+void BM_UnloadChildren(benchmark::State& state) { unload(state, wideText(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_UnloadScene)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(2);
+BENCHMARK(BM_UnloadChildren)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(2);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     wh::Log::setEcho(false);
     return benchutil::run(argc, argv, [](const benchutil::BestTimes& reporter) {
-        for (int n = 10000; n < 80000; n *= 2) {
-            const auto a = reporter.of("BM_BuildScene/" + std::to_string(n));
-            const auto b = reporter.of("BM_BuildScene/" + std::to_string(n * 2));
-            if (a && b && *a > 0) std::printf("%d -> %d objects: time x%.2f\n", n, n * 2, *b / *a);
-        }
+        for (const char* name : {"BM_BuildScene", "BM_UnloadScene", "BM_UnloadChildren"})
+            for (int n = 10000; n < 80000; n *= 2) {
+                const auto a = reporter.at(name, n);
+                const auto b = reporter.at(name, n * 2);
+                if (a && b && *a > 0) std::printf("%s: %d -> %d objects: time x%.2f\n", name, n, n * 2, *b / *a);
+            }
     });
 }

@@ -486,41 +486,112 @@ int Bot::run(AutoplayReport* report) {
 
 }  // namespace autoplay
 
+namespace {
+// The store autoplay may start from: a path where no file is yet, or an empty file. One line on stderr
+// and false otherwise (a folder, a device, a store with progress in it, a path it cannot look at).
+bool freshStoreAt(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        std::fprintf(stderr, "autoplay starts from a fresh store; %s cannot be looked at (%s)\n",
+                     printable(path, 200).c_str(), ec.message().c_str());
+        return false;
+    }
+    if (!fs::exists(st)) return true;
+    if (!fs::is_regular_file(st)) {
+        std::fprintf(stderr, "autoplay starts from a fresh store; %s is not a regular file\n",
+                     printable(path, 200).c_str());
+        return false;
+    }
+    if (fs::file_size(path, ec) != 0 || ec) {
+        std::fprintf(stderr, "autoplay starts from a fresh store; %s already exists\n", printable(path, 200).c_str());
+        return false;
+    }
+    return true;
+}
+
+// The assets folder must be there with scenes on its build list, said as the other modes say it.
+bool haveBuildList(Engine& e) {
+    std::error_code ec;
+    const std::string& dir = e.assetsDir();
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "%s: no such assets folder\n", printable(dir, 200).c_str());
+        return false;
+    }
+    if (e.scenes().buildList().empty()) {
+        const std::string shown = printable(dir, 200);
+        std::fprintf(stderr,
+                     "%s/scenes/build.json: no scenes on the build list (missing or empty) in the assets folder %s\n",
+                     shown.c_str(), shown.c_str());
+        return false;
+    }
+    return true;
+}
+// What the route starts from: the build list and its first scene, and the --until scene. 2 with one
+// line on stderr when it cannot start, else 0.
+int checkStart(Engine& e, const AutoplayOptions& options) {
+    const SceneSource src = SceneSource::folder(e.assetsDir());
+    try {
+        installSceneFiles(e, src);
+        if (!haveBuildList(e)) return 2;
+        // The first scene is checked before anything runs: a bad file is a message, not a silent stop.
+        const std::string first = e.scenes().buildList().front();
+        const auto text = src.scene(first);
+        if (!text) throw SceneFileError(e.assetsDir() + "/scenes/" + first + ".json", "", "no such scene file");
+        checkScene(text->first, text->second, src);
+    } catch (const SceneFileError& err) {
+        std::fprintf(stderr, "%s\n", err.what());
+        return 2;
+    }
+    if (options.until != "all" && e.scenes().buildIndexOf(options.until) < 0) {
+        std::fprintf(stderr, "--until %s: no such scene on the build list\n", printable(options.until, 80).c_str());
+        return 2;
+    }
+    return 0;
+}
+
+// Plays the route on the store at `prefsPath`; 2 for what it cannot start from.
+int playFrom(const AutoplayOptions& options, const std::string& prefsPath, AutoplayReport* report) {
+    EngineConfig config;
+    config.seed = options.seed;
+    config.assetsDir = options.assetsDir;
+    {
+        // Checked first on an engine with its store in memory, so a bad option leaves no store behind
+        // at the --prefs path (it would no longer be fresh for the next try).
+        Engine probe(config);
+        installServices(probe);
+        if (const int bad = checkStart(probe, options)) return bad;
+    }
+    Engine e(config);
+    installServices(e, prefsPath);
+    if (const int bad = checkStart(e, options)) return bad;
+    if (!e.scenes().loadNow(e.scenes().buildList().front())) return 2;
+    autoplay::Bot bot(e, options);
+    return bot.run(report);
+}
+}  // namespace
+
 int runAutoplay(const AutoplayOptions& options, AutoplayReport* report) {
     namespace fs = std::filesystem;
     std::string prefsPath = options.prefsPath;
     fs::path scratch;
     if (prefsPath.empty()) {
-        scratch = fs::temp_directory_path() / ("whiskers-autoplay-" + std::to_string(::getpid()));
-        fs::remove_all(scratch);
+        std::error_code ec;
+        const fs::path temp = fs::temp_directory_path(ec);
+        if (ec) {
+            std::fprintf(stderr, "autoplay: no folder for a temporary store (%s); give one with --prefs\n",
+                         ec.message().c_str());
+            return 2;
+        }
+        scratch = temp / ("whiskers-autoplay-" + std::to_string(::getpid()));
+        fs::remove_all(scratch, ec);
         prefsPath = (scratch / "prefs.db").string();
-    } else if (fs::exists(prefsPath) && fs::file_size(prefsPath) > 0) {
-        std::fprintf(stderr, "autoplay starts from a fresh store; %s already exists\n", prefsPath.c_str());
+    } else if (!freshStoreAt(prefsPath)) {
         return 2;
     }
     Log::setEcho(options.verbose);
-    int status = 2;
-    {
-        EngineConfig config;
-        config.seed = options.seed;
-        config.assetsDir = options.assetsDir;
-        Engine e(config);
-        installServices(e, prefsPath);
-        const SceneSource src = SceneSource::folder(e.assetsDir());
-        try {
-            installSceneFiles(e, src);
-        } catch (const SceneFileError& err) {
-            std::fprintf(stderr, "%s\n", err.what());
-            return 2;
-        }
-        if (options.until != "all" && e.scenes().buildIndexOf(options.until) < 0) {
-            std::fprintf(stderr, "--until %s: no such scene on the build list\n", options.until.c_str());
-            return 2;
-        }
-        if (e.scenes().buildList().empty() || !e.scenes().loadNow(e.scenes().buildList().front())) return 2;
-        autoplay::Bot bot(e, options);
-        status = bot.run(report);
-    }
+    const int status = playFrom(options, prefsPath, report);
     if (!scratch.empty()) {
         std::error_code ec;
         fs::remove_all(scratch, ec);

@@ -2,9 +2,11 @@
 #include "platform/app/runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -261,6 +263,36 @@ int startScene(Engine& e, const RunOptions& options) {
     return -1;
 }
 
+namespace {
+// Ctrl-C and SIGTERM end a run that is heard the way they end the window: at the next frame, cleanly.
+std::atomic<bool> g_stopHeard{false};
+extern "C" void onStopHeard(int) { g_stopHeard.store(true); }
+
+// Catches SIGINT and SIGTERM while it lives and puts back what was there before.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopHeard.store(false);
+        struct sigaction sa {};
+        sa.sa_handler = onStopHeard;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &int_);
+        sigaction(SIGTERM, &sa, &term_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &int_, nullptr);
+        sigaction(SIGTERM, &term_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    bool stopped() const { return g_stopHeard.load(); }
+
+private:
+    struct sigaction int_ {};
+    struct sigaction term_ {};
+};
+}  // namespace
+
 int runHeadless(const RunOptions& options) {
     // A recorded session replays on its own seed, scene, store and clock.
     if (!options.inputPath.empty() && isSessionFile(options.inputPath)) {
@@ -276,19 +308,25 @@ int runHeadless(const RunOptions& options) {
     config.assetsDir = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
     Engine e(config);
     installServices(e, options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+    // Caught before the device opens: a run paced for a person is ended by one, as the window is.
+    std::optional<StopSignals> stop;
+    if (options.sound) stop.emplace();
     if (const int status = startScene(e, options); status >= 0) return status;
+    int ran = options.frames;
     if (options.sound) {
         // Heard by a person: the virtual clock still steps 1/60 s a frame, paced to the wall clock.
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < options.frames && !e.quitRequested(); ++i) {
+        ran = 0;
+        while (ran < options.frames && !e.quitRequested() && !stop->stopped()) {
             e.runFrames(1);
-            std::this_thread::sleep_until(start + std::chrono::microseconds(16667LL * (i + 1)));
+            ++ran;
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667LL * ran));
         }
         closeSoundDevice(e);
     } else {
         e.runFrames(options.frames);
     }
-    std::printf("ran %d frames of %s (seed %llu)\n", options.frames, e.scenes().activeName().c_str(),
+    std::printf("ran %d frames of %s (seed %llu)\n", ran, e.scenes().activeName().c_str(),
                 static_cast<unsigned long long>(options.seed));
     if (options.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(stateDigest(e)));
     return options.atEnd ? options.atEnd(e) : 0;

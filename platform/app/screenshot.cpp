@@ -4,6 +4,7 @@
 #include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/frame.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/png.h"
@@ -22,6 +23,7 @@ int runScreenshot(RunOptions options, const std::string& outPath) {
         options.height = kDefaultScreenSize.y;
     }
     options.atEnd = [&](Engine& e) {
+        std::fflush(stdout);  // the run's line comes before a failure's, also through a pipe
         // A recording replays on its own screen size: the picture is drawn at the size the run had.
         const glm::ivec2 size = e.system<RenderSystem>()->screenSize();
         std::string error;
@@ -40,13 +42,13 @@ int runScreenshot(RunOptions options, const std::string& outPath) {
         renderer->draw(frame);
         std::vector<std::uint8_t> pixels;
         target->readPixels(pixels);
-        if (!writePng(outPath, target->size(), pixels)) {
-            std::fprintf(stderr, "screenshot: cannot write %s\n", outPath.c_str());
+        if (std::string why; !writePng(outPath, target->size(), pixels, &why)) {
+            std::fprintf(stderr, "screenshot: cannot write %s: %s\n", printable(outPath, 200).c_str(), why.c_str());
             return 1;
         }
         const RenderStats s = renderer->stats();
-        std::printf("wrote %s (%dx%d, %d draw calls, %lld triangles)\n", outPath.c_str(), size.x, size.y, s.drawCalls,
-                    s.triangles);
+        std::printf("wrote %s (%dx%d, %d draw calls, %lld triangles)\n", printable(outPath, 200).c_str(), size.x,
+                    size.y, s.drawCalls, s.triangles);
         return 0;
     };
     return runHeadless(options);

@@ -26,6 +26,9 @@ public:
 
     /// False with SDL's reason in `error` when there is no device to open.
     bool open(std::string& error) {
+        // Opening audio starts SDL's events, whose own SIGINT and SIGTERM handlers would turn a Ctrl-C
+        // into a quit event that a headless run never reads; the program catches them itself.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;

@@ -156,9 +156,10 @@ void Engine::finishBuild(SceneId id) {
 void Engine::unloadScene(SceneId id) {
     SceneInfo* s = sceneMut(id);
     if (!s) return;
+    // The last root first: each leaves the end of the list (see removeNow).
     const std::vector<ObjectRef> roots = s->roots;
-    for (const ObjectRef& r : roots)
-        if (SceneObject* o = r.get()) removeNow(*o);
+    for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+        if (SceneObject* o = r->get()) removeNow(*o);
     for (auto it = sceneList_.begin(); it != sceneList_.end(); ++it)
         if (it->id == id) {
             sceneList_.erase(it);
@@ -171,11 +172,15 @@ void Engine::adoptAsRoot(SceneObject& o) {
     if (SceneInfo* s = sceneMut(o.scene_)) s->roots.push_back(o.self());
 }
 
+namespace {
+// Searched from the end, where a teardown in reverse finds each object at once.
+void eraseFromEnd(std::vector<ObjectRef>& v, ObjectRef r) {
+    if (const auto it = std::find(v.rbegin(), v.rend(), r); it != v.rend()) v.erase(std::next(it).base());
+}
+}  // namespace
+
 void Engine::leaveRoots(SceneObject& o) {
-    if (SceneInfo* s = sceneMut(o.scene_)) {
-        auto& v = s->roots;
-        v.erase(std::remove(v.begin(), v.end(), o.self()), v.end());
-    }
+    if (SceneInfo* s = sceneMut(o.scene_)) eraseFromEnd(s->roots, o.self());
 }
 
 void Engine::keepAcrossLoads(ObjectRef ref) {
@@ -360,12 +365,15 @@ void Engine::removeComponentNow(Component& c) {
     componentsFreed_ = true;
 }
 
+// A tree comes down in the reverse of the order it was built: the last child first, each object after
+// everything under it. So each object leaves the end of its parent's list and each component the end of
+// its service's list, and tearing down n objects costs n, not n * n.
 void Engine::removeNow(SceneObject& o) {
     const ObjectRef self = o.self();
     o.removing_ = true;
     const std::vector<ObjectRef> children = o.children_;
-    for (const ObjectRef& ch : children)
-        if (SceneObject* x = ch.get()) removeNow(*x);
+    for (auto ch = children.rbegin(); ch != children.rend(); ++ch)
+        if (SceneObject* x = ch->get()) removeNow(*x);
     SceneObject* me = self.get();
     if (!me) return;
     for (Id id : me->components_) {
@@ -377,8 +385,7 @@ void Engine::removeNow(SceneObject& o) {
         invoke(*c, "onRemoved", [&] { c->onRemoved(); });
     }
     if (SceneObject* p = me->parent_.get()) {
-        auto& v = p->children_;
-        v.erase(std::remove(v.begin(), v.end(), self), v.end());
+        eraseFromEnd(p->children_, self);
     } else {
         leaveRoots(*me);
     }

@@ -14,6 +14,15 @@ struct Singleton : Behaviour {
     }
 };
 
+// Says when it is removed, and how many children its object's parent still holds then.
+struct Leaving : Behaviour {
+    static inline std::vector<std::string> order;
+    void onRemoved() override {
+        const SceneObject* parent = obj().parent().get();
+        order.push_back(obj().name() + (parent ? "/" + std::to_string(parent->childCount()) : ""));
+    }
+};
+
 struct SceneManagerTest : ::testing::Test {
     SceneManagerTest() {
         Log::clear();
@@ -94,4 +103,25 @@ TEST_F(SceneManagerTest, UnknownBuildIndexWarnsAndKeepsTheScene) {
     e.runFrames(1);
     EXPECT_EQ(e.scenes().activeName(), "Splash");
     EXPECT_EQ(Log::count("no scene at build index"), 2);
+}
+
+// A scene comes down in the reverse of the order it was built: the last root first, each object after
+// everything under it, the last child first, each while its parent still holds it.
+TEST_F(SceneManagerTest, AnUnloadTakesTheSceneDownInTheReverseOfItsBuild) {
+    e.scenes().setBuilder([](Engine& eng, SceneId, const std::string& name) {
+        if (name != "Level") return true;
+        for (const char* root : {"A", "B"}) {
+            ObjectRef r = eng.createObject(root);
+            r->addComponent<Leaving>();
+            for (const char* child : {"1", "2", "3"})
+                eng.createObject(std::string(root) + child, r)->addComponent<Leaving>();
+        }
+        return true;
+    });
+    ASSERT_TRUE(e.scenes().loadNow("Level"));
+    Leaving::order.clear();
+    ASSERT_TRUE(e.scenes().loadNow("Menu"));
+    EXPECT_EQ(Leaving::order, (std::vector<std::string>{"B3/3", "B2/2", "B1/1", "B", "A3/3", "A2/2", "A1/1", "A"}));
+    EXPECT_FALSE(e.find("A"));
+    EXPECT_TRUE(e.scene(e.activeSceneId())->roots.empty());
 }
