@@ -140,8 +140,21 @@ void Uiscripts::onAfterUpdates() {
     const std::array<wh::Ref<wh::Text>, 3> labels{Task1text, Task2text, Task3text};
     const std::array<wh::Ref<wh::Text>, 3> counts{task1counter, task2counter, task3counter};
     const std::array<wh::ObjectRef, 3> ticks{task1Tick, task2Tick, task3Tick};
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        if (labels[i] && counts[i]) layOutTaskLine(*labels[i], *counts[i], ticks[i].get());
+    const wh::UiSystem* ui = wh::Engine::current().system<wh::UiSystem>();
+    const float textScale = ui ? ui->textScale() : 1.0f;
+    const glm::ivec2 screen = wh::screenSize();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (!labels[i] || !counts[i]) continue;
+        LaidOut& last = laidOut_[i];
+        if (last.label == labels[i]->text && last.count == counts[i]->text && last.textScale == textScale &&
+            last.screen == screen)
+            continue;
+        layOutTaskLine(*labels[i], *counts[i], ticks[i].get());
+        last.label = labels[i]->text;
+        last.count = counts[i]->text;
+        last.textScale = textScale;
+        last.screen = screen;
+    }
 }
 
 void Uiscripts::layOutTaskLine(wh::Text& label, wh::Text& count, wh::SceneObject* tick) {

@@ -1,6 +1,7 @@
 // The HUD of every play scene: panels and their buttons, coin and bone totals, the objective text
 // reveal, the flights of coin and bone pictures, and the low-stamina panel's rewarded video.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,14 @@ private:
     void fly(wh::ObjectRef pictures, wh::ObjectRef collector, glm::vec3 pos, bool bones);
     void pulseHungerIcon();
     void layOutTaskLine(wh::Text& label, wh::Text& count, wh::SceneObject* tick);
+    /// What each task line was last laid out for: measuring text costs, and the line only changes
+    /// with its words, the text size or the screen.
+    struct LaidOut {
+        std::string label, count;
+        float textScale = 0.0f;
+        glm::ivec2 screen{0};
+    };
+    std::array<LaidOut, 3> laidOut_{};
     /// Writes `value` in decimal without allocating, and only when the text differs.
     static void showNumber(wh::Text& text, int value);
 };

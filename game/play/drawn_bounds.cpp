@@ -70,36 +70,72 @@ void DrawnBounds::add(std::vector<Box>& to, const glm::mat4& unitToWorld, std::u
     to.push_back({glm::inverse(unitToWorld), 1.0f / glm::max(lengths, glm::vec3(1e-4f)), shape});
 }
 
+// True when `s` is drawn within `reach` of `centre`, with its placed matrices and model.
+bool DrawnBounds::near(const wh::ShapeRenderer& s, glm::vec3 centre, float reach, glm::mat4& world, glm::mat4& whole,
+                       const wh::Model*& model) {
+    model = s.model().empty() ? nullptr : wh::findModel(s.model());
+    if (model && model->attachTo != wh::Joint::Count) return false;  // worn things go with their wearer
+    if (!model && s.shape() == wh::Shape::Plane) return false;     // flat on the ground
+    world = s.obj().localToWorld();
+    if (model) world = glm::scale(world, 1.0f / model->designScale);
+    const Extent e = model ? extentOf(*model) : Extent{glm::vec3(-0.5f), glm::vec3(0.5f)};
+    whole = world * boxOf(e.lo, e.hi);
+    return glm::distance(glm::vec3(whole[3]), centre) <= reach + 0.5f * glm::length(worldSize(whole));
+}
+
 void DrawnBounds::gather(glm::vec3 centre, float reach, wh::ObjectRef skip) {
     large_.clear();
     small_.clear();
     shapes_.clear();
     const wh::RenderSystem* r = wh::renderSystem();
     if (!r) return;
-    for (const wh::Ref<wh::ShapeRenderer>& ref : r->shapes()) {
-        if (!ref || ref->obj().isUnder(skip)) continue;
-        const wh::ShapeRenderer& s = *ref;
-        const wh::Model* model = s.model().empty() ? nullptr : wh::findModel(s.model());
-        if (model && model->attachTo != wh::Joint::Count) continue;  // worn things go with their wearer
-        if (!model && s.shape() == wh::Shape::Plane) continue;     // flat on the ground
-        glm::mat4 world = s.obj().localToWorld();
-        if (model) world = glm::scale(world, 1.0f / model->designScale);
-        const Extent e = model ? extentOf(*model) : Extent{glm::vec3(-0.5f), glm::vec3(0.5f)};
-        const glm::mat4 whole = world * boxOf(e.lo, e.hi);
-        // The world-aligned size of the whole shape says whether it is a prop to look through.
-        const glm::vec3 size = worldSize(whole);
-        const glm::vec3 middle(whole[3]);
-        if (glm::distance(middle, centre) > reach + 0.5f * glm::length(size)) continue;
-        const bool small = size.y <= smallHeight && std::max(size.x, size.z) <= smallWidth;
+    glm::mat4 world, whole;
+    const wh::Model* model = nullptr;
+    if (++sinceScan_ >= kScanEvery || reach > scannedReach_ || skip != scannedSkip_ ||
+        glm::distance(centre, scannedAt_) > 0.5f * kScanMargin) {
+        std::vector<Candidate> kept;
+        kept.reserve(candidates_.size());
+        for (const wh::Ref<wh::ShapeRenderer>& ref : r->shapes()) {
+            if (!ref || ref->obj().isUnder(skip) || !near(*ref, centre, reach + kScanMargin, world, whole, model))
+                continue;
+            // A shape that stays a candidate keeps the boxes worked out for it.
+            const auto was = std::find_if(candidates_.begin(), candidates_.end(),
+                                          [&](const Candidate& c) { return c.shape == ref; });
+            if (was != candidates_.end())
+                kept.push_back(std::move(*was));
+            else
+                kept.push_back({ref, nullptr, glm::mat4(0.0f), false, {}});
+        }
+        candidates_ = std::move(kept);
+        scannedAt_ = centre;
+        scannedReach_ = reach;
+        scannedSkip_ = skip;
+        sinceScan_ = 0;
+    }
+    for (Candidate& c : candidates_) {
+        const wh::Ref<wh::ShapeRenderer>& ref = c.shape;
+        if (!ref || !ref->enabled() || !ref->obj().activeInHierarchy()) continue;
+        if (!near(*ref, centre, reach, world, whole, model)) continue;
+        if (c.model != model || c.world != world || c.boxes.empty()) {
+            // The world-aligned size of the whole shape says whether it is a prop to look through.
+            const glm::vec3 size = worldSize(whole);
+            c.small = size.y <= smallHeight && std::max(size.x, size.z) <= smallWidth;
+            c.model = model;
+            c.world = world;
+            c.boxes.clear();
+            // A posed model's parts move, so it is bounded as a whole; a still one part by part.
+            if (c.small || !model || !model->rig.empty())
+                add(c.boxes, whole, 0);
+            else
+                for (const wh::ModelPart& part : model->parts) add(c.boxes, world * part.local, 0);
+        }
         const auto index = static_cast<std::uint32_t>(shapes_.size());
         shapes_.push_back(ref);
-        std::vector<Box>& to = small ? small_ : large_;
-        // A posed model's parts move, so it is bounded as a whole; a still one part by part.
-        if (small || !model || !model->rig.empty()) {
-            add(to, whole, index);
-            continue;
+        std::vector<Box>& to = c.small ? small_ : large_;
+        for (Box b : c.boxes) {
+            b.shape = index;
+            to.push_back(b);
         }
-        for (const wh::ModelPart& part : model->parts) add(to, world * part.local, index);
     }
 }
 

@@ -42,6 +42,27 @@ private:
     const Extent& extentOf(const wh::Model& model);
     void add(std::vector<Box>& to, const glm::mat4& unitToWorld, std::uint32_t shape);
 
+    // Every shape's place is worked out only every few frames, or when the centre moved on: between
+    // those scans only the shapes found near it then are looked at again (those that move included).
+    static constexpr int kScanEvery = 15;
+    static constexpr float kScanMargin = 4.0f;  // metres beyond the reach; more than anything moves between scans
+    bool near(const wh::ShapeRenderer& s, glm::vec3 centre, float reach, glm::mat4& world, glm::mat4& whole,
+              const wh::Model*& model);
+    // A candidate's boxes as last worked out: kept while its place and model stay the same, since
+    // inverting every part's matrix every frame is the costly part.
+    struct Candidate {
+        wh::Ref<wh::ShapeRenderer> shape;
+        const wh::Model* model = nullptr;
+        glm::mat4 world{0.0f};
+        bool small = false;
+        std::vector<Box> boxes;  // their shape index is filled in as they are handed out
+    };
+    std::vector<Candidate> candidates_;
+    glm::vec3 scannedAt_{0.0f};
+    float scannedReach_ = -1.0f;
+    int sinceScan_ = kScanEvery;
+    wh::ObjectRef scannedSkip_;
+
     std::vector<Box> large_, small_;
     std::vector<wh::Ref<wh::ShapeRenderer>> shapes_;
     std::unordered_map<const wh::Model*, Extent> extents_;
