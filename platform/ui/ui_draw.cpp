@@ -236,6 +236,29 @@ void collectUi(const Engine& e, DrawFrame& out, void (*between)(const Engine&, D
     if (!betweenDrawn && between) between(e, out);
 }
 
+void drawScreenQuad(DrawFrame& out, const std::array<glm::vec2, 4>& corners, glm::vec4 colour, float radius) {
+    ScreenQuad q;
+    q.corners = corners;
+    const glm::vec2 size(glm::distance(corners[0], corners[1]), glm::distance(corners[0], corners[3]));
+    pushQuad(out, q, {0, 0}, {1, 1}, colour, {}, -1, false, radius, size, 0.0f);
+}
+
+void drawScreenText(DrawFrame& out, std::string_view text, glm::vec2 center, glm::vec2 box, float pixelHeight,
+                    glm::vec4 colour) {
+    ScreenQuad q;
+    const glm::vec2 lo = center - box * 0.5f, hi = center + box * 0.5f;
+    q.corners = {lo, glm::vec2(hi.x, lo.y), hi, glm::vec2(lo.x, hi.y)};
+    layoutText(out, q, box, text, pixelHeight, colour);
+    TextRun run;
+    run.first = static_cast<std::uint32_t>(out.chars.size());
+    run.count = static_cast<std::uint32_t>(text.size());
+    out.chars += text;
+    run.center = center;
+    run.size = pixelHeight;
+    run.color = colour;
+    out.texts.push_back(run);
+}
+
 float textWidth(const Text& t) { return textWidth(t, t.text); }
 
 float textWidth(const Text& t, std::string_view words) {
