@@ -132,7 +132,9 @@ void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float
     ScreenQuad q;
     if (!screenQuad(o, q)) return;
     const UiRect* rect = o.getComponent<UiRect>().get();
-    const glm::vec2 units = rect ? rect->rect().size() : glm::vec2(0.0f);
+    // A screen canvas's rectangle comes in pixels: back to its units, as its texts are sized.
+    const glm::vec2 units = rect ? rect->rect().size() / (q.world ? 1.0f : std::max(q.pixelsPerUnit, 1e-4f))
+                                 : glm::vec2(0.0f);
     const glm::vec2 px = units * q.pixelsPerUnit;
     const Bar* bar = o.getComponent<Bar>().get();
     const bool barShown = bar && bar->enabled();
