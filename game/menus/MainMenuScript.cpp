@@ -1,6 +1,8 @@
 // The main menu's viewpoints, its operations and the display of the saved wardrobe choices.
 #include "game/menus/MainMenuScript.h"
 
+#include <cmath>
+
 #include "game/menus/BuilderSelection.h"
 #include "game/menus/CollerSelection.h"
 #include "game/menus/FLAGSELECTION.h"
@@ -10,6 +12,7 @@
 #include "platform/ads/ads.h"
 #include "platform/anim/anim.h"
 #include "platform/app/application.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
 namespace game {
@@ -31,6 +34,19 @@ constexpr glm::vec3 kShirtCloseUp{-0.81f, 2.17f, 31.45f};
 constexpr glm::vec3 kTrousersCloseUp{-0.74f, 1.15f, 31.45f};
 
 constexpr float kMoveSeconds = 1.0f;
+
+// Each viewpoint's board (a 1280 x 720 world canvas) fills the view at this vertical field of view on
+// a 16:9 screen.
+constexpr float kBoardFov = 60.0f;
+constexpr float kBoardAspect = 16.0f / 9.0f;
+
+// The vertical field of view that keeps the whole board on a screen of `aspect`: as made on 16:9 and
+// wider (the board fills the height), opened up on narrower ones so it fills the width instead.
+float boardFov(float aspect) {
+    if (!(aspect > 0.0f) || aspect >= kBoardAspect) return kBoardFov;
+    const float halfTan = std::tan(glm::radians(kBoardFov * 0.5f)) * kBoardAspect / aspect;
+    return glm::degrees(2.0f * std::atan(halfTan));
+}
 
 // A stored index outside its list shows nothing, with one warning line (storedIndexFits).
 template <class Record>
@@ -102,6 +118,7 @@ void MainMenuScript::describe(wh::Describe<MainMenuScript>& d) {
 }
 
 void MainMenuScript::onFirstFrame() {
+    fitView();
     wh::Log::plain("owner " + std::to_string(getInt(keys::Owner)));
     wh::Log::plain("cat " + std::to_string(getInt(keys::Cat)));
     wh::Log::plain("flag " + std::to_string(getInt(keys::Flag)));
@@ -112,7 +129,16 @@ void MainMenuScript::onFirstFrame() {
     wh::ads()->hideRectangle();
 }
 
+void MainMenuScript::fitView() {
+    const glm::vec2 screen(wh::screenSize());
+    if (const wh::Ref<wh::Camera> cam = maincamera->getComponent<wh::Camera>()) {
+        const float fov = boardFov(screen.x / screen.y);
+        if (std::abs(cam->fieldOfView() - fov) > 1e-3f) cam->setFieldOfView(fov);
+    }
+}
+
 void MainMenuScript::onFrame() {
+    fitView();
     if (getInt(keys::tutorial) == 1) handcanvas->getComponent<wh::Canvas>()->setEnabled(false);
 }
 

@@ -57,6 +57,8 @@ public:
 private:
     /// Starts the one-second move of the camera to `viewpoint`; returns at once.
     void moveCamera(glm::vec3 viewpoint);
+    /// Opens the camera's field of view on screens narrower than 16:9 so each viewpoint's board fits.
+    void fitView();
     /// Shows the saved owner, cat, flag, collar and glasses, in this order.
     static void showSavedItems();
 };

@@ -15,6 +15,7 @@
 #include "platform/app/application.h"
 #include "platform/app/detail/window_target.h"
 #include "platform/app/frame_assembly.h"
+#include "platform/app/turn_screen.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -120,6 +121,7 @@ public:
         engine_->system<Input>()->attachSdl();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
+        followPixelRatio(w);
         RunOptions run = o.run;
         run.sound = true;  // a person plays: the sound device opens with the scene
         run.width = w;
@@ -138,12 +140,27 @@ public:
         if (!engine_) return {false, 0.0};
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
-            engine_->system<Input>()->handleSdlEvent(&ev);
+            // Touches on the turn screen reach nothing behind it.
+            if (!turned_) engine_->system<Input>()->handleSdlEvent(&ev);
             handle(ev);
         }
         if (quit_ || g_stopRequested.load() || engine_->quitRequested()) {
             close();
             return {false, 0.0};
+        }
+        const RenderSystem& screen = *engine_->system<RenderSystem>();
+        if (const bool upright = turnScreenShown(screen.screenSize()); upright != turned_) {
+            turned_ = upright;
+            if (turned_) hold();
+            else if (!hidden_) release();
+        }
+        if (turned_) {
+            if (!hidden_) {
+                collectTurnScreen(frame_, screen.screenSize(), screen.pixelRatio());
+                renderer_->draw(frame_);
+                SDL_GL_SwapWindow(window_);
+            }
+            return {true, 0.05};
         }
         if (clock_.paused()) return {true, 0.05};
         const double now = steady_.now();
@@ -183,6 +200,18 @@ private:
     }
 
     void background() {
+        hidden_ = true;
+        hold();
+    }
+
+    void foreground() {
+        hidden_ = false;
+        if (!turned_) release();
+    }
+
+    // The game waits (hidden, or the turn screen up): its clock and sound stop, the on-screen controls
+    // let go and the progress is saved.
+    void hold() {
         if (clock_.paused()) return;
         clock_.pause();
         pauseSoundDevice(*engine_, true);
@@ -190,11 +219,19 @@ private:
         prefs(*engine_).flush();
     }
 
-    void foreground() {
+    void release() {
         if (!clock_.paused()) return;
         clock_.resume();
         pauseSoundDevice(*engine_, false);
         nextDue_ = steady_.now();
+    }
+
+    // Screen pixels per CSS pixel, after every size change (a window moved to another display).
+    void followPixelRatio(int drawableWidth) {
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+        const float ratio = windowtarget::pixelRatio(drawableWidth, windowWidth);
+        if (ratio > 0.0f) engine_->system<RenderSystem>()->setPixelRatio(ratio);
     }
 
     void handle(const SDL_Event& ev) {
@@ -224,6 +261,7 @@ private:
                         int w = 0, h = 0;
                         SDL_GL_GetDrawableSize(window_, &w, &h);
                         if (w <= 0 || h <= 0) break;
+                        followPixelRatio(w);
                         // Written down too: a replay lays the screen out at the same frame.
                         if (recorder_)
                             recorder_->resize(*engine_, w, h);
@@ -252,6 +290,8 @@ private:
     DrawFrame frame_;
     double nextDue_ = 0.0;
     bool quit_ = false;
+    bool hidden_ = false;  // in the background
+    bool turned_ = false;  // the turn screen is up
 };
 
 }  // namespace

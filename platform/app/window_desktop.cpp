@@ -18,6 +18,12 @@ double earliness() { return 0.0005; }
 
 void fitWindow(int&, int&) {}
 
+// A high-density display gives the window more drawable pixels than window units.
+float pixelRatio(int drawableWidth, int windowWidth) {
+    return drawableWidth > 0 && windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth)
+                                                : 1.0f;
+}
+
 int loop(std::unique_ptr<GameWindow> window) {
     for (;;) {
         const FrameStep step = window->frame();

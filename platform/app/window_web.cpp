@@ -23,6 +23,9 @@ void fitWindow(int& width, int& height) {
     }
 }
 
+// The page's devicePixelRatio: the canvas is drawn at that many pixels per CSS pixel.
+float pixelRatio(int, int) { return static_cast<float>(emscripten_get_device_pixel_ratio()); }
+
 int loop(std::unique_ptr<GameWindow> window) {
     // The page keeps the game: the browser calls the step on every animation frame from now on.
     emscripten_set_main_loop_arg(

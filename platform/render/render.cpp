@@ -41,6 +41,17 @@ bool RenderSystem::setScreenSize(glm::ivec2 size) {
     return true;
 }
 
+bool RenderSystem::setPixelRatio(float ratio) {
+    if (!(ratio >= 0.25f && ratio <= 8.0f)) {
+        refuse("render", "pixel ratio", std::to_string(ratio), std::to_string(pixelRatio_));
+        return false;
+    }
+    if (ratio == pixelRatio_) return true;
+    pixelRatio_ = ratio;
+    for (const ScreenListener& l : listeners_) l(screen_, screen_);
+    return true;
+}
+
 Ref<Camera> RenderSystem::mainCamera() const {
     for (const Ref<Camera>& c : cameras_) {
         const Camera* cam = c.get();

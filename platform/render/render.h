@@ -190,6 +190,12 @@ public:
     bool setScreenSize(glm::ivec2 size);
     /// Lets another service (the UI layout) follow the screen size. Lives as long as this system.
     void addScreenListener(ScreenListener listener) { listeners_.push_back(std::move(listener)); }
+    /// Screen pixels per CSS pixel (1/96 inch): the page's devicePixelRatio, a desktop's high-density
+    /// factor, 1 when unknown. The UI keeps its controls a finger's size with it. A change calls the
+    /// screen listeners with the size unchanged.
+    float pixelRatio() const { return pixelRatio_; }
+    /// Refused with a warning (false) unless finite and within 0.25..8.
+    bool setPixelRatio(float ratio);
 
     /// The first live camera marked main or tagged "MainCamera"; none when there is no such camera.
     Ref<Camera> mainCamera() const;
@@ -218,6 +224,7 @@ private:
     };
 
     glm::ivec2 screen_ = kDefaultScreenSize;
+    float pixelRatio_ = 1.0f;
     std::vector<ScreenListener> listeners_;
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<ShapeRenderer>> shapes_;

@@ -65,6 +65,11 @@ const Canvas* worldCanvasAbove(const SceneObject& o) {
     return nullptr;
 }
 
+ScreenShape currentShape() {
+    const RenderSystem* r = renderSystem();
+    return r ? ScreenShape{glm::vec2(r->screenSize()), r->pixelRatio()} : ScreenShape{glm::vec2(kDefaultScreenSize), 1.0f};
+}
+
 glm::vec3 canvasToWorld(const Canvas& c, const glm::mat4& m, glm::vec2 p) {
     return glm::vec3(m * glm::vec4(p - c.size * 0.5f, 0.0f, 1.0f));
 }
@@ -117,7 +122,7 @@ bool screenQuad(const SceneObject& object, ScreenQuad& out) {
         out.corners = flat;
         out.world = false;
         out.depth = 0.0f;
-        out.pixelsPerUnit = 1.0f;
+        out.pixelsPerUnit = canvasScale(c->size, currentShape());
         return true;
     }
     const Ref<Camera> cam = mainCamera();
@@ -155,6 +160,7 @@ void installUi(Engine& e) {
     registerClass<Modal>("Modal");
     if (e.system<UiSystem>()) return;
     UiSystem& ui = e.addSystem(std::make_unique<UiSystem>());
+    ui.pixelRatio_ = e.system<RenderSystem>()->pixelRatio();
     e.system<RenderSystem>()->addScreenListener(
         [&ui](glm::ivec2 before, glm::ivec2 after) { ui.screenChanged(before, after); });
     for (const Ref<Button>& b : e.findComponents<Button>())
@@ -186,13 +192,18 @@ UiRect::UiRect(const UiRect& o)
 
 bool UiRect::isCanvasRoot() const { return static_cast<bool>(obj().getComponent<Canvas>()); }
 
-ScreenRect UiRect::parentRect(glm::vec2 screen) const {
+ScreenRect UiRect::parentRect(const ScreenShape& screen) const {
     for (const SceneObject* p = obj().parent().get(); p; p = p->parent().get()) {
         if (const Canvas* c = p->getComponent<Canvas>().get())
-            return {glm::vec2(0.0f), c->worldSpace ? c->size : screen};
+            return {glm::vec2(0.0f), c->worldSpace ? c->size : screen.size};
         if (Ref<UiRect> r = p->getComponent<UiRect>()) return r->rectOn(screen);
     }
-    return {glm::vec2(0.0f), screen};
+    return {glm::vec2(0.0f), screen.size};
+}
+
+float UiRect::scaleOn(const ScreenShape& screen) const {
+    const Ref<Canvas> c = canvasOf(obj());
+    return c && !c->worldSpace ? canvasScale(c->size, screen) : 1.0f;
 }
 
 glm::vec2 UiRect::layoutPoint() const {
@@ -224,33 +235,34 @@ glm::vec2 UiRect::anchorPoint(const ScreenRect& parent) const {
     return parent.min + parent.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
 }
 
-ScreenRect UiRect::rectOn(glm::vec2 screen) const {
+ScreenRect UiRect::rectOn(const ScreenShape& screen) const {
     if (const Canvas* c = obj().getComponent<Canvas>().get())
-        return {glm::vec2(0.0f), c->worldSpace ? c->size : screen};
+        return {glm::vec2(0.0f), c->worldSpace ? c->size : screen.size};
     const ScreenRect parent = parentRect(screen);
-    const glm::vec2 size = (anchorMax_ - anchorMin_) * parent.size() + sizeDelta_;
-    const glm::vec2 pivotAt = created() ? layoutPoint() : anchorPoint(parent) + anchored_;
+    const float scale = scaleOn(screen);
+    const glm::vec2 size = (anchorMax_ - anchorMin_) * parent.size() + sizeDelta_ * scale;
+    const glm::vec2 pivotAt = created() ? layoutPoint() : anchorPoint(parent) + anchored_ * scale;
     const glm::vec2 min = pivotAt - pivot_ * size;
     return {min, min + size};
 }
 
-ScreenRect UiRect::rect() const { return rectOn(glm::vec2(screenSize())); }
+ScreenRect UiRect::rect() const { return rectOn(currentShape()); }
 
-glm::vec2 UiRect::anchoredOn(glm::vec2 screen) const {
+glm::vec2 UiRect::anchoredOn(const ScreenShape& screen) const {
     if (!created() || isCanvasRoot()) return anchored_;
-    return layoutPoint() - anchorPoint(parentRect(screen));
+    return (layoutPoint() - anchorPoint(parentRect(screen))) / scaleOn(screen);
 }
 
-glm::vec2 UiRect::anchoredPosition() const { return anchoredOn(glm::vec2(screenSize())); }
+glm::vec2 UiRect::anchoredPosition() const { return anchoredOn(currentShape()); }
 
-void UiRect::placeOn(glm::vec2 screen, glm::vec2 anchored) {
+void UiRect::placeOn(const ScreenShape& screen, glm::vec2 anchored) {
     anchored_ = anchored;
     if (!created() || isCanvasRoot()) return;
-    setLayoutPoint(anchorPoint(parentRect(screen)) + anchored);
+    setLayoutPoint(anchorPoint(parentRect(screen)) + anchored * scaleOn(screen));
 }
 
-void UiRect::keepLayout(const std::vector<Ref<UiRect>>& rects, glm::vec2 before, glm::vec2 after,
-                        const std::function<void()>& change) {
+void UiRect::keepLayout(const std::vector<Ref<UiRect>>& rects, const ScreenShape& before,
+                        const ScreenShape& after, const std::function<void()>& change) {
     std::vector<glm::vec2> anchored;
     anchored.reserve(rects.size());
     for (const Ref<UiRect>& r : rects) anchored.push_back(r->anchoredOn(before));
@@ -275,7 +287,7 @@ void UiRect::keepSubtreeLayout(const std::function<void()>& change) {
             if (r->created()) rects.push_back(r);
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
     }
-    const glm::vec2 screen(screenSize());
+    const ScreenShape screen = currentShape();
     keepLayout(rects, screen, screen, change);
 }
 
@@ -312,7 +324,7 @@ void UiRect::setAnchoredPosition(glm::vec2 p) {
         return;
     }
     // The children move with their parent object, so their anchored positions stay as they are.
-    placeOn(glm::vec2(screenSize()), p);
+    placeOn(currentShape(), p);
 }
 
 void UiRect::onCreate() {
@@ -322,7 +334,7 @@ void UiRect::onCreate() {
             *v = glm::vec2(0.0f);
         }
     // Parents are created before their children, so the parent rectangle is already in place.
-    if (!placed_) placeOn(glm::vec2(screenSize()), anchored_);
+    if (!placed_) placeOn(currentShape(), anchored_);
     placed_ = true;
 }
 
@@ -330,7 +342,18 @@ void UiSystem::screenChanged(glm::ivec2 before, glm::ivec2 after) {
     std::vector<Ref<UiRect>> rects = Engine::current().findComponents<UiRect>();
     std::stable_sort(rects.begin(), rects.end(),
                      [](const Ref<UiRect>& a, const Ref<UiRect>& b) { return depthOf(a->obj()) < depthOf(b->obj()); });
-    UiRect::keepLayout(rects, glm::vec2(before), glm::vec2(after), [] {});
+    const ScreenShape was{glm::vec2(before), pixelRatio_};
+    const ScreenShape now{glm::vec2(after), currentShape().pixelRatio};
+    UiRect::keepLayout(rects, was, now, [] {});
+    pixelRatio_ = now.pixelRatio;
+}
+
+ScreenShape UiSystem::screen() const { return currentShape(); }
+
+float canvasScale(glm::vec2 reference, const ScreenShape& screen) {
+    if (!(reference.x > 0.0f && reference.y > 0.0f)) return 1.0f;
+    const float fit = std::min(screen.size.x / reference.x, screen.size.y / reference.y);
+    return std::max(fit, kMinCssPerUnit * screen.pixelRatio);
 }
 
 // Bars -----------------------------------------------------------------------------------------------

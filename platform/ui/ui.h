@@ -43,12 +43,29 @@ struct ScreenRect {
     bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
 };
 
+/// The screen a layout is made on: its size in pixels and its pixels per CSS pixel (1/96 inch).
+struct ScreenShape {
+    glm::vec2 size{1.0f};
+    float pixelRatio = 1.0f;
+};
+
+/// A unit of a screen canvas is never under this many CSS pixels, so a control the scenes make 68 units
+/// across stays 9 mm (34 CSS pixels) on the smallest phone.
+inline constexpr float kMinCssPerUnit = 0.5f;
+
+/// Screen pixels per unit of a screen canvas made for `reference` (its size) on `screen`: the layout
+/// fits the screen (the smaller of its two ratios; 1 on a 1280 x 720 desktop), and a unit never falls
+/// under kMinCssPerUnit CSS pixels. A larger screen shows the same layout larger; a wider or taller
+/// one lays it out on more units along that side.
+float canvasScale(glm::vec2 reference, const ScreenShape& screen);
+
 /// The root of a UI tree (registered "Canvas"). A screen canvas covers the whole screen; a world canvas
 /// is a panel in the scene (see the top of this file). Its elements are shown and hit-tested only while
 /// it is enabled. Screen canvases lie above world canvases; among screen canvases a later sortOrder lies
 /// on top, among world canvases the nearer to the camera, then the later sortOrder.
-/// Scene fields: sortOrder, worldSpace, size (canvas units, default 1280 x 720), shownFrom (a world
-/// point), shownWithin (metres; 0: seen from anywhere).
+/// Scene fields: sortOrder, worldSpace, size (canvas units, default 1280 x 720; a screen canvas's layout is
+/// made for that size and scaled to the screen by canvasScale), shownFrom (a world point), shownWithin
+/// (metres; 0: seen from anywhere).
 class Canvas : public Component {
 public:
     static void describe(Describe<Canvas>& d) {
@@ -89,8 +106,9 @@ struct ScreenQuad {
 /// Scene fields:
 ///   anchorMin, anchorMax  corners of the anchor box, 0..1 of the parent rectangle (default 0.5, 0.5)
 ///   pivot                 the element's own reference point, 0..1 of its rectangle (default 0.5, 0.5)
-///   anchoredPosition      pixels from the anchor box's point at `pivot` to the element's pivot
-///   sizeDelta             pixels added to the anchor box's size (the size itself when the anchors meet)
+///   anchoredPosition      canvas units from the anchor box's point at `pivot` to the element's pivot
+///   sizeDelta             canvas units added to the anchor box's size (the size itself when the anchors meet)
+/// On a screen canvas a unit is canvasScale pixels; the element's world position stays in pixels.
 /// Layout sets x and y of the world position and leaves z alone; rotation and scale of UI objects are
 /// not part of the layout.
 class UiRect : public Component {
@@ -125,19 +143,21 @@ public:
 
 private:
     friend class UiSystem;
-    ScreenRect parentRect(glm::vec2 screen) const;
+    ScreenRect parentRect(const ScreenShape& screen) const;
     /// The pivot in canvas units (world canvas) or screen pixels; and the way back, keeping local z.
     glm::vec2 layoutPoint() const;
     void setLayoutPoint(glm::vec2 at);
-    ScreenRect rectOn(glm::vec2 screen) const;
+    /// Pixels per unit of this element's canvas on `screen` (1 on a world canvas).
+    float scaleOn(const ScreenShape& screen) const;
+    ScreenRect rectOn(const ScreenShape& screen) const;
     glm::vec2 anchorPoint(const ScreenRect& parent) const;
-    glm::vec2 anchoredOn(glm::vec2 screen) const;
-    void placeOn(glm::vec2 screen, glm::vec2 anchored);
+    glm::vec2 anchoredOn(const ScreenShape& screen) const;
+    void placeOn(const ScreenShape& screen, glm::vec2 anchored);
     bool isCanvasRoot() const;
     /// Runs `change` while the anchored positions of `rects` (parents before children) stay as they
-    /// were on a screen of size `before`, re-placing them on a screen of size `after`.
-    static void keepLayout(const std::vector<Ref<UiRect>>& rects, glm::vec2 before, glm::vec2 after,
-                           const std::function<void()>& change);
+    /// were on the screen `before`, re-placing them on the screen `after`.
+    static void keepLayout(const std::vector<Ref<UiRect>>& rects, const ScreenShape& before,
+                           const ScreenShape& after, const std::function<void()>& change);
     void keepSubtreeLayout(const std::function<void()>& change);
 
     glm::vec2 anchorMin_{0.5f};
@@ -356,6 +376,8 @@ public:
     void track(Modal& m, bool live);
     // Called by the render service.
     void screenChanged(glm::ivec2 before, glm::ivec2 after);
+    /// The screen the layout stands on now: the render service's size and pixel ratio.
+    ScreenShape screen() const;
 
 private:
     // What the frame step reports of a taken event: a landing's hit, or the button a lift may click.
@@ -377,6 +399,8 @@ private:
     bool taking_ = false;
     bool tookThisFrame_ = false;
     float textScale_ = 1.0f;
+    float pixelRatio_ = 1.0f;  // the one the layout was last made with
+    friend void installUi(Engine& e);
     Ref<Button> focusRing_;
 };
 
@@ -387,6 +411,13 @@ struct DrawFrame;
 /// sortOrder, each in document order. `between`, when given, adds what lies over the world's canvases
 /// and under the screen's (the indicator markers). Every quad sits where screenQuad puts its element.
 void collectUi(const Engine& e, DrawFrame& out, void (*between)(const Engine&, DrawFrame&) = nullptr);
+
+/// For screens the engine draws by itself (the turn screen): a plain rounded quad with corners in pixels
+/// (bottom left, bottom right, top right, top left), and `text` in the UI font, `pixelHeight` tall,
+/// broken at spaces to fit `box` (pixels) and centred on `center`, with its text run.
+void drawScreenQuad(DrawFrame& out, const std::array<glm::vec2, 4>& corners, glm::vec4 colour, float radius = 0.0f);
+void drawScreenText(DrawFrame& out, std::string_view text, glm::vec2 center, glm::vec2 box, float pixelHeight,
+                    glm::vec4 colour);
 
 /// Adds the UiSystem to the engine (once; it installs the render service for the screen and the input
 /// service for the fingers, before itself) and

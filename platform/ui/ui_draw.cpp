@@ -132,7 +132,9 @@ void drawElement(DrawFrame& out, const UiSystem& ui, const SceneObject& o, float
     ScreenQuad q;
     if (!screenQuad(o, q)) return;
     const UiRect* rect = o.getComponent<UiRect>().get();
-    const glm::vec2 units = rect ? rect->rect().size() : glm::vec2(0.0f);
+    // A screen canvas's rectangle comes in pixels: back to its units, as its texts are sized.
+    const glm::vec2 units = rect ? rect->rect().size() / (q.world ? 1.0f : std::max(q.pixelsPerUnit, 1e-4f))
+                                 : glm::vec2(0.0f);
     const glm::vec2 px = units * q.pixelsPerUnit;
     const Bar* bar = o.getComponent<Bar>().get();
     const bool barShown = bar && bar->enabled();
@@ -234,6 +236,29 @@ void collectUi(const Engine& e, DrawFrame& out, void (*between)(const Engine&, D
         drawTree(out, *ui, *c.object, true, minFont, textScale);
     }
     if (!betweenDrawn && between) between(e, out);
+}
+
+void drawScreenQuad(DrawFrame& out, const std::array<glm::vec2, 4>& corners, glm::vec4 colour, float radius) {
+    ScreenQuad q;
+    q.corners = corners;
+    const glm::vec2 size(glm::distance(corners[0], corners[1]), glm::distance(corners[0], corners[3]));
+    pushQuad(out, q, {0, 0}, {1, 1}, colour, {}, -1, false, radius, size, 0.0f);
+}
+
+void drawScreenText(DrawFrame& out, std::string_view text, glm::vec2 center, glm::vec2 box, float pixelHeight,
+                    glm::vec4 colour) {
+    ScreenQuad q;
+    const glm::vec2 lo = center - box * 0.5f, hi = center + box * 0.5f;
+    q.corners = {lo, glm::vec2(hi.x, lo.y), hi, glm::vec2(lo.x, hi.y)};
+    layoutText(out, q, box, text, pixelHeight, colour);
+    TextRun run;
+    run.first = static_cast<std::uint32_t>(out.chars.size());
+    run.count = static_cast<std::uint32_t>(text.size());
+    out.chars += text;
+    run.center = center;
+    run.size = pixelHeight;
+    run.color = colour;
+    out.texts.push_back(run);
 }
 
 float textWidth(const Text& t) { return textWidth(t, t.text); }

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/app/game_hooks.h"
+#include "platform/app/turn_screen.h"
 #include "platform/core/core.h"
 #include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
@@ -85,6 +86,36 @@ json store() {
     return {{"path", p.path()}, {"unwritten", p.unwritten()}, {"flushes", p.flushCount()}, {"values", values}};
 }
 
+// Every button a tap at its centre reaches and every shown stick, as rectangles in screen pixels, with
+// the screen, its pixel ratio, whether the turn screen stands in for the game and the frames run so far.
+json controls() {
+    json list = json::array();
+    UiSystem* ui = uiSystem();
+    const auto add = [&](const SceneObject& o) {
+        ScreenQuad q;
+        if (!screenQuad(o, q)) return;
+        glm::vec2 lo = q.corners[0], hi = q.corners[0];
+        for (glm::vec2 c : q.corners) lo = glm::min(lo, c), hi = glm::max(hi, c);
+        list.push_back({{"name", o.name()}, {"min", json::array({lo.x, lo.y})}, {"max", json::array({hi.x, hi.y})}});
+    };
+    if (ui) {
+        for (const Ref<Button>& b : ui->buttons()) {
+            ScreenQuad q;
+            if (b && b->interactable && b->isActiveAndEnabled() && screenQuad(b->obj(), q) &&
+                ui->hitAt(q.center()).button == b)
+                add(b->obj());
+        }
+        for (const Ref<TouchStick>& st : engine().findComponents<TouchStick>())
+            if (st->isActiveAndEnabled() && onShownCanvas(st->obj())) add(st->obj());
+    }
+    const RenderSystem* r = renderSystem();
+    return {{"screen", screenJson()},
+            {"pixelRatio", r ? r->pixelRatio() : 1.0f},
+            {"turnScreen", turnScreenShown(screenSize())},
+            {"frames", engine().time().frameCount},
+            {"controls", list}};
+}
+
 }  // namespace
 }  // namespace wh
 
@@ -98,6 +129,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wh_probe(const char* question) {
             answer = wh::uiPoint(q.substr(3)).dump();
         } else if (q.starts_with("project ")) {
             answer = wh::project(q.substr(8)).dump();
+        } else if (q == "controls") {
+            answer = wh::controls().dump();
         } else if (q == "store") {
             answer = wh::store().dump();
         } else if (std::string game = wh::answerGameProbe(wh::engine(), q); !game.empty()) {

@@ -74,6 +74,14 @@ export class Phone {
     page.on("error", (e) => this.crashing || this.errors.push(e.message));
   }
 
+  /** The screen turned or changed: `width` x `height` CSS pixels at `scale`, landscape when wider. */
+  async resize({ width, height, scale }) {
+    this.size = { width, height, scale };
+    await this.page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
+      isLandscape: width > height });
+    await this.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  }
+
   async goto(url) {
     this.lines = [];
     await this.page.goto(url, { waitUntil: "load", timeout: 60000 });

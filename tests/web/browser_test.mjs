@@ -2,7 +2,9 @@
 // the splash appears and leads to the menu; a choice made by tapping reaches the browser's storage when
 // the page is hidden, with the game's frames stopped as a hidden page's are, and survives the tab being
 // killed; fingers open level 1 of the first environment, a thumb on the stick walks the cat, and a coin
-// earned by breaking an item and walking into its coin survives a reload.
+// earned by breaking an item and walking into its coin survives a reload. On 640x360 as on 844x390
+// every control of the menu and of the level is at least 7 mm, inside the screen and apart; held
+// upright, the turn screen stands in for the paused game, which goes on where it was once turned back.
 // Fingers are aimed where the game says its elements are (tests/web/game.mjs), so layout and art may
 // move; what each finger reached is checked by the game's own log line.
 //   node tests/web/browser_test.mjs BUILD_DIR [--shots DIR]
@@ -51,6 +53,35 @@ class Run {
   }
 }
 
+// On a 640x360 and then the usual 844x390 screen: every control a tap reaches (the game's "controls"
+// answer) is at least 7 mm (CSS pixels of 1/96 inch), inside the screen and apart from every other.
+async function controlsFit(t, where, fewest) {
+  for (const view of [{ width: 640, height: 360, scale: 2 }, VIEW]) {
+    await t.phone.resize(view);
+    const want = [view.width * view.scale, view.height * view.scale];
+    await t.phone.waitFor(`(() => {
+      const a = JSON.parse(Module.ccall("wh_probe", "string", ["string"], ["controls"]));
+      return a.screen[0] === ${want[0]} && a.screen[1] === ${want[1]};
+    })()`, 10000);
+    await t.phone.frames(3);
+    const { controls, screen, pixelRatio } = await t.game.ask("controls");
+    const on = `on the ${where} at ${view.width}x${view.height}`;
+    expect(pixelRatio === view.scale, `the game reads a pixel ratio of ${pixelRatio} ${on}`);
+    expect(controls.length >= fewest, `only ${controls.length} controls ${on} (${controls.map((x) => x.name)})`);
+    const mm = (px) => (px / pixelRatio) * 25.4 / 96;
+    for (const [i, a] of controls.entries()) {
+      const side = Math.min(a.max[0] - a.min[0], a.max[1] - a.min[1]);
+      expect(mm(side) >= 7, `${a.name} is ${mm(side).toFixed(1)} mm ${on}`);
+      expect(a.min[0] >= -0.5 && a.min[1] >= -0.5 && a.max[0] <= screen[0] + 0.5 && a.max[1] <= screen[1] + 0.5,
+        `${a.name} leaves the screen ${on}`);
+      for (const b of controls.slice(i + 1))
+        expect(a.max[0] < b.min[0] || b.max[0] < a.min[0] || a.max[1] < b.min[1] || b.max[1] < a.min[1],
+          `${a.name} and ${b.name} overlap ${on}`);
+    }
+    await t.shot(`${where}-${view.width}x${view.height}`);
+  }
+}
+
 // The checks, run in this order on one Run, each on what the ones before left: a new check is one
 // more entry. A failed check is reported and the next one still runs.
 const checks = [
@@ -86,6 +117,10 @@ const checks = [
       const top = img.pixel(img.width >> 1, 10), low = img.pixel(img.width >> 1, img.height - 10);
       expect(isSky(top) && isGrass(low), `top rgb(${top}), bottom rgb(${low})`);
     },
+  },
+  {
+    name: "every button of the menu is at least 7 mm, inside the screen and apart, at 844x390 and 640x360",
+    run: (t) => controlsFit(t, "menu", 5),
   },
   {
     name: "a flag chosen by taps reaches storage when the page is hidden, and outlives the killed tab",
@@ -131,10 +166,11 @@ const checks = [
     async run(t) {
       await t.game.openLevel1();
       await t.phone.frames(10);
-      // The objectives panel is solid: the cat shows once it is closed.
+      await t.shot("level1");
+      // The objectives panel, scaled to the phone as to the desktop, covers the cat until its OK.
       await t.game.tapOn("ObjectiveOkButton");
       await t.phone.frames(10);
-      const img = await t.shot("level1");
+      const img = await t.shot("level1-open");
       const { cat, screen } = await t.game.ask("play");
       const [x, y] = cat.screen;
       expect(x > screen[0] * 0.3 && x < screen[0] * 0.7 && y > screen[1] * 0.15 && y < screen[1] * 0.85,
@@ -142,6 +178,46 @@ const checks = [
       const colours = somethingAt(img, cat.screen);
       expect(colours >= 6, `only ${colours} colours where the game says the cat is`);
       t.standing = await t.game.ask("play");
+    },
+  },
+  {
+    name: "every control of the level is at least 7 mm, inside the screen and apart, at 844x390 and 640x360",
+    async run(t) {
+      expect(t.standing, "no level");
+      await controlsFit(t, "level", 8);
+    },
+  },
+  {
+    name: "upright, the turn screen stands in for the paused game, which goes on where it was once turned back",
+    async run(t) {
+      expect(t.standing, "no level");
+      const before = await t.game.ask("play");
+      await t.phone.resize({ width: VIEW.height, height: VIEW.width, scale: VIEW.scale });
+      await t.phone.waitFor(`JSON.parse(Module.ccall("wh_probe", "string", ["string"], ["controls"])).turnScreen`, 10000);
+      const held = (await t.game.ask("controls")).frames;
+      await pause(600);
+      const still = await t.game.ask("controls");
+      expect(still.frames === held, `the game ran ${still.frames - held} frames behind the turn screen`);
+      const img = await t.shot("turn-screen");
+      // A dark page from corner to corner, with white words across its lower middle and nothing of the HUD.
+      for (const [x, y] of [[4, 4], [img.width - 5, 4], [4, img.height - 5], [img.width - 5, img.height - 5]]) {
+        const [r, g, b] = img.pixel(x, y);
+        expect(r < 40 && g < 40 && b < 60, `the turn screen's corner ${x},${y} is rgb(${r},${g},${b})`);
+      }
+      let white = 0;
+      for (let x = 0; x < img.width; x += 2)
+        for (let y = Math.round(img.height * 0.62); y < img.height * 0.78; y += 2) {
+          const [r, g, b] = img.pixel(x, y);
+          if (r > 220 && g > 220 && b > 220) ++white;
+        }
+      expect(white > 100, `no words on the turn screen (${white} white pixels)`);
+      await t.phone.resize(VIEW);
+      await t.phone.waitFor(`!JSON.parse(Module.ccall("wh_probe", "string", ["string"], ["controls"])).turnScreen`, 10000);
+      await t.phone.frames(5);
+      const after = await t.game.ask("play");
+      const moved = Math.hypot(...after.cat.world.map((v, i) => v - before.cat.world[i]));
+      expect((await t.game.ask("controls")).frames > held, "the game did not go on once turned back");
+      expect(moved < 0.05, `the cat stands ${moved.toFixed(2)} m from where it was`);
     },
   },
   {

@@ -13,6 +13,8 @@ bool haveDisplay();
 double earliness();
 /// Adjusts the asked window size in screen units to what the target gives the game.
 void fitWindow(int& width, int& height);
+/// Screen pixels per CSS pixel (1/96 inch) of the window, given its drawable and window widths.
+float pixelRatio(int drawableWidth, int windowWidth);
 /// Runs the window's frame steps until the game ends, or hands them to the platform's own loop;
 /// the program's exit status.
 int loop(std::unique_ptr<GameWindow> window);

@@ -149,32 +149,34 @@ TEST_F(UiTest, RectanglesFollowTheirAnchorsOnTheScreenAndOnTheirParent) {
     // The element's world position is its pivot on the screen.
     EXPECT_EQ(glm::vec2(obj("Middle")->position()), glm::vec2(640, 360));
 
-    // A new screen size re-places everything by its anchors, hidden elements included.
+    // A new screen size re-places everything by its anchors, hidden elements included; on 1920x1080 a
+    // unit of the 1280x720 layout is 1.5 pixels.
     const ObjectRef strip = obj("Strip");
     strip->setActive(false);
     e.system<RenderSystem>()->setScreenSize({1920, 1080});
-    expectRect(rect("Panel")->rect(), {20, 20}, {1900, 1060});
-    expectRect(rect("Badge")->rect(), {1790, 1000}, {1890, 1050});
-    expectRect(rect("Middle")->rect(), {910, 490}, {1010, 590});
+    expectRect(rect("Panel")->rect(), {30, 30}, {1890, 1050});
+    expectRect(rect("Badge")->rect(), {1725, 960}, {1875, 1035});
+    expectRect(rect("Middle")->rect(), {885, 465}, {1035, 615});
     EXPECT_NEAR(rect("Badge")->anchoredPosition().x, -10.0f, 0.01f);
     strip->setActive(true);
-    expectRect(rect("Strip")->rect(), {0, 525}, {1920, 555});
+    expectRect(rect("Strip")->rect(), {0, 517.5f}, {1920, 562.5f});
     const ObjectRef popup = obj("Hud")->findChild("Popup");
     popup->setActive(true);  // first shown now: laid out on today's screen
-    expectRect(popup->getComponent<UiRect>()->rect(), {1720, 0}, {1920, 100});
+    expectRect(popup->getComponent<UiRect>()->rect(), {1620, 0}, {1920, 150});
 
     // Shrinking the panel drags the badge along with its corner.
     rect("Panel")->setSizeDelta({-100, -100});
-    expectRect(rect("Badge")->rect(), {1760, 970}, {1860, 1020});
+    expectRect(rect("Badge")->rect(), {1680, 915}, {1830, 990});
 
-    // A script moving the object (a picture flying to a counter) moves the rectangle with it.
+    // A script moving the object (a picture flying to a counter) moves the rectangle with it; its
+    // anchored position reads in units.
     obj("Middle")->setPosition({100, 200, 0});
-    expectRect(rect("Middle")->rect(), {50, 150}, {150, 250});
-    EXPECT_NEAR(rect("Middle")->anchoredPosition().x, 100.0f - 960.0f, 0.01f);
+    expectRect(rect("Middle")->rect(), {25, 125}, {175, 275});
+    EXPECT_NEAR(rect("Middle")->anchoredPosition().x, (100.0f - 960.0f) / 1.5f, 0.01f);
 
     rect("Middle")->setPivot({kNaN, 0});
     rect("Middle")->setAnchors({0, 0}, {kInf, 1});
-    expectRect(rect("Middle")->rect(), {50, 150}, {150, 250});
+    expectRect(rect("Middle")->rect(), {25, 125}, {175, 275});
     EXPECT_EQ(Log::count("UiRect on 'Middle'"), 2);
 }
 
