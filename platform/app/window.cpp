@@ -15,6 +15,7 @@
 #include "platform/app/application.h"
 #include "platform/app/detail/window_target.h"
 #include "platform/app/frame_assembly.h"
+#include "platform/app/game_hooks.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -181,26 +182,27 @@ public:
         sdl_ = false;
     }
 
-private:
-    int frameCap() const {
-        int cap = options_.frameCap;
-        if (cap <= 0) cap = frameCapOf(*engine_);
-        return cap == 30 ? 30 : 60;
-    }
-
-    void background() {
-        if (clock_.paused()) return;
+    void toBackground() override {
+        if (!engine_ || clock_.paused()) return;
         clock_.pause();
         pauseSoundDevice(*engine_, true);
         engine_->system<Input>()->onScreen().releaseAll();
         prefs(*engine_).flush();
     }
 
-    void foreground() {
-        if (!clock_.paused()) return;
+    void toForeground() override {
+        if (!engine_ || !clock_.paused()) return;
         clock_.resume();
         pauseSoundDevice(*engine_, false);
         nextDue_ = steady_.now();
+        if (const GameHooks& game = gameHooks(); game.backOnScreen) game.backOnScreen(*engine_);
+    }
+
+private:
+    int frameCap() const {
+        int cap = options_.frameCap;
+        if (cap <= 0) cap = frameCapOf(*engine_);
+        return cap == 30 ? 30 : 60;
     }
 
     void handle(const SDL_Event& ev) {
@@ -210,21 +212,22 @@ private:
                 quit_ = true;
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                background();
+                toBackground();
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                foreground();
+                toForeground();
                 break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
-                        background();
+                        toBackground();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        foreground();
+                    case SDL_WINDOWEVENT_SHOWN:  // after HIDDEN (a page's, too: it comes in pairs)
+                        toForeground();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         int w = 0, h = 0;

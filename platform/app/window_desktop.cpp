@@ -18,6 +18,10 @@ double earliness() { return 0.0005; }
 
 void fitWindow(int&, int&) {}
 
+bool inPage() { return false; }
+void vibrate(int) {}         // a desktop has nothing to buzz
+void keepScreenOn(bool) {}   // nor a screen that sleeps on a game in front
+
 int loop(std::unique_ptr<GameWindow> window) {
     for (;;) {
         const FrameStep step = window->frame();

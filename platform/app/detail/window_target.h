@@ -13,6 +13,12 @@ bool haveDisplay();
 double earliness();
 /// Adjusts the asked window size in screen units to what the target gives the game.
 void fitWindow(int& width, int& height);
+/// True when the program runs in a browser page that plays it (false on a desktop and in node).
+bool inPage();
+/// Hands a vibration of `milliseconds` to the page's browser (nothing elsewhere, or without one).
+void vibrate(int milliseconds);
+/// Takes (true) or releases the page's screen wake lock (nothing elsewhere).
+void keepScreenOn(bool on);
 /// Runs the window's frame steps until the game ends, or hands them to the platform's own loop;
 /// the program's exit status.
 int loop(std::unique_ptr<GameWindow> window);
