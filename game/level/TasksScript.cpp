@@ -12,6 +12,7 @@
 #include "game/play/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
+#include "game/state/phone.h"
 #include "platform/ads/ads.h"
 #include "platform/indicator/indicator.h"
 #include "platform/ui/ui.h"
@@ -155,6 +156,7 @@ wh::Routine TasksScript::effectoff() {
 }
 
 wh::Routine TasksScript::Completepanel() {
+    buzz(Buzz::LevelWon);
     {
         Uiscripts& ui = *Uiscripts::instance;
         const int pick = wh::random().range(0, 2);

@@ -34,6 +34,8 @@ constexpr glm::vec3 kShirtCloseUp{-0.81f, 2.17f, 31.45f};
 constexpr glm::vec3 kTrousersCloseUp{-0.74f, 1.15f, 31.45f};
 
 constexpr float kMoveSeconds = 1.0f;
+constexpr float kNoteSeconds = 2.5f;
+constexpr float kRowSpread = 130.0f;  // Rate and More games either side of the middle, without Quit
 
 // Each viewpoint's board (a 1280 x 720 world canvas) fills the view at this vertical field of view on
 // a 16:9 screen.
@@ -89,6 +91,12 @@ void MainMenuScript::describe(wh::Describe<MainMenuScript>& d) {
         .field("handcanvas", &MainMenuScript::handcanvas)
         .field("rateAddress", &MainMenuScript::rateAddress)
         .field("moreAddress", &MainMenuScript::moreAddress)
+        .field("note", &MainMenuScript::note)
+        .field("rateNote", &MainMenuScript::rateNote)
+        .field("moreNote", &MainMenuScript::moreNote)
+        .field("quitButton", &MainMenuScript::quitButton)
+        .field("rateButton", &MainMenuScript::rateButton)
+        .field("moreButton", &MainMenuScript::moreButton)
         .op("Play", &MainMenuScript::Play)
         .op("ADVENTURE", &MainMenuScript::ADVENTURE)
         .op("Animals", &MainMenuScript::Animals)
@@ -125,6 +133,15 @@ void MainMenuScript::onFirstFrame() {
     wh::Log::plain("coller " + std::to_string(getInt(keys::Coller)));
     wh::Log::plain("glasses " + std::to_string(getInt(keys::Glasses)));
     showSavedItems();
+    if (wh::inPage()) {
+        quitButton->setActive(false);
+        const auto spread = [](const wh::ObjectRef& button, float x) {
+            const wh::Ref<wh::UiRect> r = button->getComponent<wh::UiRect>();
+            r->setAnchoredPosition({x, r->anchoredPosition().y});
+        };
+        spread(rateButton, -kRowSpread);
+        spread(moreButton, kRowSpread);
+    }
     wh::ads()->showBanner();
     wh::ads()->hideRectangle();
 }
@@ -226,8 +243,31 @@ void MainMenuScript::backtoADVENTURE() {
     showSavedItems();
 }
 
-void MainMenuScript::Rate() { wh::openUrl(rateAddress); }
-void MainMenuScript::More() { wh::openUrl(moreAddress); }
+// A page has no store app to send the player to, and a placeholder address in a new tab helps no one.
+void MainMenuScript::Rate() {
+    if (wh::inPage())
+        showNote(rateNote);
+    else
+        wh::openUrl(rateAddress);
+}
+void MainMenuScript::More() {
+    if (wh::inPage())
+        showNote(moreNote);
+    else
+        wh::openUrl(moreAddress);
+}
+
+void MainMenuScript::showNote(const std::string& text) {
+    note->getComponent<wh::Text>()->text = text;
+    note->setActive(true);
+    wh::Log::plain("note: " + text);
+    startRoutine(hideNote(++notesShown_));
+}
+
+wh::Routine MainMenuScript::hideNote(int shown) {
+    co_await wh::waitRealtime(kNoteSeconds);
+    if (shown == notesShown_) note->setActive(false);
+}
 void MainMenuScript::Reward() { wh::Log::plain("REWARD"); }
 void MainMenuScript::Quit() { wh::quit(); }
 void MainMenuScript::gameplay() {}

@@ -1,5 +1,6 @@
 // The main menu: one camera travelling between fixed viewpoints, the saved choices on the display
-// models, the wardrobe screens switched on and reset, the tutorial hint, and the store and quit buttons.
+// models, the wardrobe screens switched on and reset, the tutorial hint, and the store and quit buttons
+// (in a browser page the store buttons show a note instead and Quit is not there).
 #pragma once
 #include <glm/glm.hpp>
 #include <string>
@@ -21,6 +22,12 @@ public:
     wh::ObjectRef handcanvas;  // the pointing-hand hint, on until the adventure panel was opened once
     std::string rateAddress;   // the game's page in the application store
     std::string moreAddress;   // the maker's page of other games
+    wh::ObjectRef note;        // a toast with a Text, shown for a few seconds in place of a store page
+    std::string rateNote;      // its text for Rate in a page
+    std::string moreNote;      // its text for More games in a page
+    wh::ObjectRef quitButton;  // hidden in a page, where the player closes the tab instead
+    wh::ObjectRef rateButton;  // with More games, spread over the row that Quit leaves in a page
+    wh::ObjectRef moreButton;
 
     void onFirstFrame() override;
     void onFrame() override;
@@ -61,6 +68,11 @@ private:
     void fitView();
     /// Shows the saved owner, cat, flag, collar and glasses, in this order.
     static void showSavedItems();
+    /// Shows the note with `text` for kNoteSeconds of real time (a later note takes its place).
+    void showNote(const std::string& text);
+    wh::Routine hideNote(int shown);
+
+    int notesShown_ = 0;
 };
 
 }  // namespace game

@@ -35,6 +35,7 @@ void SettingsPanel::describe(wh::Describe<SettingsPanel>& d) {
         .field("leftHandedValue", &SettingsPanel::leftHandedValue)
         .field("invertValue", &SettingsPanel::invertValue)
         .field("largeTextValue", &SettingsPanel::largeTextValue)
+        .field("vibrationValue", &SettingsPanel::vibrationValue)
         .op("Open", &SettingsPanel::Open)
         .op("Close", &SettingsPanel::Close)
         .op("MusicDown", &SettingsPanel::MusicDown)
@@ -46,7 +47,8 @@ void SettingsPanel::describe(wh::Describe<SettingsPanel>& d) {
         .op("FrameCap", &SettingsPanel::FrameCap)
         .op("LeftHanded", &SettingsPanel::LeftHanded)
         .op("InvertCamera", &SettingsPanel::InvertCamera)
-        .op("LargeText", &SettingsPanel::LargeText);
+        .op("LargeText", &SettingsPanel::LargeText)
+        .op("Vibration", &SettingsPanel::Vibration);
 }
 
 void SettingsPanel::onFirstFrame() { show(); }
@@ -105,6 +107,11 @@ void SettingsPanel::LargeText() {
     show();
 }
 
+void SettingsPanel::Vibration() {
+    change([](Settings& s) { s.vibration = !s.vibration; });
+    show();
+}
+
 void SettingsPanel::show() {
     const Settings& s = currentSettings();
     setText(musicValue, std::to_string(s.musicVolume) + "%");
@@ -114,6 +121,7 @@ void SettingsPanel::show() {
     setText(leftHandedValue, onOff(s.leftHanded));
     setText(invertValue, onOff(s.invertCameraY));
     setText(largeTextValue, onOff(s.largeText));
+    setText(vibrationValue, onOff(s.vibration));
 }
 
 }  // namespace game

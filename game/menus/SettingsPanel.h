@@ -1,5 +1,5 @@
 // The settings panel, reached from the main menu and the pause panel: music and sound volume, frame
-// cap, left-handed controls, camera sensitivity and inverted camera, larger text. Every change is
+// cap, left-handed controls, camera sensitivity and inverted camera, larger text, vibration. Every change is
 // stored and takes effect at once.
 #pragma once
 #include "platform/core/core.h"
@@ -11,7 +11,7 @@ class SettingsPanel : public wh::Behaviour {
 public:
     wh::ObjectRef panel;  // the panel itself, hidden until opened
     wh::Ref<wh::Text> musicValue, soundValue, cameraValue;
-    wh::Ref<wh::Text> frameCapValue, leftHandedValue, invertValue, largeTextValue;
+    wh::Ref<wh::Text> frameCapValue, leftHandedValue, invertValue, largeTextValue, vibrationValue;
 
     void onFirstFrame() override;
 
@@ -29,6 +29,7 @@ public:
     void LeftHanded();
     void InvertCamera();
     void LargeText();
+    void Vibration();
 
     static void describe(wh::Describe<SettingsPanel>& d);
 

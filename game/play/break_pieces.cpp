@@ -2,6 +2,7 @@
 #include "game/play/break_pieces.h"
 
 #include "game/state/AudioManagerScript.h"
+#include "game/state/phone.h"
 
 namespace game::pieces {
 namespace {
@@ -9,6 +10,7 @@ bool has(const std::string& name, const char* part) { return name.find(part) != 
 }  // namespace
 
 void playBreakSound(const std::string& name) {
+    buzz(Buzz::Break);
     wh::Ref<wh::AudioSource> AudioManagerScript::*sound = nullptr;
     if (has(name, "Barrell")) {
         sound = &AudioManagerScript::BarrelDestroySound;

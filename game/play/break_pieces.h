@@ -8,7 +8,7 @@
 namespace game::pieces {
 
 /// The destroy sound by name, first match in this order: "Barrell" barrel; "Bench", "Pumpkin",
-/// "yellow", "green" or "Ball" pumpkin; "Wood" box; any other name is silent.
+/// "yellow", "green" or "Ball" pumpkin; "Wood" box; any other name is silent. Every break buzzes.
 void playBreakSound(const std::string& name);
 
 /// Shows the direct children of `item`, then hides again those named "Complete..." or "...Complete"

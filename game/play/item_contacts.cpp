@@ -6,6 +6,7 @@
 
 #include "game/play/Uiscripts.h"
 #include "game/state/AudioManagerScript.h"
+#include "game/state/phone.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
@@ -30,6 +31,7 @@ void collectCoin(wh::ObjectRef coin) {
     const glm::vec3 screen = wh::mainCamera()->worldToScreen(where);
     Uiscripts::instance->PlayCoinAnim(screen);
     AudioManagerScript::instance->CoinCollectSound->play();
+    buzz(Buzz::Coin);
 }
 
 void glassOrAnimal(const wh::SceneObject& other) {

@@ -1,8 +1,10 @@
-// The game's hooks into the engine: settings with every engine, the advertising service for a run that
-// skips its scene, and the probe's "play" question.
+// The game's hooks into the engine: settings and the phone service with every engine, the pause when
+// the game comes back on the screen, the advertising service for a run that skips its scene, and the
+// probe's "play" question.
 #include "game/state/services.h"
 
 #include "game/state/Keys.h"
+#include "game/state/phone.h"
 #include "game/state/settings.h"
 #include "platform/ads/ads.h"
 #include "platform/app/game_hooks.h"
@@ -69,7 +71,11 @@ std::string probePlay(wh::Engine& e, std::string_view) {
 
 void registerServices() {
     wh::GameHooks hooks;
-    hooks.installServices = [](wh::Engine& e) { installSettings(e); };
+    hooks.installServices = [](wh::Engine& e) {
+        installSettings(e);
+        installPhone(e);
+    };
+    hooks.backOnScreen = backOnScreen;
     hooks.storeReloaded = [](wh::Engine& e) {
         if (SettingsService* s = e.system<SettingsService>()) s->load(e);
     };

@@ -57,6 +57,7 @@ void SettingsService::load(wh::Engine& e) {
     s.cameraSensitivity = storedOr(p, settings::kCameraSensitivity, d.cameraSensitivity);
     s.invertCameraY = storedOr(p, settings::kInvertCameraY, d.invertCameraY) != 0;
     s.largeText = storedOr(p, settings::kLargeText, d.largeText) != 0;
+    s.vibration = storedOr(p, settings::kVibration, d.vibration) != 0;
     // Writing them back replaces a bad row with the value in use.
     apply(e, s);
 }
@@ -71,6 +72,7 @@ void SettingsService::apply(wh::Engine& e, const Settings& wanted) {
     p.setInt(settings::kCameraSensitivity, current_.cameraSensitivity);
     p.setInt(settings::kInvertCameraY, current_.invertCameraY ? 1 : 0);
     p.setInt(settings::kLargeText, current_.largeText ? 1 : 0);
+    p.setInt(settings::kVibration, current_.vibration ? 1 : 0);
     p.setInt(settings::kSaved, 1);
     for (const Listener& l : listeners_) l(current_);
 }

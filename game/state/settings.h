@@ -1,4 +1,4 @@
-// The player's settings: volumes, frame cap, left-handed controls, camera feel and text size. They live
+// The player's settings: volumes, frame cap, left-handed controls, camera feel, text size and vibration. They live
 // in the preferences store under keys of their own ("wh.settings." ...), are read when the service is
 // installed and take effect the moment they change.
 #pragma once
@@ -18,6 +18,7 @@ struct Settings {
     int cameraSensitivity = 100;  ///< percent of the shipped turn speed, 25..300
     bool invertCameraY = false;   ///< pushing up looks down
     bool largeText = false;       ///< texts drawn a quarter larger
+    bool vibration = true;        ///< short vibrations on breaks, coins and a won level (where the phone has them)
 
     /// Every value brought into its range (a damaged store must not make the game unplayable).
     Settings clamped() const;
@@ -32,6 +33,7 @@ inline constexpr std::string_view kLeftHanded = "wh.settings.leftHanded";
 inline constexpr std::string_view kCameraSensitivity = "wh.settings.cameraSensitivity";
 inline constexpr std::string_view kInvertCameraY = "wh.settings.invertCameraY";
 inline constexpr std::string_view kLargeText = "wh.settings.largeText";
+inline constexpr std::string_view kVibration = "wh.settings.vibration";
 /// 1 once the settings were written; until then every key reads as its default.
 inline constexpr std::string_view kSaved = "wh.settings.saved";
 }  // namespace settings

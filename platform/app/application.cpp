@@ -1,4 +1,5 @@
-// Opening addresses through the system's opener (no shell involved) and quitting.
+// Opening addresses through the system's opener (no shell involved), quitting, and the phone's
+// vibration and screen wake lock, which only a page passes on.
 #include "platform/app/application.h"
 
 #include <cctype>
@@ -7,6 +8,11 @@
 #include "platform/core/checks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/app/detail/window_target.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -28,6 +34,8 @@ namespace wh {
 namespace {
 bool g_headless = true;
 std::string g_opener = "xdg-open";
+std::optional<bool> g_inPage;  // unset: what the build says
+bool g_screenOn = false;
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -89,9 +97,34 @@ bool openUrl(std::string_view address) {
 #endif
 }
 
+void setInPage(bool page) { g_inPage = page; }
+
+bool inPage() {
+    return g_inPage.value_or(windowtarget::inPage());
+}
+
 void quit() {
+    if (inPage()) {
+        Log::warning("quit: a page stays open until the player closes it");
+        return;
+    }
     Log::plain("quit requested");
     Engine::current().requestQuit();
 }
+
+void vibrate(int milliseconds) {
+    const int ms = std::clamp(milliseconds, 1, 1000);
+    Log::debug("vibrate " + std::to_string(ms));
+    if (!g_headless) windowtarget::vibrate(ms);
+}
+
+void keepScreenOn(bool on) {
+    if (on == g_screenOn) return;
+    g_screenOn = on;
+    Log::debug(on ? "screen on: kept" : "screen on: released");
+    if (!g_headless) windowtarget::keepScreenOn(on);
+}
+
+bool screenKeptOn() { return g_screenOn; }
 
 }  // namespace wh

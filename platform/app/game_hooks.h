@@ -15,6 +15,9 @@ struct GameHooks {
     std::function<void(Engine&)> installServices;
     /// The store's values were replaced under the game (a replay loads the recorded store): read them again.
     std::function<void(Engine&)> storeReloaded;
+    /// The window came back on the screen after it was in the background (focus lost, the page hidden);
+    /// the clock runs again. Called between frames.
+    std::function<void(Engine&)> backOnScreen;
     /// startScene is about to load the run's first scene `firstScene` (build list and scene files set up).
     std::function<void(Engine&, std::string_view firstScene)> beforeFirstScene;
 

@@ -15,6 +15,7 @@
 #include "platform/app/application.h"
 #include "platform/app/detail/window_target.h"
 #include "platform/app/frame_assembly.h"
+#include "platform/app/game_hooks.h"
 #include "platform/app/turn_screen.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -192,21 +193,26 @@ public:
         sdl_ = false;
     }
 
+    void toBackground() override {
+        if (!engine_) return;
+        hidden_ = true;
+        hold();
+    }
+
+    void toForeground() override {
+        if (!engine_) return;
+        hidden_ = false;
+        if (turned_ || !clock_.paused()) return;
+        release();
+        // Back from the background: a level that was running shows its pause panel.
+        if (const GameHooks& game = gameHooks(); game.backOnScreen) game.backOnScreen(*engine_);
+    }
+
 private:
     int frameCap() const {
         int cap = options_.frameCap;
         if (cap <= 0) cap = frameCapOf(*engine_);
         return cap == 30 ? 30 : 60;
-    }
-
-    void background() {
-        hidden_ = true;
-        hold();
-    }
-
-    void foreground() {
-        hidden_ = false;
-        if (!turned_) release();
     }
 
     // The game waits (hidden, or the turn screen up): its clock and sound stop, the on-screen controls
@@ -241,21 +247,22 @@ private:
                 quit_ = true;
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                background();
+                toBackground();
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                foreground();
+                toForeground();
                 break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
-                        background();
+                        toBackground();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        foreground();
+                    case SDL_WINDOWEVENT_SHOWN:  // after HIDDEN (a page's, too: it comes in pairs)
+                        toForeground();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         int w = 0, h = 0;

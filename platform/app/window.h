@@ -33,6 +33,12 @@ public:
     virtual FrameStep frame() = 0;
     /// Flushes the store and closes the window and devices; also done by the destructor.
     virtual void close() = 0;
+    /// The game left the screen (focus lost, minimised, the page hidden): the clock and the sound stop,
+    /// every on-screen control is let go and the store is written. Harmless when already there.
+    virtual void toBackground() = 0;
+    /// Back on the screen: the clock and the sound go on where they stopped, and the game is told
+    /// (GameHooks::backOnScreen: a level shows its pause panel). Harmless when not in the background.
+    virtual void toForeground() = 0;
 };
 
 /// The desktop program: the window and its loop until the game ends; exit status 0 on a clean end.

@@ -23,6 +23,9 @@ float pixelRatio(int drawableWidth, int windowWidth) {
     return drawableWidth > 0 && windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth)
                                                 : 1.0f;
 }
+bool inPage() { return false; }
+void vibrate(int) {}         // a desktop has nothing to buzz
+void keepScreenOn(bool) {}   // nor a screen that sleeps on a game in front
 
 int loop(std::unique_ptr<GameWindow> window) {
     for (;;) {

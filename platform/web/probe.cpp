@@ -7,6 +7,8 @@
 //              null when not on the screen
 //   "project X Y Z"  where the world point shows on the screen: [x, y, depth]
 //   "store"    the store: its file, keys not yet written, writes so far, and every key's value
+//   "clock"    the engine's frames, game time, real time and time scale, and whether the game asked
+//              for the screen to stay on
 // Any other question goes to the game's probe queries (GameHooks::probeQueries: "play" and so on).
 #include <emscripten.h>
 
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/app/application.h"
 #include "platform/app/game_hooks.h"
 #include "platform/app/turn_screen.h"
 #include "platform/core/core.h"
@@ -116,6 +119,15 @@ json controls() {
             {"controls", list}};
 }
 
+json clock() {
+    const Time& t = engine().time();
+    return {{"frames", t.frameCount},
+            {"time", t.time},
+            {"realtime", t.realtime},
+            {"timeScale", t.timeScale},
+            {"screenKeptOn", screenKeptOn()}};
+}
+
 }  // namespace
 }  // namespace wh
 
@@ -133,6 +145,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wh_probe(const char* question) {
             answer = wh::controls().dump();
         } else if (q == "store") {
             answer = wh::store().dump();
+        } else if (q == "clock") {
+            answer = wh::clock().dump();
         } else if (std::string game = wh::answerGameProbe(wh::engine(), q); !game.empty()) {
             answer = std::move(game);
         } else {

@@ -32,7 +32,7 @@ export async function launch() {
   const args = [
     "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
     "--no-default-browser-check", "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--disable-quic", "--disable-extensions", "--autoplay-policy=user-gesture-required",
+    "--disable-sync", "--disable-quic", "--disable-extensions", "--autoplay-policy=document-user-activation-required",
     "--mute-audio", "about:blank",
   ];
   // Chromium refuses to start as root with its sandbox; users are not root, so only then.

@@ -5,6 +5,9 @@
 // earned by breaking an item and walking into its coin survives a reload. On 640x360 as on 844x390
 // every control of the menu and of the level is at least 7 mm, inside the screen and apart; held
 // upright, the turn screen stands in for the paused game, which goes on where it was once turned back.
+// And the page behaves as a phone's app: the first tap starts the sound and asks for full screen, the
+// store buttons show a note and Quit is not there, a wake lock is held while a level runs and let go on pause, a hidden page stops the game's
+// clock and sound and shows the pause panel on return, and a break and a coin buzz the phone.
 // Fingers are aimed where the game says its elements are (tests/web/game.mjs), so layout and art may
 // move; what each finger reached is checked by the game's own log line.
 //   node tests/web/browser_test.mjs BUILD_DIR [--shots DIR]
@@ -23,6 +26,71 @@ if (!dir) {
   process.exit(2);
 }
 const VIEW = { width: 844, height: 390, scale: 2 };
+// Put in every page before its own scripts: vibrations, wake locks and full-screen requests are
+// recorded (in localStorage, so they outlive a reload) instead of reaching a device headless has not.
+const SPIES = `(() => {
+  const log = (kind, value) => {
+    const all = JSON.parse(localStorage.getItem("spied") || "[]");
+    all.push([kind, value]);
+    localStorage.setItem("spied", JSON.stringify(all));
+  };
+  navigator.vibrate = (pattern) => (log("vibrate", pattern), true);
+  const wakeLock = {
+    request(type) {
+      log("wakelock", "request");
+      const lock = new EventTarget();
+      Object.assign(lock, { type, released: false, release() {
+        if (!lock.released) {
+          lock.released = true;
+          log("wakelock", "release");
+          lock.dispatchEvent(new Event("release"));
+        }
+        return Promise.resolve();
+      } });
+      return Promise.resolve(lock);
+    },
+  };
+  Object.defineProperty(navigator, "wakeLock", { value: wakeLock, configurable: true });
+  const real = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (options) {
+    log("fullscreen", this.id || this.tagName);
+    return real ? real.call(this, options).catch(() => {}) : Promise.resolve();
+  };
+})()`;
+const spied = (t, kind) => t.phone.eval(`JSON.parse(localStorage.getItem("spied") || "[]").filter((s) => s[0] === ${JSON.stringify(kind)}).map((s) => s[1])`);
+// The page's visibility as a phone changes it when the player leaves the browser and comes back.
+const setHidden = (t, hidden) => t.phone.eval(`(() => {
+  if (${hidden}) {
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+  } else {
+    delete document.visibilityState;
+    delete document.hidden;
+  }
+  document.dispatchEvent(new Event("visibilitychange"));
+  return document.visibilityState;
+})()`);
+// What the mixer hands the sound device, counted in the page: its loudest sample and its buffers.
+const meter = (t) => t.phone.eval(`(() => {
+  const node = Module.SDL2.audio.scriptProcessorNode, fill = node.onaudioprocess;
+  if (window.mixed) return true;
+  window.mixed = { buffers: 0, peak: 0 };
+  node.onaudioprocess = (e) => {
+    fill(e);
+    const d = e.outputBuffer.getChannelData(0);
+    let p = 0;
+    for (let i = 0; i < d.length; ++i) p = Math.max(p, Math.abs(d[i]));
+    mixed.buffers++;
+    mixed.peak = Math.max(mixed.peak, p);
+  };
+  return true;
+})()`);
+// Level 1 running: its objectives answered if they are still up (the checks before may have stopped short).
+async function playing(t) {
+  const ok = await t.game.ask("ui ObjectiveOkButton");
+  if (ok && ok.reaches === "ObjectiveOkButton") await t.game.tapOn("ObjectiveOkButton");
+  await t.phone.waitFor(`(() => { const c = JSON.parse(Module.ccall("wh_probe", "string", ["string"], ["clock"])); return c && c.screenKeptOn; })()`, 10000);
+}
 const echo = process.env.WH_WEB_ECHO ? (t) => console.log("  " + t) : () => {};
 function expect(cond, what) {
   if (!cond) throw new Error(what);
@@ -39,6 +107,7 @@ class Run {
     this.phone = await openPhone(this.browser, VIEW);
     this.tabs.push(this.phone);
     this.game = new Game(this.phone);
+    await this.phone.page.evaluateOnNewDocument(SPIES);
     await this.phone.goto(this.url);
     return this.phone;
   }
@@ -116,6 +185,29 @@ const checks = [
       const img = await t.shot("menu");
       const top = img.pixel(img.width >> 1, 10), low = img.pixel(img.width >> 1, img.height - 10);
       expect(isSky(top) && isGrass(low), `top rgb(${top}), bottom rgb(${low})`);
+    },
+  },
+  {
+    name: "the first tap starts the sound and asks for full screen; Rate and More games show a note, Quit is not there",
+    async run(t) {
+      expect(await t.phone.eval("Module.whDownloaded") === 1, "the download bar did not reach its end");
+      const before = await t.phone.eval("Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state");
+      expect(before === "suspended", `before any touch the sound is ${before}, not suspended as the autoplay rule keeps it`);
+      await meter(t);
+      const from = t.phone.lines.length;
+      await t.game.tapOn("RateButton");
+      await t.phone.waitForLine(/^note: Ratings open in the phone app/, { from, ms: 5000 });
+      await t.phone.waitFor("Module.SDL2.audioContext.state === 'running'", 5000);
+      await t.phone.waitFor("mixed.buffers > 10", 5000);
+      const peak = await t.phone.eval("mixed.peak");
+      expect(peak > 0.01, `the mixer's output peaks at ${peak} after a tap: silent`);
+      await t.shot("menu-note");
+      await t.game.tapOn("MoreButton");
+      await t.phone.waitForLine(/^note: More games open in the phone app/, { from, ms: 5000 });
+      expect(!t.phone.lines.slice(from).some((l) => l.startsWith("open url")), "a store address was opened");
+      expect(await t.game.ask("ui QuitButton") === null, "Quit is on the page's menu");
+      const fullscreen = await spied(t, "fullscreen");
+      expect(fullscreen.length === 1 && fullscreen[0] === "game", `full screen asked for ${JSON.stringify(fullscreen)} after two taps`);
     },
   },
   {
@@ -254,6 +346,51 @@ const checks = [
     },
   },
   {
+    name: "a wake lock is held while the level runs and let go on pause",
+    async run(t) {
+      await playing(t);
+      await t.phone.waitFor("Module.whPage.wakeLockHeld()", 5000);
+      const requests = (await spied(t, "wakelock")).filter((s) => s === "request").length;
+      expect(requests >= 1, "no wake lock was asked for");
+      await t.game.tapOn("PauseButton");
+      await t.phone.waitFor("!Module.whPage.wakeLockHeld()", 5000);
+      expect((await spied(t, "wakelock")).at(-1) === "release", "the lock was not released on pause");
+      await t.game.tapOn("ResumeButton");
+      await t.phone.waitFor("Module.whPage.wakeLockHeld()", 5000);
+    },
+  },
+  {
+    name: "a hidden page stops the game's clock and its sound, and shows the pause panel on return",
+    async run(t) {
+      await playing(t);
+      await meter(t);
+      await t.phone.frames(5);
+      const was = await t.game.ask("clock");
+      expect(was.timeScale === 1 && was.screenKeptOn, `the level is not running: ${JSON.stringify(was)}`);
+      await setHidden(t, true);
+      const at = await t.game.ask("clock");
+      await t.phone.waitFor("Module.SDL2.audioContext.state === 'suspended'", 3000);
+      const buffers = await t.phone.eval("mixed.buffers");
+      await pause(1000);
+      const later = await t.game.ask("clock");
+      expect(later.frames === at.frames && later.realtime === at.realtime,
+        `hidden, the game ran on: ${JSON.stringify(at)} -> ${JSON.stringify(later)}`);
+      const more = (await t.phone.eval("mixed.buffers")) - buffers;
+      expect(more <= 1, `hidden, the mixer filled ${more} buffers`);
+      expect(!(await t.phone.eval("Module.whPage.wakeLockHeld()")), "hidden, the wake lock is held");
+      await setHidden(t, false);
+      await t.game.whereToTap("ResumeButton", 5000);
+      const back = await t.game.ask("clock");
+      expect(back.timeScale === 0 && !back.screenKeptOn, `back, the level runs on: ${JSON.stringify(back)}`);
+      await t.shot("level1-back");
+      await t.game.tapOn("ResumeButton");
+      // The sound goes on with the first gesture after the return, as it started.
+      await t.phone.waitFor("Module.SDL2.audioContext.state === 'running'", 5000);
+      await t.phone.waitFor("Module.whPage.wakeLockHeld()", 5000);
+      t.standing = await t.game.ask("play");
+    },
+  },
+  {
     name: "a coin earned with fingers (break an item, walk into its coin) survives a reload",
     async run(t) {
       const start = (await t.game.ask("store")).values.Coin ?? 0;
@@ -275,6 +412,13 @@ const checks = [
       await t.phone.waitForLine("glasses 0", { ms: 30000 });
       const again = await t.game.ask("store");
       expect(again.values.Coin === s.wallet, `after the reload the wallet holds ${again.values.Coin}, not ${s.wallet}`);
+    },
+  },
+  {
+    name: "the break and the coin buzzed the phone",
+    async run(t) {
+      const buzzes = await spied(t, "vibrate");
+      expect(buzzes.includes(30) && buzzes.includes(15), `the phone buzzed ${JSON.stringify(buzzes)}`);
     },
   },
   {

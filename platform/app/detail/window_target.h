@@ -15,6 +15,12 @@ double earliness();
 void fitWindow(int& width, int& height);
 /// Screen pixels per CSS pixel (1/96 inch) of the window, given its drawable and window widths.
 float pixelRatio(int drawableWidth, int windowWidth);
+/// True when the program runs in a browser page that plays it (false on a desktop and in node).
+bool inPage();
+/// Hands a vibration of `milliseconds` to the page's browser (nothing elsewhere, or without one).
+void vibrate(int milliseconds);
+/// Takes (true) or releases the page's screen wake lock (nothing elsewhere).
+void keepScreenOn(bool on);
 /// Runs the window's frame steps until the game ends, or hands them to the platform's own loop;
 /// the program's exit status.
 int loop(std::unique_ptr<GameWindow> window);

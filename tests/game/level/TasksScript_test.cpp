@@ -298,10 +298,10 @@ TEST_F(TasksScriptTest, PhaseBLogsAndCompletesOnlyLevelsOneToFiveOfScenesOneAndT
         bool completes;
     };
     const Row rows[] = {
-        {1, 1, 0, 0, {"1", "abi nai owi complete", "Complete panel"}, true},
-        {1, 2, 0, 0, {"1", "abi nai owi complete", "abi nai owi complete", "Complete panel"}, true},
-        {1, 5, 3, 0, {"1", "abi nai owi complete", "Complete panel"}, true},
-        {2, 3, 3, 0, {"2", "3  LEVEL NO OF Enviorment2", "abi nai owi complete", "Complete panel"}, true},
+        {1, 1, 0, 0, {"1", "abi nai owi complete", "Complete panel", "vibrate 120"}, true},
+        {1, 2, 0, 0, {"1", "abi nai owi complete", "abi nai owi complete", "Complete panel", "vibrate 120"}, true},
+        {1, 5, 3, 0, {"1", "abi nai owi complete", "Complete panel", "vibrate 120"}, true},
+        {2, 3, 3, 0, {"2", "3  LEVEL NO OF Enviorment2", "abi nai owi complete", "Complete panel", "vibrate 120"}, true},
         {1, 0, 3, 0, {"1"}, false},
         {1, 6, 0, 0, {"1"}, false},
         {1, -1, 0, 0, {"1"}, false},

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/state/Keys.h"
 #include "platform/ads/ads.h"
+#include "platform/app/application.h"
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
@@ -224,4 +225,36 @@ TEST_F(SceneFlowTest, RateAndMoreOpenTheShippedAddresses) {
     EXPECT_EQ(wh::Log::count("open url: https://whiskers.example/store/more-games"), 1);
     ASSERT_TRUE(tapOn("QuitButton"));
     EXPECT_TRUE(e->quitRequested());
+}
+
+// A page can neither quit nor hand a store page to an app: Quit is not on the menu, and Rate and More
+// games show a note for a few seconds, in the middle of the row, instead of opening an address.
+TEST_F(SceneFlowTest, InAPageRateAndMoreShowANoteAndQuitIsNotThere) {
+    wh::setInPage(true);
+    struct Back {
+        ~Back() { wh::setInPage(false); }
+    } back;
+    launchToMenu();
+    wh::Log::clear();
+    EXPECT_FALSE(e->find("QuitButton"));
+    const auto x = [&](const char* b) { return e->find(b)->getComponent<wh::UiRect>()->anchoredPosition().x; };
+    EXPECT_EQ(x("RateButton"), -x("MoreButton"));
+    struct Row {
+        const char* button;
+        const char* note;
+    };
+    for (const Row& r : {Row{"RateButton", "Ratings open in the phone app, not in the browser"},
+                         Row{"MoreButton", "More games open in the phone app, not in the browser"}}) {
+        SCOPED_TRACE(r.button);
+        ASSERT_TRUE(tapOn(r.button));
+        const ObjectRef shown = e->find("StoreNote");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->getComponent<wh::Text>()->text, r.note);
+        EXPECT_EQ(wh::Log::count(std::string("note: ") + r.note), 1);
+        e->runFor(2.6);
+        EXPECT_FALSE(e->find("StoreNote")) << "the note stays up";
+    }
+    EXPECT_FALSE(wh::Log::contains("open url"));
+    wh::quit();
+    EXPECT_FALSE(e->quitRequested());
 }

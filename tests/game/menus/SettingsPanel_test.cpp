@@ -63,7 +63,8 @@ TEST_F(SettingsPanelTest, FromTheMenuEveryChangeIsStoredAndAppliedAtOnce) {
     for (const Toggle& t : {Toggle{"FrameCapButton", game::settings::kFrameCap, 30, "30 fps"},
                             Toggle{"LeftHandedButton", game::settings::kLeftHanded, 1, "On"},
                             Toggle{"InvertCameraButton", game::settings::kInvertCameraY, 1, "On"},
-                            Toggle{"LargeTextButton", game::settings::kLargeText, 1, "On"}}) {
+                            Toggle{"LargeTextButton", game::settings::kLargeText, 1, "On"},
+                            Toggle{"VibrationButton", game::settings::kVibration, 0, "Off"}}) {
         SCOPED_TRACE(t.button);
         EXPECT_EQ(tapOn(t.button), t.button);
         EXPECT_EQ(stored(t.key), t.after);

@@ -34,7 +34,7 @@ struct ServicesTest : ::testing::Test {
 
 TEST_F(ServicesTest, EveryHookIsSetAndOnlyTheGamesQuestionIsRegistered) {
     const GameHooks& hooks = gameHooks();
-    EXPECT_TRUE(hooks.installServices && hooks.storeReloaded && hooks.beforeFirstScene);
+    EXPECT_TRUE(hooks.installServices && hooks.storeReloaded && hooks.beforeFirstScene && hooks.backOnScreen);
     ASSERT_EQ(hooks.probeQueries.size(), 1u);
     EXPECT_EQ(hooks.probeQueries.begin()->first, "play");
     EXPECT_EQ(answerGameProbe(e, "weather"), "") << "an unknown question is left to the engine";

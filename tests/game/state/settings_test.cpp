@@ -139,6 +139,7 @@ TEST_F(SettingsTest, AMissingOrUnreadableRowFallsBackToThatKeysOwnDefault) {
     chosen.cameraSensitivity = 200;
     chosen.invertCameraY = true;
     chosen.largeText = true;
+    chosen.vibration = false;
     struct Case {
         const char* what;
         const char* sql;
@@ -156,6 +157,8 @@ TEST_F(SettingsTest, AMissingOrUnreadableRowFallsBackToThatKeysOwnDefault) {
          [](Settings& s) { s.soundVolume = 100; }, ""},
         {"no switch row", "DELETE FROM prefs WHERE key='wh.settings.leftHanded'",
          [](Settings& s) { s.leftHanded = false; }, ""},
+        {"no vibration row", "DELETE FROM prefs WHERE key='wh.settings.vibration'",
+         [](Settings& s) { s.vibration = true; }, ""},
     };
     auto removeStore = [&] {
         for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(path + side);

@@ -1,4 +1,5 @@
-// Opening addresses (logged headless; http and https only, handed over without a shell) and quitting.
+// Opening addresses (logged headless; http and https only, handed over without a shell), quitting (not
+// in a page), and the phone's vibration and screen wake lock as the game asks for them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,6 +21,8 @@ struct ApplicationTest : ::testing::Test {
     void TearDown() override {
         setHeadless(true);
         setUrlOpener("xdg-open");
+        setInPage(false);
+        keepScreenOn(false);
     }
 };
 
@@ -90,4 +93,30 @@ TEST_F(ApplicationTest, QuitAsksTheEngineToQuit) {
     EXPECT_FALSE(e.quitRequested());
     quit();
     EXPECT_TRUE(e.quitRequested());
+}
+
+TEST_F(ApplicationTest, APageRefusesToQuit) {
+    Engine e;
+    ASSERT_FALSE(inPage());  // the default off the web
+    setInPage(true);
+    quit();
+    EXPECT_FALSE(e.quitRequested());
+    EXPECT_EQ(Log::count("quit: a page stays open"), 1);
+}
+
+TEST_F(ApplicationTest, VibrationsAreClampedAndTheScreenRequestPassesOnlyChanges) {
+    struct Row {
+        int asked;
+        const char* line;
+    };
+    for (const Row& r : {Row{30, "vibrate 30"}, Row{0, "vibrate 1"}, Row{-5, "vibrate 1"}, Row{5000, "vibrate 1000"}}) {
+        Log::clear();
+        vibrate(r.asked);
+        EXPECT_EQ(Log::count(r.line), 1) << r.asked;
+    }
+    Log::clear();
+    for (bool on : {true, true, false, false, true}) keepScreenOn(on);
+    EXPECT_EQ(Log::count("screen on: kept"), 2);
+    EXPECT_EQ(Log::count("screen on: released"), 1);
+    EXPECT_TRUE(screenKeptOn());
 }
