@@ -212,7 +212,7 @@ const checks = [
   },
   {
     name: "every button of the menu is at least 7 mm, inside the screen and apart, at 844x390 and 640x360",
-    run: (t) => controlsFit(t, "menu", 5),
+    run: (t) => controlsFit(t, "menu", 4),  // Play, Rate, More games, Settings: a page has no Quit
   },
   {
     name: "a flag chosen by taps reaches storage when the page is hidden, and outlives the killed tab",
