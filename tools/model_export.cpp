@@ -1,7 +1,9 @@
-// Writes every registered model to a folder as NAME.gltf with its NAME.bin, then reads each file back
-// and says how far the read model strays from the one written (0 when the file keeps it exactly).
-// Usage: model_export OUT_DIR
+// Writes every model the game registers (from assets/models/) to a folder as NAME.gltf with its
+// NAME.bin, in the layout the game writes, then reads each back and says how far it strays from the one
+// written (0: exactly). It tidies a file saved by a modelling tool. It first wrote the files from the
+// models the game built by code. Usage: model_export OUT_DIR
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +39,10 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
+    const auto start = std::chrono::steady_clock::now();
     game::registerArt();
+    std::printf("models loaded at start in %.1f ms\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     int bad = 0;
     for (const std::string& name : wh::modelNames()) {
         const wh::Model* m = wh::findModel(name);
