@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-5}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene_fuzz prefab_fuzz input_fuzz store_fuzz session_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(scene_fuzz prefab_fuzz input_fuzz store_fuzz session_fuzz gltf_fuzz)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DWH_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -15,13 +15,14 @@ cmake --build build-fuzz --target "${targets[@]}"
 
 seeds=build-fuzz/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/scene_fuzz "$seeds"/prefab_fuzz "$seeds"/input_fuzz "$seeds"/store_fuzz "$seeds"/session_fuzz \
+mkdir -p "$seeds"/scene_fuzz "$seeds"/prefab_fuzz "$seeds"/input_fuzz "$seeds"/store_fuzz "$seeds"/session_fuzz "$seeds"/gltf_fuzz \
   build-fuzz/found
 cp assets/scenes/*.json "$seeds"/scene_fuzz/
 cp assets/prefabs/*.json "$seeds"/prefab_fuzz/
 cp tests/fuzz_seeds/input/*.json "$seeds"/input_fuzz/
 cp tests/fuzz_seeds/store/* "$seeds"/store_fuzz/
 cp tests/fuzz_seeds/session/*.session "$seeds"/session_fuzz/
+cp assets/models/*.gltf "$seeds"/gltf_fuzz/
 
 status=0
 passed=0

@@ -198,7 +198,7 @@ wh_web_deps() {
   # Header-only libraries come from this machine's Debian packages, as on the desktop.
   local h
   mkdir -p "$prefix/hdr"
-  for h in nlohmann glm tweeny CLI stb; do
+  for h in nlohmann glm tweeny CLI stb tiny_gltf.h; do
     [ -e "/usr/include/$h" ] && ln -sfn "/usr/include/$h" "$prefix/hdr/$h"
   done
   echo "$prefix"

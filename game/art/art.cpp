@@ -1,10 +1,11 @@
-// Registering the game's art with the engine, once.
+// Registering the game's art with the engine, once: the models from their files in assets/models/,
+// then the rigs, icons and effects.
 #include "game/art/art.h"
 
-#include <utility>
-
 #include "game/art/kit.h"
-#include "platform/render/models.h"
+#include "platform/app/runner.h"
+#include "platform/core/log.h"
+#include "platform/render/model_gltf.h"
 
 namespace game {
 
@@ -12,14 +13,8 @@ void registerArt() {
     static bool done = false;
     if (done) return;
     done = true;
-    std::vector<wh::Model> models;
-    const art::ModelAdder add{models};
-    art::buildLivingModels(add);
-    art::buildItemModels(add);
-    art::buildYardModels(add);
-    art::buildFarmModels(add);
-    art::buildMenuModels(add);
-    for (wh::Model& m : models) wh::registerModel(std::move(m));
+    // A refused file leaves its model out: the objects that name it draw their plain shape.
+    for (const std::string& fault : wh::loadModelFolder(wh::defaultAssetsDir() + "/models")) wh::Log::warning(fault);
     art::registerRigs();
     art::registerIcons();
     art::registerEffects();

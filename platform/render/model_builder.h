@@ -1,5 +1,5 @@
-// The kit for building a model from unit meshes: place a mesh, add joints and parts (plain, tinted,
-// mirrored in pairs). Whoever makes models builds them with it and hands them to registerModel.
+// The kit for building a model in code from unit meshes: place a mesh, add joints and parts (plain,
+// tinted, mirrored in pairs). Tests and tools build with it; the game reads its models from files.
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>

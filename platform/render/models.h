@@ -1,6 +1,6 @@
 // Models built from parts: each part is a unit mesh placed in the model's space, hanging from a joint
 // the pose layer moves. A ShapeRenderer that names a model draws its parts instead of one shape. The
-// game registers its models (model_builder.h builds them); this layer keeps, poses and draws them.
+// game registers its models (read from glTF files by model_gltf.h); this layer keeps, poses and draws them.
 // Model space: metres, +Z forward, +Y up, the origin at the object's position.
 #pragma once
 #include <array>
