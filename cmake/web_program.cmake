@@ -28,13 +28,42 @@ set_target_properties(whiskers PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/
 # A changed scene or prefab must repack the data file.
 file(GLOB_RECURSE WH_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET whiskers APPEND PROPERTY LINK_DEPENDS ${WH_ASSET_FILES})
-# Our own page (emcc's page maker fails at this optimisation level), written after each link with the
-# sizes of the program and its data (cmake/web_page.cmake); a changed page relinks.
-add_custom_command(TARGET whiskers POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_SOURCE_DIR}/web/index.html -DOUT=${CMAKE_BINARY_DIR}/index.html
-    -DWASM=${CMAKE_BINARY_DIR}/whiskers.wasm -DDATA=${CMAKE_BINARY_DIR}/whiskers.data
-    -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
-  VERBATIM)
+
+# The app's icons: the cat drawn by the native program's renderer from the icon scene (web/icon.json),
+# in an assets folder of its own that borrows the game's prefabs and sounds.
+set(WH_NATIVE_WHISKERS "" CACHE FILEPATH "the native whiskers program, which draws the app's icons")
+if(NOT EXISTS "${WH_NATIVE_WHISKERS}")
+  message(FATAL_ERROR "WH_NATIVE_WHISKERS (${WH_NATIVE_WHISKERS}) is not the native whiskers program; "
+                      "scripts/web.sh (wh_web_build) builds it and passes it")
+endif()
+find_program(WH_NODE node REQUIRED)
+set(WH_ICON_ASSETS ${CMAKE_BINARY_DIR}/icon-assets)
+file(MAKE_DIRECTORY ${WH_ICON_ASSETS}/scenes)
+file(WRITE ${WH_ICON_ASSETS}/scenes/build.json "{\"scenes\": [\"Icon\"]}\n")
+configure_file(${CMAKE_SOURCE_DIR}/web/icon.json ${WH_ICON_ASSETS}/scenes/Icon.json COPYONLY)
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets/prefabs ${WH_ICON_ASSETS}/prefabs SYMBOLIC)
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets/sounds ${WH_ICON_ASSETS}/sounds SYMBOLIC)
+file(GLOB WH_PREFAB_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/prefabs/*.json)
+set(WH_ICONS)
+foreach(px 192 512)
+  list(APPEND WH_ICONS ${CMAKE_BINARY_DIR}/icon-${px}.png)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${px}.png
+    COMMAND ${WH_NATIVE_WHISKERS} screenshot --assets ${WH_ICON_ASSETS} --scene Icon --frames 5
+            --size ${px}x${px} --out ${CMAKE_BINARY_DIR}/icon-${px}.png
+    DEPENDS ${WH_ICON_ASSETS}/scenes/Icon.json ${WH_NATIVE_WHISKERS} ${WH_PREFAB_FILES}
+    COMMENT "Drawing the ${px} px icon" VERBATIM)
+endforeach()
+
+# The page: our own (emcc's page maker fails at this optimisation level), with every file under its
+# content's hash, the manifest and the service worker (web/pack.mjs). `whiskers_page` is what
+# scripts/web.sh builds.
+set(WH_PAGE_SOURCES index.html offline.js sw.js manifest.webmanifest pack.mjs)
+list(TRANSFORM WH_PAGE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/web/)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  COMMAND ${WH_NODE} ${CMAKE_SOURCE_DIR}/web/pack.mjs ${CMAKE_SOURCE_DIR}/web ${CMAKE_BINARY_DIR}
+  DEPENDS whiskers ${CMAKE_BINARY_DIR}/whiskers.js ${WH_ICONS} ${WH_PAGE_SOURCES}
+  COMMENT "Packing the page" VERBATIM)
+add_custom_target(whiskers_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
 
 add_executable(whiskers_node app/main.cpp)
 target_link_libraries(whiskers_node PRIVATE game)

@@ -204,16 +204,21 @@ wh_web_deps() {
   echo "$prefix"
 }
 
-# wh_web_build DIR [TARGET...] -> configures and builds the page's program (whiskers.js, .wasm, .data)
-# into DIR, or the targets named (whiskers_node: the same program for node's headless runs).
+# wh_web_build DIR [TARGET...] -> configures and builds the page (whiskers.js, .wasm, .data under
+# their hashed names, the manifest, the icons and the service worker) into DIR, or the targets named
+# (whiskers_node: the same program for node's headless runs).
 # -O2 rather than -O3: the frame's time is in the drawing, and the link takes about 40% less time.
+# The icons are drawn by the native program, so that one target of the native build (build/, or
+# $WH_NATIVE_BUILD) is built first.
 wh_web_build() {
-  local dir=$1 prefix
+  local dir=$1 prefix native=${WH_NATIVE_BUILD:-build}
   shift
   local targets=("$@")
-  [ ${#targets[@]} -gt 0 ] || targets=(whiskers)
+  [ ${#targets[@]} -gt 0 ] || targets=(whiskers_page)
   prefix=$(wh_web_deps) || return 1
+  [ -f "$native/build.ninja" ] || cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$native" --target whiskers
   emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DWH_WEB_PREFIX="$prefix" >/dev/null
+    -DWH_WEB_PREFIX="$prefix" -DWH_NATIVE_WHISKERS="$(cd "$native" && pwd)/whiskers" >/dev/null
   cmake --build "$dir" --target "${targets[@]}"
 }

@@ -6,17 +6,25 @@
 // every control of the menu and of the level is at least 7 mm, inside the screen and apart; held
 // upright, the turn screen stands in for the paused game, which goes on where it was once turned back.
 // And the page behaves as a phone's app: the first tap starts the sound and asks for full screen, the
-// store buttons show a note and Quit is not there, a wake lock is held while a level runs and let go on pause, a hidden page stops the game's
-// clock and sound and shows the pause panel on return, and a break and a coin buzz the phone.
+// store buttons show a note and Quit is not there, a wake lock is held while a level runs and let go
+// on pause, a hidden page stops the game's clock and sound and shows the pause panel on return, and a
+// break and a coin buzz the phone. It can be installed, starts to a level with the network cut, comes
+// back a second time for almost nothing, and a new build is taken on the next start with none of its
+// files mixed into a page of the old one.
 // Fingers are aimed where the game says its elements are (tests/web/game.mjs), so layout and art may
 // move; what each finger reached is checked by the game's own log line.
 //   node tests/web/browser_test.mjs BUILD_DIR [--shots DIR]
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { execFileSync } from "node:child_process";
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { launch, openPhone } from "./browser.mjs";
 import { Game, pause } from "./game.mjs";
 import { changed, decodePng, isGrass, isSky, somethingAt } from "./pixels.mjs";
-import { serve } from "../../scripts/serve.mjs";
+import { pageFileType, serve } from "../../scripts/serve.mjs";
+
+const SOURCE = join(dirname(fileURLToPath(import.meta.url)), "../..");
 
 const dir = process.argv[2];
 const shotsAt = process.argv.indexOf("--shots");
@@ -99,8 +107,8 @@ function expect(cond, what) {
 // What the checks share: the browser, the tab in front and the game in it (a check may open a new
 // one), every tab opened so far, and what one check leaves for the next.
 class Run {
-  constructor(browser, url) {
-    Object.assign(this, { browser, url, tabs: [], phone: null, game: null });
+  constructor(browser, url, served) {
+    Object.assign(this, { browser, url, served, tabs: [], phone: null, game: null });
   }
   /** A new tab on the phone's screen, opened on the game's page. */
   async openTab() {
@@ -422,6 +430,99 @@ const checks = [
     },
   },
   {
+    name: "the page can be installed: a manifest with its icons, a service worker, no installability errors",
+    async run(t) {
+      const build = await t.phone.waitFor("navigator.serviceWorker.controller && Module.whBuild", 30000);
+      const manifest = await t.phone.eval("fetch('manifest.webmanifest').then((r) => r.json())");
+      for (const [size, purpose] of [["192x192", "any"], ["512x512", "any"], ["192x192", "maskable"], ["512x512", "maskable"]])
+        expect(manifest.icons.some((i) => i.sizes === size && i.purpose === purpose), `no ${purpose} icon of ${size}`);
+      expect(manifest.display === "fullscreen" && manifest.orientation === "landscape", `display ${manifest.display}, ${manifest.orientation}`);
+      const { installabilityErrors } = await t.phone.cdp.send("Page.getInstallabilityErrors");
+      expect(installabilityErrors.length === 0, installabilityErrors.map((e) => e.errorId).join(", "));
+      t.build = build;
+    },
+  },
+  {
+    name: "with the network cut, a reload starts the game to the menu and into a level",
+    async run(t) {
+      expect(t.build, "no service worker");
+      // Both ways: the page's network emulated offline, and the server taking no connection at all
+      // (the browser's own check for a new worker is not the page's and would still go out).
+      await t.phone.cdp.send("Network.enable");
+      await t.phone.cdp.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      t.served.down = true;
+      for (const s of t.served.open) s.destroy();
+      const asked = t.served.requests;
+      try {
+        await t.phone.reload();
+        await t.phone.waitForLine(/^prefs: \/data\/whiskers\/prefs\.db \([1-9]\d* keys\)$/, { ms: 60000 });
+        await t.phone.waitForLine("glasses 0", { ms: 30000 });
+        await t.shot("offline-menu");
+        await t.game.openLevel1();
+        await t.shot("offline-level1");
+        expect(await t.phone.eval("navigator.onLine") === false, "the page was not offline");
+      } finally {
+        t.served.down = false;
+        await t.phone.cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      }
+      expect(t.served.requests === asked, `the server answered ${t.served.asked.slice(asked).join(", ")} while down`);
+      echo(`offline: ${t.served.refused} connections refused`);
+    },
+  },
+  {
+    name: "a second visit transfers under 50 KB: only the check for a new version",
+    async run(t) {
+      expect(t.build, "no service worker");
+      const bytes = t.served.bytes(), began = Date.now();
+      await t.openTab();
+      await t.phone.waitForLine("glasses 0", { ms: 60000 });
+      const sent = t.served.bytes() - bytes;
+      echo(`second visit: ${sent} bytes, ${Date.now() - began} ms to the menu`);
+      expect(sent < 50 * 1024, `the second visit downloaded ${sent} bytes`);
+    },
+  },
+  {
+    name: "a new build is taken on the next start, and no page mixes two builds' files",
+    async run(t) {
+      expect(t.build, "no service worker");
+      // The tab's page and its offline script are of one build, and every file it loaded is in that
+      // build's table (the offline script is named by the page itself).
+      const ownFiles = async () => {
+        const { page, build, names, loaded } = await t.phone.eval(`({
+          page: document.querySelector('meta[name="whiskers-build"]').content, build: Module.whBuild,
+          names: Object.values(Module.whFiles),
+          loaded: performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname.slice(1)) })`);
+        expect(page === build, `a page of build ${page} ran the offline script of build ${build}`);
+        const hashed = loaded.filter((n) => /\.[0-9a-f]{12}\./.test(n) && !n.startsWith("offline."));
+        const strays = hashed.filter((n) => !names.includes(n));
+        expect(strays.length === 0 && ["js", "wasm", "data"].every((x) => hashed.some((n) => n.endsWith("." + x))),
+          `build ${build} loaded ${hashed.join(", ")}`);
+        return build;
+      };
+      expect(await ownFiles() === t.build, "the tab is not on the first build");
+      // The next build on the server: another loader, packed as the web build packs it.
+      appendFileSync(join(t.served.dir, "whiskers.js"), "\n// the next build\n");
+      execFileSync(process.execPath, [join(SOURCE, "web/pack.mjs"), join(SOURCE, "web"), t.served.dir]);
+      const from = t.phone.lines.length;
+      await t.phone.eval("navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => true)");
+      await t.phone.waitForLine("offline: a new version is ready; it starts next time", { from, ms: 30000 });
+      // A reload is not a new start: the page, its loader, program and data are still the first build's.
+      await t.phone.reload();
+      await t.phone.waitForLine("glasses 0", { ms: 60000 });
+      expect(await ownFiles() === t.build, "the reload took the new build");
+      // Every tab closed, then the app opened again: the new build, whole.
+      for (const tab of t.tabs) await tab.page.close().catch(() => {});
+      t.tabs = [];
+      await t.openTab();
+      await t.phone.waitForLine("glasses 0", { ms: 60000 });
+      const next = await ownFiles();
+      expect(next !== t.build, "the new start is still on the first build");
+      const caches = await t.phone.eval("caches.keys()");
+      expect(caches.length === 1 && caches[0] === "whiskers-" + next, `caches: ${caches.join(", ")}`);
+      echo(`build ${t.build} -> ${next}`);
+    },
+  },
+  {
     name: "nothing was thrown in the page",
     async run(t) {
       const errors = t.tabs.flatMap((p) => p.errors);
@@ -430,13 +531,25 @@ const checks = [
   },
 ];
 
-const server = await serve(dir, { port: 0 });
+// The page's files are served from a copy, which the new-build check packs again as the build does.
+const copy = mkdtempSync(join(tmpdir(), "whiskers-page-"));
+for (const f of readdirSync(dir)) if (pageFileType(f)) copyFileSync(join(dir, f), join(copy, f));
+const server = await serve(copy, { port: 0 });
+// What the server was asked and sent, to tell a visit the network served from one the cache did.
+const served = { dir: copy, requests: 0, asked: [], done: 0, open: new Set(), down: false, refused: 0 };
+served.bytes = () => served.done + [...served.open].reduce((n, s) => n + s.bytesWritten, 0);
+server.on("request", (req) => (++served.requests, served.asked.push(req.url)));
+server.on("connection", (s) => {
+  if (served.down) return ++served.refused, s.destroy();
+  served.open.add(s);
+  s.on("close", () => (served.open.delete(s), (served.done += s.bytesWritten)));
+});
 // Every log line in the console: the test reads what the game says as well as what it shows.
 const url = `http://127.0.0.1:${server.address().port}/?verbose`;
 const browser = await launch();
 const results = [];
 try {
-  const shared = new Run(browser, url);
+  const shared = new Run(browser, url, served);
   await shared.openTab();
   for (const { name, run } of checks) {
     const began = Date.now();
@@ -452,6 +565,7 @@ try {
 } finally {
   await browser.close();
   server.close();
+  rmSync(copy, { recursive: true, force: true });
 }
 const passed = results.filter((ok) => ok).length;
 console.log(`browser: ${passed} passed, ${results.length - passed} failed`);
