@@ -11,6 +11,23 @@ set(WH_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 if(NOT EXISTS ${WH_FONT})
   message(FATAL_ERROR "${WH_FONT} is missing (install fonts-dejavu-core)")
 endif()
+# The page carries only the glyphs the UI bakes (Latin-1, and the outline of the missing glyph, which
+# the control codes of that range show): 27 KB gzipped instead of 382, and the same atlas to the bit.
+# Debian's python3-fonttools does the subsetting (scripts/web.sh installs it).
+find_program(WH_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(WH_PYTHON3 python3 REQUIRED)
+set(WH_PAGE_FONT ${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf)
+if(NOT EXISTS ${WH_PAGE_FONT} OR ${WH_FONT} IS_NEWER_THAN ${WH_PAGE_FONT})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/font)
+  execute_process(
+    COMMAND ${WH_PYTHON3} -m fontTools.subset ${WH_FONT} --unicodes=U+0020-00FF --layout-features=*
+            --glyph-names --notdef-outline --no-prune-unicode-ranges --passthrough-tables
+            --output-file=${WH_PAGE_FONT}
+    RESULT_VARIABLE WH_SUBSET_RESULT ERROR_VARIABLE WH_SUBSET_ERROR)
+  if(NOT WH_SUBSET_RESULT EQUAL 0)
+    message(FATAL_ERROR "could not cut the UI's font down for the page (install python3-fonttools): ${WH_SUBSET_ERROR}")
+  endif()
+endif()
 
 add_executable(whiskers app/main.cpp)
 target_link_libraries(whiskers PRIVATE game)
@@ -22,8 +39,8 @@ target_link_options(whiskers PRIVATE ${WH_WEB_LINK} -sENVIRONMENT=web -lidbfs.js
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
   # (SHELL: keeps CMake from folding the repeated option into one.)
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  # The UI's font, where the desktop finds it (fonts-dejavu-core).
-  "SHELL:--preload-file ${WH_FONT}@${WH_FONT}")
+  # The UI's font, where the desktop finds it (fonts-dejavu-core), cut to the glyphs it bakes.
+  "SHELL:--preload-file ${WH_PAGE_FONT}@${WH_FONT}")
 set_target_properties(whiskers PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js;${CMAKE_SOURCE_DIR}/web/index.html")
 # A changed scene or prefab must repack the data file.
 file(GLOB_RECURSE WH_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

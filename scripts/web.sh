@@ -3,7 +3,7 @@
 # the browser test, with its one npm package.
 # shellcheck shell=bash
 
-WH_WEB_PACKAGES=(emscripten dpkg-dev debian-keyring tcl8.6 xz-utils make gcc libc6-dev chromium)
+WH_WEB_PACKAGES=(emscripten dpkg-dev debian-keyring tcl8.6 xz-utils make gcc libc6-dev chromium python3-fonttools)
 WH_WEB_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/whiskers-web
 WH_WEB_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/web" && pwd)
 # Changing a flag here gives the libraries a new cache key, so they are rebuilt once.
