@@ -23,6 +23,8 @@ constexpr float kClear = 6.0f;    // pixels kept between a marker and a HUD elem
 constexpr float kLift = 0.08f;    // metres between the top of an item and its pin's tip
 constexpr float kLargestHud = 0.25f;  // of the screen: larger elements are panels, which cover markers
 constexpr int kRows = 3;              // rows of held markers along an edge, outermost first
+constexpr float kPinGap = 0.1f;       // between two pins in view, in marker sizes
+constexpr float kPinMove = 3.0f;      // the farthest a pin moves for another, in marker sizes
 constexpr glm::vec4 kColour{1.0f, 0.85f, 0.1f, 1.0f};
 
 void pushQuad(DrawFrame& out, const glm::vec2 (&c)[4], float radius, glm::vec2 size) {
@@ -152,6 +154,85 @@ void spreadAlong(std::vector<IndicatorMark*>& held, const std::vector<Slot>& slo
         --i;
     }
 }
+
+// True when the segment from `a` to `b` passes through `r`.
+bool crosses(glm::vec2 a, glm::vec2 b, const ScreenRect& r) {
+    constexpr int kSamples = 16;
+    for (int i = 0; i <= kSamples; ++i)
+        if (r.contains(glm::mix(a, b, static_cast<float>(i) / kSamples))) return true;
+    return false;
+}
+
+// Two pins in view overlap when their discs (with a gap between) touch, or the arrow of one runs
+// through the disc of the other.
+bool pinsMeet(const IndicatorMark& a, const IndicatorMark& b, float half, float gap) {
+    const ScreenRect da = around(a.at, half + gap * 0.5f), db = around(b.at, half + gap * 0.5f);
+    return overlaps(da, db) || crosses(a.at, a.tip, around(b.at, half)) || crosses(b.at, b.tip, around(a.at, half));
+}
+
+// Pins standing on items close together: taken left to right by the item each points at, a pin that
+// meets one already placed (or still lies on the HUD) moves the least way, a few markers at most, to
+// where it meets none, is on the screen and off the HUD, and points at its item from there. With no such
+// place near it is held at the edge.
+template <class Hold>
+void separatePins(std::vector<IndicatorMark>& out, std::size_t first, const std::vector<glm::vec3>& projected,
+                  const std::vector<ScreenRect>& hud, const ScreenRect& onScreen, float size, Hold&& hold) {
+    const float half = size * 0.5f, gap = size * kPinGap, farthest = size * kPinMove;
+    thread_local std::vector<std::size_t> order;
+    order.clear();
+    for (std::size_t k = first; k < out.size(); ++k)
+        if (out[k].onScreen) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return projected[a - first].x < projected[b - first].x; });
+    thread_local std::vector<const IndicatorMark*> placed;
+    placed.clear();
+    auto meetsPlaced = [&](const IndicatorMark& m) {
+        return std::any_of(placed.begin(), placed.end(),
+                           [&](const IndicatorMark* p) { return pinsMeet(m, *p, half, gap); });
+    };
+    // The box of a pin's disc and arrow.
+    auto pinBox = [half](const IndicatorMark& m) {
+        ScreenRect box = around(m.at, half);
+        box.min = glm::min(box.min, m.tip);
+        box.max = glm::max(box.max, m.tip);
+        return box;
+    };
+    for (std::size_t k : order) {
+        IndicatorMark& m = out[k];
+        if (meetsPlaced(m) || !clearOf(pinBox(m), hud)) {
+            const glm::vec2 item(projected[k - first]);
+            IndicatorMark best = m;
+            float bestMove = std::numeric_limits<float>::max();
+            // Places round the pin's own, half a marker apart, up to kPinMove markers away; one below
+            // its item (the arrow pointing up) counts a marker further, so beside or above comes first.
+            const int steps = static_cast<int>(kPinMove * 2.0f);
+            for (int dy = -steps; dy <= steps; ++dy)
+                for (int dx = -steps; dx <= steps; ++dx) {
+                    IndicatorMark c = m;
+                    c.at = m.at + glm::vec2(static_cast<float>(dx), static_cast<float>(dy)) * half;
+                    const float shift = glm::length(c.at - m.at);
+                    const float move = shift + (c.at.y < item.y ? size : 0.0f);
+                    if (move >= bestMove || shift > farthest) continue;
+                    const glm::vec2 d = item - c.at;
+                    if (glm::length(d) < size * kReach) continue;  // the arrow would hide under the disc
+                    c.towards = d / glm::length(d);
+                    c.tip = item;
+                    const ScreenRect box = pinBox(c);
+                    if (box.min.x < onScreen.min.x || box.max.x > onScreen.max.x || box.min.y < onScreen.min.y ||
+                        box.max.y > onScreen.max.y || !clearOf(box, hud) || meetsPlaced(c))
+                        continue;
+                    bestMove = move;
+                    best = c;
+                }
+            if (bestMove == std::numeric_limits<float>::max()) {
+                hold(m, projected[k - first]);
+                continue;
+            }
+            m = best;
+        }
+        placed.push_back(&m);
+    }
+}
 }  // namespace
 
 void Indicator::describe(Describe<Indicator>& d) { d.field("on", &Indicator::on_); }
@@ -199,7 +280,23 @@ void IndicatorSystem::marks(const Engine& e, std::vector<IndicatorMark>& out) co
                 if (const SceneObject* o = root.get()) hudElements(*o, screen, kClear * scale, hud);
     const ScreenRect onScreen{glm::vec2(margin - half), screen - glm::vec2(margin - half)};
 
+    // Held at the nearest edge, pointing towards the item (turned round when it is behind the camera).
+    auto hold = [&](IndicatorMark& m, glm::vec3 p) {
+        const glm::vec2 flat(p.x, p.y);
+        // Behind the camera the projection comes out mirrored: turn it back round.
+        glm::vec2 d = (flat - centre) * (p.z > 0.0f ? 1.0f : -1.0f);
+        if (glm::length(d) < 1e-3f) d = glm::vec2(0.0f, -1.0f);
+        const float tx = d.x != 0.0f ? inner.x / std::fabs(d.x) : 1e9f;
+        const float ty = d.y != 0.0f ? inner.y / std::fabs(d.y) : 1e9f;
+        m.at = centre + d * std::min(tx, ty);
+        m.onScreen = false;
+        m.towards = glm::normalize(d);
+        m.edge = tx <= ty ? (d.x > 0.0f ? 0 : 1) : (d.y > 0.0f ? 2 : 3);
+    };
+
     const std::size_t first = out.size();
+    thread_local std::vector<glm::vec3> projected;  // each mark's item point on the screen, as out
+    projected.clear();
     for (const Ref<Indicator>& ref : live_) {
         const Indicator* i = ref.get();
         if (!i || !i->isOn() || !i->isActiveAndEnabled()) continue;
@@ -234,34 +331,26 @@ void IndicatorSystem::marks(const Engine& e, std::vector<IndicatorMark>& out) co
                     m.at = best;
                     m.towards = glm::length(flat - best) > 1e-3f ? glm::normalize(flat - best) : glm::vec2(0, -1);
                     m.tip = m.at + m.towards * reach;
-                } else {
-                    held = true;  // nowhere beside it: held at the edge like an item out of view
-                }
+                }  // else nowhere beside it: the search for a place among the pins takes it on
             }
         }
-        if (held) {
-            // Behind the camera the projection comes out mirrored: turn it back round.
-            glm::vec2 d = (flat - centre) * (p.z > 0.0f ? 1.0f : -1.0f);
-            if (glm::length(d) < 1e-3f) d = glm::vec2(0.0f, -1.0f);
-            const float tx = d.x != 0.0f ? inner.x / std::fabs(d.x) : 1e9f;
-            const float ty = d.y != 0.0f ? inner.y / std::fabs(d.y) : 1e9f;
-            m.at = centre + d * std::min(tx, ty);
-            m.onScreen = false;
-            m.towards = glm::normalize(d);
-            m.edge = tx <= ty ? (d.x > 0.0f ? 0 : 1) : (d.y > 0.0f ? 2 : 3);
-        }
+        if (held) hold(m, p);
         out.push_back(m);
+        projected.push_back(p);
     }
+    separatePins(out, first, projected, hud, onScreen, size, hold);
 
     // Held markers: the slots along each edge (rows inward, each half a step along from the last), free
     // of the HUD and of the slots of the edges before (the corners), then each edge's markers into its own.
-    // Pins standing in view keep their places: held markers keep off them as off the HUD.
+    // Pins standing in view keep their places: held markers keep off them as off the HUD. A pin is its
+    // disc and its arrow, which a slanted pin's box would overstate: the arrow goes in as boxes along it.
+    constexpr int kArrowBoxes = 4;
     for (std::size_t k = first; k < out.size(); ++k)
         if (out[k].onScreen) {
-            ScreenRect pin = around(out[k].at, half);
-            pin.min = glm::min(pin.min, out[k].tip);
-            pin.max = glm::max(pin.max, out[k].tip);
-            hud.push_back(pin);
+            hud.push_back(around(out[k].at, half));
+            for (int i = 1; i <= kArrowBoxes; ++i)
+                hud.push_back(
+                    around(glm::mix(out[k].at, out[k].tip, static_cast<float>(i) / kArrowBoxes), size * 0.3f));
         }
     thread_local std::vector<Slot> slots;
     slots.clear();

@@ -37,9 +37,11 @@ bool switchOffIndicator(ObjectRef object);
 /// Where a marker stands on the screen this frame. A pin over an item in view has its arrow's tip just
 /// above the item's top (the highest point of the shapes drawn by the indicator's parent), its disc
 /// above that; one that would lie on a HUD element (a picture, text or button of a screen canvas
-/// smaller than a quarter of the screen) stands beside it, pointing at the item. Items out of view (or
-/// with no room beside the HUD) are held at the nearest edge, pointing towards them; held markers are
-/// spread along their edge (in rows inward when many) so that no two overlap, and keep off the HUD too.
+/// smaller than a quarter of the screen) stands beside it, pointing at the item. No two pins overlap
+/// (disc on disc, or an arrow through another's disc): of items close together on the screen, a pin
+/// moves aside a little and points at its item from there. Items out of view (or with no room for their
+/// pin near them) are held at the nearest edge, pointing towards them; held markers are spread along
+/// their edge (in rows inward when many) so that no two overlap, and keep off the HUD and the pins too.
 struct IndicatorMark {
     glm::vec2 at{0.0f};              ///< the disc's centre, pixels, origin bottom left
     glm::vec2 tip{0.0f};             ///< where the arrow's tip is

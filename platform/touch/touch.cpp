@@ -32,6 +32,9 @@ void InputControl::onLive(bool live) {
 void UiPanel::onLive(bool live) {
     if (auto* layer = runningLayer()) layer->track(*this, live);
 }
+void ShownInPlay::onLive(bool live) {
+    if (auto* layer = runningLayer()) layer->track(*this, live);
+}
 
 std::optional<std::string> TouchStick::validate() const {
     if (!(deadZone >= 0.0f && deadZone <= 0.9f)) return "TouchStick deadZone must be within 0..0.9";
@@ -58,12 +61,17 @@ void TouchSystem::setLeftHanded(bool on) { layer_->setLeftHanded(on); }
 bool TouchSystem::leftHanded() const { return layer_->leftHanded(); }
 Ref<Button> TouchSystem::focused() const { return layer_->focused(); }
 
+void TouchSystem::endFrame(Engine& e) {
+    if (UiSystem* ui = e.system<UiSystem>()) layer_->updateShown(*ui);
+}
+
 void installTouch(Engine& e) {
     installUi(e);
     registerClass<TouchControls>("TouchControls");
     registerClass<TouchStick>("TouchStick");
     registerClass<InputControl>("InputControl");
     registerClass<UiPanel>("UiPanel");
+    registerClass<ShownInPlay>("ShownInPlay");
     // The play controls' effect is heard instead of a click.
     setSilentClicks(&touch::detail::TouchLayer::inPlayControls);
     if (e.system<TouchSystem>()) return;

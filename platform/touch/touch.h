@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
@@ -53,7 +54,9 @@ public:
 ///   button       an input button held while a finger is on it ("Jump")
 ///   key          a key held while a finger is on it ("c")
 ///   shortcut     the keyboard and gamepad action that presses it: "pause", "back", "confirm", or an
-///                action (or the `released` shortcut) of the game's bindings (input::setBindings)
+///                action (or the `released` shortcut) of the game's bindings (input::setBindings). It
+///                presses it while it is shown and, with a dialog open (Modal), only if it is the
+///                dialog's own: what lies under or beside the top-most dialog is never reached.
 class InputControl : public Component {
 public:
     static void describe(Describe<InputControl>& d) {
@@ -73,6 +76,23 @@ class UiPanel : public Component {
 public:
     static void describe(Describe<UiPanel>&) {}
     void onLive(bool live) override;
+};
+
+/// An element outside the play controls' group that hides with them while a panel is shown (registered
+/// "ShownInPlay"; the HUD's pause button): its pictures, texts and buttons, and those of the elements
+/// below it, are switched off then, so nothing drawn over the game looks pressable and is not. They
+/// hide in the frame the panel opens, before it is drawn.
+class ShownInPlay : public Component {
+public:
+    static void describe(Describe<ShownInPlay>&) {}
+    void onLive(bool live) override;
+    /// False while a panel hides it.
+    bool shown() const { return !hidden_; }
+
+private:
+    friend struct TouchControlsAccess;
+    bool hidden_ = false;
+    std::vector<ComponentRef> switchedOff_;  // what hiding switched off, switched on again when shown
 };
 
 class Button;
@@ -98,12 +118,15 @@ public:
 
     touch::detail::TouchLayer& layer() { return *layer_; }
 
+    /// Last in the frame, before it is drawn: a panel opened in this frame hides the play controls now.
+    void endFrame(Engine& e) override;
+
 private:
     std::unique_ptr<touch::detail::TouchLayer> layer_;
 };
 
 /// Adds the touch service to `e` (idempotent), after the UI (installUi, which brings input), and
-/// registers TouchControls, TouchStick, InputControl and UiPanel.
+/// registers TouchControls, TouchStick, InputControl, UiPanel and ShownInPlay.
 void installTouch(Engine& e);
 
 /// The running engine's touch service; null when there is none.

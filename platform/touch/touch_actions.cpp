@@ -1,5 +1,6 @@
 // What action keys and gamepad buttons press on the screen: the shown button that carries the action as
-// its shortcut, and in menus and panels a visible focus that the arrows and the d-pad move.
+// its shortcut, and in menus and panels a visible focus that the arrows and the d-pad move; with a dialog
+// open, only the dialog's own buttons.
 #include <algorithm>
 #include <cmath>
 
@@ -25,12 +26,30 @@ bool TouchLayer::isShown(const Button& b) {
     return b.interactable && screenCentre(b, c) && buttonAt(c) == Ref<Button>(b.id());
 }
 
+ObjectRef TouchLayer::dialogOnTop() const {
+    // The top-most Modal; a panel without one counts while no dialog is open.
+    const UiSystem* ui = uiSystem();
+    ObjectRef top = ui ? ui->topModal() : ObjectRef{};
+    if (!top)
+        for (const Ref<UiPanel>& p : panels_)
+            if (p && p->isActiveAndEnabled()) top = p->object();
+    return top;
+}
+
+bool TouchLayer::offered(const Button& b, const ObjectRef& top) {
+    if (!top) return true;
+    for (ObjectRef cur = b.obj().self(); cur; cur = cur->parent())
+        if (cur == top) return true;
+    return false;
+}
+
 Ref<Button> TouchLayer::shortcutButton(std::string_view shortcut) const {
+    const ObjectRef top = dialogOnTop();
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         const InputControl* c = it->get();
         if (!c || c->shortcut != shortcut) continue;
         const Ref<Button> b = c->obj().getComponent<Button>();
-        if (b && isShown(*b)) return b;
+        if (b && isShown(*b) && offered(*b, top)) return b;
     }
     return {};
 }
@@ -45,7 +64,7 @@ void TouchLayer::act(const input::ActionEvent& a) {
         if (isDown && !click(shortcutButton("pause"))) click(shortcutButton("back"));
     } else if (name == input::kConfirm) {
         if (!isDown || controlsShown()) return;
-        if (focus_ && isShown(*focus_)) {
+        if (focus_ && isShown(*focus_) && offered(*focus_, dialogOnTop())) {
             focus_->click();
         } else if (!click(shortcutButton("confirm"))) {
             moveFocus(glm::vec2(0.0f));
@@ -73,24 +92,16 @@ void TouchLayer::act(const input::ActionEvent& a) {
 void TouchLayer::moveFocus(glm::vec2 dir) {
     const UiSystem* ui = uiSystem();
     if (!ui) return;
-    // While a panel is up, the focus stays on its buttons.
-    ObjectRef panel;
-    for (const Ref<UiPanel>& p : panels_)
-        if (p && p->isActiveAndEnabled()) panel = p->object();
-    auto inPanel = [&](const SceneObject& o) {
-        if (!panel) return true;
-        for (ObjectRef cur = o.self(); cur; cur = cur->parent())
-            if (cur == panel) return true;
-        return false;
-    };
-    const bool haveFocus = focus_ && isShown(*focus_) && inPanel(focus_->obj());
+    // While a dialog or panel is up, the focus stays on its buttons.
+    const ObjectRef top = dialogOnTop();
+    const bool haveFocus = focus_ && isShown(*focus_) && offered(*focus_, top);
     glm::vec2 from(0.0f);
     if (haveFocus) screenCentre(*focus_, from);
     Ref<Button> best;
     float bestScore = 0.0f;
     for (const Ref<Button>& ref : ui->buttons()) {
         const Button* b = ref.get();
-        if (!b || !isShown(*b) || !inPanel(b->obj()) || (haveFocus && ref == focus_)) continue;
+        if (!b || !isShown(*b) || !offered(*b, top) || (haveFocus && ref == focus_)) continue;
         glm::vec2 c;
         screenCentre(*b, c);
         float score = 0.0f;

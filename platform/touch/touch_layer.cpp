@@ -11,6 +11,8 @@ namespace wh {
 struct TouchControlsAccess {
     static bool& shown(TouchControls& c) { return c.shown_; }
     static bool& mirrored(TouchControls& c) { return c.mirrored_; }
+    static bool& hidden(ShownInPlay& s) { return s.hidden_; }
+    static std::vector<ComponentRef>& switchedOff(ShownInPlay& s) { return s.switchedOff_; }
 };
 
 namespace touch::detail {
@@ -78,6 +80,7 @@ void TouchLayer::track(TouchControls& c, bool live) {
 void TouchLayer::track(TouchStick& c, bool live) { trackIn(sticks_, c, live); }
 void TouchLayer::track(InputControl& c, bool live) { trackIn(controls_, c, live); }
 void TouchLayer::track(UiPanel& c, bool live) { trackIn(panels_, c, live); }
+void TouchLayer::track(ShownInPlay& c, bool live) { trackIn(playOnly_, c, live); }
 
 bool TouchLayer::inPlayControls(const Button& b) {
     for (const SceneObject* cur = &b.obj(); cur; cur = cur->parent().get())
@@ -101,8 +104,13 @@ void TouchLayer::updateShown(UiSystem& ui) {
     std::erase_if(sticks_, [](const Ref<TouchStick>& r) { return !r; });
     std::erase_if(controls_, [](const Ref<InputControl>& r) { return !r; });
     std::erase_if(panels_, [](const Ref<UiPanel>& r) { return !r; });
+    std::erase_if(playOnly_, [](const Ref<ShownInPlay>& r) { return !r; });
     const bool panelUp =
         std::any_of(panels_.begin(), panels_.end(), [](const Ref<UiPanel>& p) { return p && p->isActiveAndEnabled(); });
+    for (const Ref<ShownInPlay>& s : playOnly_)
+        if (ShownInPlay* p = s.get()) hide(*p, panelUp);
+    // A focus left on a button that a dialog now covers (or that went) would ring what keys cannot reach.
+    if (focus_ && !(isShown(*focus_) && offered(*focus_, dialogOnTop()))) setFocus({});
     bool hid = false;
     for (const Ref<TouchControls>& g : groups_) {
         if (!g) continue;
@@ -113,6 +121,37 @@ void TouchLayer::updateShown(UiSystem& ui) {
         if (const Ref<Canvas> canvas = g->obj().getComponent<Canvas>()) canvas->setEnabled(shown);
     }
     if (hid) releasePlayFingers(ui);
+}
+
+void TouchLayer::hide(ShownInPlay& s, bool hidden) {
+    bool& flag = TouchControlsAccess::hidden(s);
+    std::vector<ComponentRef>& off = TouchControlsAccess::switchedOff(s);
+    if (flag == hidden) return;
+    flag = hidden;
+    if (!hidden) {
+        for (const ComponentRef& c : off)
+            if (Component* k = c.get()) k->setEnabled(true);
+        off.clear();
+        return;
+    }
+    // Only what was on goes off, so showing it again leaves a script's own switches as they were.
+    auto switchOff = [&off](const auto& list) {
+        for (const auto& c : list)
+            if (c && c->enabled()) {
+                c->setEnabled(false);
+                off.emplace_back(c.id());
+            }
+    };
+    std::vector<ObjectRef> todo{s.object()};
+    while (!todo.empty()) {
+        const ObjectRef o = todo.back();
+        todo.pop_back();
+        if (!o) continue;
+        switchOff(o->getComponents<Image>());
+        switchOff(o->getComponents<Text>());
+        switchOff(o->getComponents<Button>());
+        for (const ObjectRef& child : o->children()) todo.push_back(child);
+    }
 }
 
 void TouchLayer::releasePlayFingers(UiSystem& ui) {

@@ -583,6 +583,21 @@ UiHit UiSystem::hitAt(glm::vec2 p) const {
     return best;
 }
 
+ObjectRef UiSystem::topModal() const {
+    ObjectRef best;
+    Stacking bestAt;
+    for (const Ref<Modal>& ref : modals_) {
+        const Modal* m = ref.get();
+        ScreenQuad q;
+        if (!m || !screenQuad(m->obj(), q)) continue;
+        Stacking at{q.world, q.depth, q.sortOrder, documentPath(m->obj())};
+        if (best && !above(at, bestAt)) continue;
+        best = m->obj().self();
+        bestAt = std::move(at);
+    }
+    return best;
+}
+
 ObjectRef UiSystem::elementNamed(std::string_view name) const {
     ObjectRef best;
     std::vector<int> bestPath;

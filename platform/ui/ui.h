@@ -329,6 +329,9 @@ public:
     /// The first element (document order) named `name` that could be reached: a candidate of the hit
     /// test, covered or not. None when there is none.
     ObjectRef elementNamed(std::string_view name) const;
+    /// The open dialog on top: the object of the top-most live Modal whose canvas is in view, in the hit
+    /// test's stacking. None when no dialog is open.
+    ObjectRef topModal() const;
     /// Every live button, in the order they went live (keyboard and gamepad focus walks them).
     const std::vector<Ref<Button>>& buttons() const { return buttons_; }
 

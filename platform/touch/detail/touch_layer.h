@@ -53,6 +53,11 @@ public:
     void track(TouchStick& c, bool live);
     void track(InputControl& c, bool live);
     void track(UiPanel& c, bool live);
+    void track(ShownInPlay& c, bool live);
+    /// Hides the play controls (and what is shown only in play) while a panel is up, shows them again
+    /// when none is, and lets go of the focus once its button is no longer offered. At the start of the
+    /// input frame and again at the end of the frame, before it is drawn.
+    void updateShown(UiSystem& ui);
 
     /// True for a button inside a TouchControls group (the play controls).
     static bool inPlayControls(const Button& b);
@@ -66,7 +71,6 @@ private:
         glm::vec4 original{1.0f};
     };
 
-    void updateShown(UiSystem& ui);
     void finger(Engine& e, UiSystem& ui, const input::PointerEvent& ev, UiFinger& f);
     void down(Engine& e, UiSystem& ui, UiFinger& f);
     void move(UiFinger& f, glm::vec2 p);
@@ -77,6 +81,12 @@ private:
     void mirror(TouchControls& c, bool on);
 
     bool controlsShown() const;
+    /// The open dialog on top (the top-most Modal, else the last panel shown); none when none is open.
+    ObjectRef dialogOnTop() const;
+    /// True for a button of the dialog `top` (dialogOnTop), or any button when `top` is none: keys and
+    /// the focus reach nothing under (or beside) the top-most dialog.
+    static bool offered(const Button& b, const ObjectRef& top);
+    void hide(ShownInPlay& s, bool hidden);
     Ref<TouchStick> stick() const;
     /// The shown, interactable button that carries `shortcut`, top-most first; none if there is none.
     Ref<Button> shortcutButton(std::string_view shortcut) const;
@@ -89,6 +99,7 @@ private:
     std::vector<Ref<TouchStick>> sticks_;
     std::vector<Ref<InputControl>> controls_;
     std::vector<Ref<UiPanel>> panels_;
+    std::vector<Ref<ShownInPlay>> playOnly_;
     Switches buttons_, keys_;
     std::vector<std::string> heldKeys_;  // keys a binding holds (Binding::holds)
     glm::vec2 stickValue_{0.0f};

@@ -1,7 +1,7 @@
 // The level HUD as a player reads it, from the frame the UI draws: each task line reads as one phrase
 // with its count right after the label (and keeps it beside the tick once met), the hunger bar has its
-// icon, which beats when hunger is low, and the items' pins stand on their items, off the HUD, with
-// the arrows held at the screen's edges apart from each other.
+// icon, which beats when hunger is low, and the items' pins stand on their items, off the HUD, and no
+// two markers, standing or held at the screen's edges, overlap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,63 +233,72 @@ glm::vec3 topOf(const wh::SceneObject& item) {
     return {(lo.x + hi.x) * 0.5f, hi.y, (lo.z + hi.z) * 0.5f};
 }
 
-TEST_F(HudTest, PinsStandOnTheirItemsOffTheHudAndHeldArrowsNeverOverlap) {
-    play("ENVIORMENT1", "Enviorment1", 1);
-    const float size = wh::IndicatorSystem::markerSize(*e);
-    // The HUD's labels, bars, counters and buttons.
-    std::vector<std::pair<std::string, Box>> hud;
-    for (const char* name : {"Task1text", "Task2text", "Task3text", "task1counter", "task2counter", "task3counter",
-                             "Task1Slider", "Task2Slider", "Task3Slider", "HungerBar", "PauseButton", "CoinText",
-                             "BoneText", "Fire", "JumpButton", "CrouchButton"})
-        if (const wh::ObjectRef o = wh::find(name)) hud.emplace_back(name, onScreen(*o));
-    ASSERT_GE(hud.size(), 14u);
-    int standing = 0, held = 0;
-    // The cat turns round on the spot: items come into view and go out of it on either side.
-    const wh::ObjectRef start = wh::findWithTag("Player");
-    const glm::vec3 at = start->position();
-    for (int heading = 0; heading < 360; heading += 30) {
-        SCOPED_TRACE("heading " + std::to_string(heading));
-        cat()->setPosition(at);
-        cat()->setRotation(glm::angleAxis(glm::radians(static_cast<float>(heading)), glm::vec3(0, 1, 0)));
-        wh::mainCamera()->obj().getComponent<game::FollowCamera>()->snap();
-        e->runFrames(2);
-        std::vector<wh::IndicatorMark> marks;
-        e->system<wh::IndicatorSystem>()->marks(*e, marks);
-        const wh::Camera& cam = *wh::mainCamera();
-        std::vector<Box> pins;
-        for (const wh::IndicatorMark& m : marks) {
-            Box pin;
-            pin.add(m.at - glm::vec2(size * 0.5f));
-            pin.add(m.at + glm::vec2(size * 0.5f));
-            pin.add(m.tip);
-            for (const auto& [name, box] : hud) EXPECT_FALSE(pin.overlaps(box)) << "a pin over " << name;
-            pins.push_back(pin);
-            if (!m.onScreen) ++held;
-        }
-        // A pin over an item in view has its tip just above the item's top.
-        for (const wh::Ref<wh::Indicator>& i : e->findComponents<wh::Indicator>()) {
-            if (!i->isOn() || !i->isActiveAndEnabled() || !i->obj().parent()) continue;
-            const glm::vec3 top = cam.worldToScreen(topOf(*i->obj().parent()));
-            for (const wh::IndicatorMark& m : marks)
-                if (m.indicator == i && m.onScreen && m.towards.y < -0.99f) {
-                    ++standing;
-                    EXPECT_NEAR(m.tip.x, top.x, 4.0f);
-                    EXPECT_GE(m.tip.y, top.y - 1.0f) << "the tip is above the item, not in it";
-                    EXPECT_LT(m.tip.y, top.y + 12.0f) << "and just above it";
-                    EXPECT_LT(m.at.y - top.y, size * 1.3f) << "the disc does not float off";
+TEST_F(HudTest, PinsStandOnTheirItemsOffTheHudAndNoTwoMarkersOverlap) {
+    // The larger text widens the HUD, which crowds the pins of the benches on the right of the yard.
+    for (const float textScale : {1.0f, 1.25f}) {
+        SCOPED_TRACE("text scale " + std::to_string(textScale));
+        e->system<wh::UiSystem>()->setTextScale(textScale);
+        play("ENVIORMENT1", "Enviorment1", 1);
+        const float size = wh::IndicatorSystem::markerSize(*e);
+        // The HUD's labels, bars, counters and buttons.
+        std::vector<std::pair<std::string, Box>> hud;
+        for (const char* name : {"Task1text", "Task2text", "Task3text", "task1counter", "task2counter", "task3counter",
+                                 "Task1Slider", "Task2Slider", "Task3Slider", "HungerBar", "PauseButton", "CoinText",
+                                 "BoneText", "Fire", "JumpButton", "CrouchButton"})
+            if (const wh::ObjectRef o = wh::find(name)) hud.emplace_back(name, onScreen(*o));
+        ASSERT_GE(hud.size(), 14u);
+        int standing = 0, held = 0;
+        // The cat turns round on the spot: items come into view and go out of it on either side.
+        const wh::ObjectRef start = wh::findWithTag("Player");
+        const glm::vec3 at = start->position();
+        for (int heading = 0; heading < 360; heading += 30) {
+            SCOPED_TRACE("heading " + std::to_string(heading));
+            cat()->setPosition(at);
+            cat()->setRotation(glm::angleAxis(glm::radians(static_cast<float>(heading)), glm::vec3(0, 1, 0)));
+            wh::mainCamera()->obj().getComponent<game::FollowCamera>()->snap();
+            e->runFrames(2);
+            std::vector<wh::IndicatorMark> marks;
+            e->system<wh::IndicatorSystem>()->marks(*e, marks);
+            const wh::Camera& cam = *wh::mainCamera();
+            std::vector<Box> pins;
+            for (const wh::IndicatorMark& m : marks) {
+                Box pin;
+                pin.add(m.at - glm::vec2(size * 0.5f));
+                pin.add(m.at + glm::vec2(size * 0.5f));
+                pin.add(m.tip);
+                for (const auto& [name, box] : hud) EXPECT_FALSE(pin.overlaps(box)) << "a pin over " << name;
+                pins.push_back(pin);
+                if (!m.onScreen) ++held;
+            }
+            // A pin over an item in view has its tip just above the item's top; its disc just above that,
+            // or, when it made way for the pin of an item close by, a few markers higher at most.
+            for (const wh::Ref<wh::Indicator>& i : e->findComponents<wh::Indicator>()) {
+                if (!i->isOn() || !i->isActiveAndEnabled() || !i->obj().parent()) continue;
+                const glm::vec3 top = cam.worldToScreen(topOf(*i->obj().parent()));
+                for (const wh::IndicatorMark& m : marks)
+                    if (m.indicator == i && m.onScreen && m.towards.y < -0.99f) {
+                        ++standing;
+                        EXPECT_NEAR(m.tip.x, top.x, 4.0f);
+                        EXPECT_GE(m.tip.y, top.y - 1.0f) << "the tip is above the item, not in it";
+                        EXPECT_LT(m.tip.y, top.y + 12.0f) << "and just above it";
+                        const bool madeWay = std::any_of(marks.begin(), marks.end(), [&](const wh::IndicatorMark& o) {
+                            return o.indicator != i && o.onScreen && glm::length(o.tip - m.tip) < size * 3.0f;
+                        });
+                        EXPECT_LT(m.at.y - top.y, size * (madeWay ? 4.3f : 1.3f)) << "the disc does not float off";
+                    }
+            }
+            // Every marker, standing or held: its disc and arrow apart from every other marker's disc.
+            for (std::size_t a = 0; a < marks.size(); ++a)
+                for (std::size_t b = 0; b < marks.size(); ++b) {
+                    if (a == b) continue;
+                    EXPECT_GE(glm::length(marks[a].at - marks[b].at), size)
+                        << "two discs overlap at " << marks[a].at.x << "," << marks[a].at.y;
+                    EXPECT_GE(glm::length(marks[a].tip - marks[b].at), size * 0.5f) << "an arrow on a disc";
                 }
         }
-        // Held markers: their discs and arrows apart from every other marker's disc.
-        for (std::size_t a = 0; a < marks.size(); ++a)
-            for (std::size_t b = 0; b < marks.size(); ++b) {
-                if (a == b || (marks[a].onScreen && marks[b].onScreen)) continue;
-                EXPECT_GE(glm::length(marks[a].at - marks[b].at), size) << "two discs overlap at " << marks[a].at.x
-                                                                         << "," << marks[a].at.y;
-                EXPECT_GE(glm::length(marks[a].tip - marks[b].at), size * 0.5f) << "an arrow on a disc";
-            }
+        EXPECT_GT(standing, 10) << "pins stood on their items";
+        EXPECT_GT(held, 10) << "markers were held at the edges";
     }
-    EXPECT_GT(standing, 10) << "pins stood on their items";
-    EXPECT_GT(held, 10) << "markers were held at the edges";
 }
 
 }  // namespace

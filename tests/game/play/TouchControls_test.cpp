@@ -6,13 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "game/play/FollowCamera.h"
+#include "game/play/Uiscripts.h"
 #include "platform/app/frame_assembly.h"
 #include "platform/input/input.h"
 #include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/frame.h"
+#include "platform/render/ui_art.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
 
@@ -87,6 +91,30 @@ protected:
     }
 
     glm::vec2 centre(const char* name) { return wh::find(name)->getComponent<wh::UiRect>()->rect().center(); }
+    // What a finger at the centre of the named element reaches now, through the hit test.
+    std::string reachedAt(const char* name) {
+        const wh::UiHit hit = wh::hitAt(centre(name));
+        return hit.element ? hit.element->name() : "nothing";
+    }
+    // The frame as it would be drawn now: is the icon `picture`, or the text `words`, in it?
+    bool drawnIcon(const char* picture) {
+        wh::DrawFrame f;
+        wh::collectFrame(*e, f);
+        return std::any_of(f.ui.begin(), f.ui.end(), [&](const wh::UiQuad& q) {
+            return q.picture >= 0 && q.picture == wh::pictureStyle(picture).icon;
+        });
+    }
+    bool drawnText(const char* words) {
+        wh::DrawFrame f;
+        wh::collectFrame(*e, f);
+        return std::any_of(f.texts.begin(), f.texts.end(),
+                           [&](const wh::TextRun& r) { return f.chars.substr(r.first, r.count) == words; });
+    }
+    bool inside(const wh::SceneObject& o, const char* ancestor) {
+        for (const wh::SceneObject* cur = &o; cur; cur = cur->parent().get())
+            if (cur->name() == ancestor) return true;
+        return false;
+    }
     bool shown(const char* name) { return wh::find(name) && wh::find(name)->activeInHierarchy(); }
 
     // The first level of an environment, its objective panel closed by a tap on OK.
@@ -235,6 +263,99 @@ TEST_F(TouchControlsTest, APanelHidesTheControlsAndKeysOrTheGamepadWorkIt) {
     e->runFrames(2);
     EXPECT_EQ(e->time().timeScale, 1.0f);
     EXPECT_TRUE(shown("Objectivepanel")) << "the level restarted";
+}
+
+TEST_F(TouchControlsTest, WhileAnyPanelIsUpThePauseButtonIsNeitherDrawnNorReached) {
+    wh::prefs().setInt("Enviorment1", 1);
+    ASSERT_TRUE(e->scenes().loadNow("ENVIORMENT1"));
+    e->runFrames(2);
+    // The objectives open the level: the pause button is gone until OK.
+    auto expectGone = [&](const char* panel) {
+        SCOPED_TRACE(panel);
+        ASSERT_TRUE(shown(panel));
+        EXPECT_FALSE(drawnIcon("pause")) << "drawn over the game but not pressable";
+        EXPECT_EQ(reachedAt("PauseButton"), panel) << "a tap where it was reaches the panel";
+    };
+    expectGone("Objectivepanel");
+    tap(centre("ObjectiveOkButton"));
+    EXPECT_TRUE(drawnIcon("pause"));
+    EXPECT_EQ(reachedAt("PauseButton"), "PauseButton");
+    tap(centre("PauseButton"));
+    expectGone("Pausepanel");
+    tap(centre("PauseSettingsButton"));
+    expectGone("SettingsPanel");
+    tap(centre("SettingsCloseButton"));
+    expectGone("Pausepanel");
+    tap(centre("ResumeButton"));
+    EXPECT_TRUE(drawnIcon("pause"));
+    game::Uiscripts::instance->hungerRanOut();
+    e->runFrames(1);
+    expectGone("LowStaminapanel");
+    tap(centre("SkipButton"));
+    EXPECT_TRUE(drawnIcon("pause"));
+    tap(centre("PauseButton"));
+    EXPECT_TRUE(shown("Pausepanel")) << "and it pauses again once the panels are gone";
+}
+
+TEST_F(TouchControlsTest, ThePlayControlsGoInTheFrameAPanelOpensAndComeBackInTheFrameItCloses) {
+    play();
+    auto controlsDrawn = [&] { return drawnText("Run") && drawnText("Walk") && drawnIcon("jump") && drawnIcon("pause"); };
+    auto controlsGone = [&] { return !drawnText("Run") && !drawnText("Walk") && !drawnIcon("jump") && !drawnIcon("pause"); };
+    ASSERT_TRUE(controlsDrawn());
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"a tap on the pause button", [&] { tap(centre("PauseButton")); }},
+        {"the pause key", [&] { press(SDL_SCANCODE_ESCAPE); }},
+        {"Start on the gamepad", [&] { pad(SDL_CONTROLLER_BUTTON_START); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.open();  // one frame, drawn as it ends
+        ASSERT_TRUE(shown("Pausepanel"));
+        EXPECT_TRUE(controlsGone()) << "the Run and Walk buttons showed over the panel for a frame";
+        press(SDL_SCANCODE_ESCAPE);
+        ASSERT_FALSE(shown("Pausepanel"));
+        EXPECT_TRUE(controlsDrawn()) << "the controls came back a frame late";
+    }
+}
+
+TEST_F(TouchControlsTest, KeysAndTheFocusReachOnlyTheDialogOnTop) {
+    play();
+    struct Case {
+        const char* key;
+        std::function<void()> back;
+    };
+    const Case cases[] = {
+        {"Esc", [&] { press(SDL_SCANCODE_ESCAPE); }},
+        {"Start on the gamepad", [&] { pad(SDL_CONTROLLER_BUTTON_START); }},
+        {"B on the gamepad", [&] { pad(SDL_CONTROLLER_BUTTON_B); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        tap(centre("PauseButton"));
+        tap(centre("PauseSettingsButton"));
+        ASSERT_TRUE(shown("SettingsPanel"));
+        // The arrows walk the settings' own buttons only.
+        for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN,
+                               SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}) {
+            press(k);
+            ASSERT_TRUE(touch().focused());
+            EXPECT_TRUE(inside(touch().focused()->obj(), "SettingsPanel")) << touch().focused()->obj().name();
+        }
+        // Back closes the settings and nothing else: the pause panel is back, the game still paused.
+        c.back();
+        EXPECT_FALSE(shown("SettingsPanel"));
+        EXPECT_TRUE(shown("Pausepanel"));
+        EXPECT_EQ(e->time().timeScale, 0.0f);
+        EXPECT_FALSE(touch().focused()) << "no focus is left on a button of the closed settings";
+        // Once more: the pause panel's own back resumes.
+        c.back();
+        EXPECT_FALSE(shown("Pausepanel"));
+        EXPECT_EQ(e->time().timeScale, 1.0f);
+    }
 }
 
 TEST_F(TouchControlsTest, ADragOnTheFreeRightSideTurnsTheCamera) {

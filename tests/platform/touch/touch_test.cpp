@@ -1,12 +1,14 @@
 // Tests of the touch layer on a small HUD: every finger gets one owner from the UI's one hit test (the
 // stick, a held button, the camera drag), the game's bindings press their shortcuts or hold their key,
-// and a panel hides the play controls and lets go of what they held.
+// a panel hides the play controls (and what shows only in play) and lets go of what they held, and
+// keys and the focus reach only the dialog on top.
 #include "platform/touch/touch.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -195,6 +197,90 @@ TEST_F(TouchTest, APanelHidesThePlayControlsAndLetsGoOfWhatTheyHeld) {
     e.system<Input>()->action(input::kEscape, true);
     e.runFrames(1);
     EXPECT_EQ(total(), 100) << "Esc pressed the panel's back button";
+}
+
+TEST(TouchPanels, WhatShowsOnlyInPlayHidesWithTheControlsAndComesBackAsItWas) {
+    Engine game;
+    installTouch(game);
+    loadSceneText(game, R"({ "objects": [
+        { "name": "Hud", "components": [ { "type": "Canvas" } ], "children": [
+            { "name": "Corner", "components": [ { "type": "UiRect", "sizeDelta": [100, 100] }, { "type": "Image" },
+                { "type": "Button" }, { "type": "ShownInPlay" } ], "children": [
+                { "name": "Badge", "components": [ { "type": "UiRect", "sizeDelta": [20, 20], "anchoredPosition": [40, 40] },
+                    { "type": "Image" } ] },
+                { "name": "Spare", "components": [ { "type": "UiRect" }, { "type": "Text", "text": "x" } ] } ] },
+            { "name": "Panels", "children": [
+                { "name": "Panel", "active": false, "components": [ { "type": "UiRect" }, { "type": "UiPanel" } ] } ] } ] } ] })");
+    SceneObject& corner = *game.find("Corner");
+    const ObjectRef panel = game.find("Panels")->children().front();
+    game.find("Spare")->getComponent<Text>()->setEnabled(false);  // a script's own switch
+    game.runFrames(1);
+    EXPECT_TRUE(corner.getComponent<ShownInPlay>()->shown());
+    EXPECT_EQ(game.system<UiSystem>()->buttonAt(glm::vec2(640, 360)), corner.getComponent<Button>());
+    panel->setActive(true);
+    game.runFrames(1);
+    EXPECT_FALSE(corner.getComponent<ShownInPlay>()->shown());
+    EXPECT_FALSE(corner.getComponent<Image>()->enabled());
+    EXPECT_FALSE(game.find("Badge")->getComponent<Image>()->enabled()) << "what lies below it hides too";
+    EXPECT_FALSE(game.system<UiSystem>()->hitAt(glm::vec2(640, 360)).element) << "nor is it reached";
+    panel->setActive(false);
+    game.runFrames(1);
+    EXPECT_TRUE(corner.getComponent<Image>()->enabled());
+    EXPECT_TRUE(game.find("Badge")->getComponent<Image>()->enabled());
+    EXPECT_FALSE(game.find("Spare")->getComponent<Text>()->enabled()) << "what a script switched off stays off";
+    EXPECT_EQ(game.system<UiSystem>()->buttonAt(glm::vec2(640, 360)), corner.getComponent<Button>());
+}
+
+TEST(TouchPanels, KeysAndTheFocusReachOnlyTheDialogOnTop) {
+    // A dialog over the game's pause button, and a tip on a canvas above the dialog that also goes back.
+    Engine game;
+    installTouch(game);
+    registerClass<Tally>("TouchTestTally");
+    loadSceneText(game, R"({ "objects": [
+        { "id": "tally", "name": "Tally", "components": [ { "type": "TouchTestTally" } ] },
+        { "name": "Game", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                            element("Pause", 1100, 600, button(1, R"("shortcut": "pause")")) + R"( ] },
+        { "name": "Dialogs", "components": [ { "type": "Canvas", "sortOrder": 1 } ], "children": [
+            { "name": "Dialog", "components": [ { "type": "UiRect", "sizeDelta": [700, 500] }, { "type": "Image" },
+                { "type": "Modal" } ], "children": [ )" +
+                            element("Close", 560, 300, button(10, R"("shortcut": "back")")) + ", " +
+                            element("Ok", 760, 300, button(100, R"("shortcut": "")")) + R"( ] } ] },
+        { "name": "Tips", "components": [ { "type": "Canvas", "sortOrder": 2 } ], "children": [ )" +
+                            element("Tip", 150, 600, button(1000, R"("shortcut": "back")")) + R"( ] } ] })");
+    Input& in = *game.system<Input>();
+    auto tally = [&] { return game.find("Tally")->getComponent<Tally>()->total; };
+    auto press = [&](std::string_view action) {
+        in.action(action, true);
+        game.runFrames(1);
+        in.action(action, false);
+        game.runFrames(1);
+    };
+    game.runFrames(1);
+    struct Case {
+        std::string_view action;
+        int adds;
+    };
+    // Esc and Start both go back, to the dialog's Close: not the tip above it, nor the pause under it.
+    for (const Case& c : {Case{input::kEscape, 10}, Case{input::kPause, 10}}) {
+        SCOPED_TRACE(c.action);
+        const int before = tally();
+        press(c.action);
+        EXPECT_EQ(tally() - before, c.adds);
+    }
+    // The focus walks the dialog's two buttons only, whichever way it is pushed.
+    for (std::string_view dir : {input::kFocusLeft, input::kFocusUp, input::kFocusRight, input::kFocusDown,
+                                 input::kFocusLeft, input::kFocusLeft, input::kFocusUp}) {
+        press(dir);
+        const Ref<Button> f = game.system<TouchSystem>()->focused();
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->obj().name() == "Close" || f->obj().name() == "Ok") << f->obj().name();
+    }
+    // The dialog gone, the tip's shortcut is the one on the screen.
+    game.find("Dialog")->setActive(false);
+    const int before = tally();
+    press(input::kEscape);
+    EXPECT_EQ(tally() - before, 1000);
+    EXPECT_FALSE(game.system<TouchSystem>()->focused()) << "the focus went with the dialog";
 }
 
 }  // namespace
