@@ -276,6 +276,15 @@ void UiRect::keepSubtreeLayout(const std::function<void()>& change) {
         change();
         return;
     }
+    // An element with nothing below it keeps only its own place: no lists to gather (animated
+    // elements change every frame).
+    if (obj().children().empty() && obj().getComponents<UiRect>().size() == 1) {
+        const ScreenShape screen = currentShape();
+        const glm::vec2 anchored = anchoredOn(screen);
+        change();
+        placeOn(screen, anchored);
+        return;
+    }
     // This element and every created one below it, parents first.
     std::vector<Ref<UiRect>> rects;
     std::vector<ObjectRef> stack{object()};
@@ -315,6 +324,7 @@ void UiRect::setSizeDelta(glm::vec2 size) {
         refuse(refuser(*this), "size", shown(size), shown(sizeDelta_));
         return;
     }
+    if (size == sizeDelta_) return;
     keepSubtreeLayout([&] { sizeDelta_ = size; });
 }
 
