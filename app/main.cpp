@@ -4,13 +4,18 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <system_error>
 
 #include "game/autoplay/autoplay.h"
 #include "game/game.h"
 #include "platform/app/runner.h"
 #include "platform/app/window.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/prefs/save_file.h"
 
 namespace {
 // A whole number in decimal digits, nothing else: no sign, no spaces, no exponent.
@@ -75,6 +80,46 @@ int usageError(const CLI::ParseError& error) {
 
 constexpr unsigned long long kMaxFrames = std::numeric_limits<int>::max();
 constexpr unsigned long long kMaxSeed = std::numeric_limits<std::uint64_t>::max();
+
+// `whiskers save export|import FILE`: the saved progress to a save file, or a save file's into the store.
+int runSave(bool exporting, std::string storePath, const std::string& file) {
+    if (storePath.empty()) storePath = wh::Prefs::defaultPath();
+    if (storePath.empty()) {
+        std::fprintf(stderr, "save: there is no store to use (give --prefs PATH)\n");
+        return 1;
+    }
+    std::error_code ec;
+    if (exporting && !std::filesystem::exists(storePath, ec)) {
+        std::fprintf(stderr, "save: there is no saved progress at %s\n", storePath.c_str());
+        return 1;
+    }
+    wh::Prefs store(storePath);
+    if (exporting) {
+        if (const std::string error = wh::exportSaveFile(store, file); !error.empty()) {
+            std::fprintf(stderr, "save: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("exported %zu values from %s to %s\n", store.values().size(), storePath.c_str(), file.c_str());
+        return 0;
+    }
+    if (!store.persistent()) {
+        std::fprintf(stderr, "save: cannot write %s; nothing imported\n", storePath.c_str());
+        return 1;
+    }
+    const wh::ImportResult r = wh::importSaveFile(store, file);
+    if (!r.ok) {
+        std::fprintf(stderr, "save: %s: %s\n", file.c_str(), r.message.c_str());
+        return 1;
+    }
+    store.flush();
+    if (store.unwritten() != 0) {
+        std::fprintf(stderr, "save: could not write %s (%s); it is as it was\n", storePath.c_str(),
+                     store.writeProblem().c_str());
+        return 1;
+    }
+    std::printf("imported %zu values from %s into %s\n", r.keys, file.c_str(), storePath.c_str());
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +139,8 @@ int main(int argc, char** argv) {
         "                                 run a scene headless, then draw its last frame offscreen into a PNG\n"
         "  whiskers autoplay [--seed S] [--prefs PATH] [--until SCENE|all] [--verbose]\n"
         "                                 a bot plays the whole game headless through the screen, from a fresh store\n"
+        "  whiskers save export|import FILE [--prefs PATH]\n"
+        "                                 the saved progress to a save file, or a save file's in its place\n"
         "  whiskers --help                this text");
     wh::RunOptions opts;
     bool headless = false;
@@ -137,6 +184,17 @@ int main(int argc, char** argv) {
     bot->add_option("--until", autoplay.until, "stop once this scene is reached (default: all)");
     bot->add_flag("--verbose", autoplay.verbose, "print every target and the engine's log");
     bot->add_option("--assets", autoplay.assetsDir, "assets folder (default: the one beside the sources)");
+    // Saves kept outside the game.
+    CLI::App* save = app.add_subcommand("save", "export the saved progress to a file, or import one");
+    save->require_subcommand(1);
+    std::string saveStore, saveFile;
+    CLI::App* saveExport = save->add_subcommand("export", "write the saved progress to FILE");
+    CLI::App* saveImport =
+        save->add_subcommand("import", "replace the saved progress by FILE's (a damaged file changes nothing)");
+    for (CLI::App* sub : {saveExport, saveImport}) {
+        sub->add_option("FILE", saveFile, "the save file")->required();
+        sub->add_option("--prefs", saveStore, "preferences file (default: the user's data folder)");
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {  // --help
@@ -149,6 +207,7 @@ int main(int argc, char** argv) {
     shotOpts.framesGiven = shotFrames->count() > 0;
     wh::Log::setVerbose(verbose);
     game::registerGame();
+    if (*save) return runSave(saveExport->parsed(), saveStore, saveFile);
     if (*check) return wh::checkScenes(opts.assetsDir);
     if (*shot) {
         if (!shotSize.empty()) parseSize(shotSize, shotOpts.width, shotOpts.height);  // checked above

@@ -9,7 +9,9 @@ Module.preRun.push(function() {
     Module.whStoreMounted = true;
     addRunDependency('whiskers-store');
     FS.syncfs(true, function(err) {
+        // Nothing is copied back then, so the saves there are not replaced by a fresh store.
         if (err) console.warn('store: could not load from the browser\'s storage: ' + err);
+        if (err) Module.whStoreLoadError = String(err);
         Module.whStoreLoaded = true;
         removeRunDependency('whiskers-store');
     });

@@ -1,11 +1,14 @@
 // The settings panel: each button changes one setting by a step, hands the whole set to the settings
 // service (which stores it and tells the sound, the controls and the frame loop), and shows the result.
+// Export and import go through the store's save files (platform/prefs/save_file.h).
 #include "game/menus/SettingsPanel.h"
 
 #include <algorithm>
 #include <string>
 
 #include "game/state/settings.h"
+#include "platform/core/log.h"
+#include "platform/prefs/save_file.h"
 
 namespace game {
 
@@ -36,6 +39,7 @@ void SettingsPanel::describe(wh::Describe<SettingsPanel>& d) {
         .field("invertValue", &SettingsPanel::invertValue)
         .field("largeTextValue", &SettingsPanel::largeTextValue)
         .field("vibrationValue", &SettingsPanel::vibrationValue)
+        .field("saveStatus", &SettingsPanel::saveStatus)
         .op("Open", &SettingsPanel::Open)
         .op("Close", &SettingsPanel::Close)
         .op("MusicDown", &SettingsPanel::MusicDown)
@@ -48,7 +52,9 @@ void SettingsPanel::describe(wh::Describe<SettingsPanel>& d) {
         .op("LeftHanded", &SettingsPanel::LeftHanded)
         .op("InvertCamera", &SettingsPanel::InvertCamera)
         .op("LargeText", &SettingsPanel::LargeText)
-        .op("Vibration", &SettingsPanel::Vibration);
+        .op("Vibration", &SettingsPanel::Vibration)
+        .op("ExportSave", &SettingsPanel::ExportSave)
+        .op("ImportSave", &SettingsPanel::ImportSave);
 }
 
 void SettingsPanel::onFirstFrame() { show(); }
@@ -61,6 +67,7 @@ void SettingsPanel::Open(wh::ObjectRef covered) {
 }
 
 void SettingsPanel::Close() {
+    saveNote_.clear();
     panel->setActive(false);
     if (covered_) covered_->setActive(true);
     covered_ = {};
@@ -112,7 +119,57 @@ void SettingsPanel::Vibration() {
     show();
 }
 
+void SettingsPanel::ExportSave() {
+    saveNote_ = wh::offerSave(wh::prefs());
+    showSaves();
+}
+
+void SettingsPanel::ImportSave() {
+    saveNote_ = wh::askForSave(wh::prefs());
+    if (saveNote_.empty()) saveNote_ = "Choose a save file to import";
+    showSaves();
+}
+
+void SettingsPanel::onFrame() {
+    // A picked file arrives when the player has chosen it (a page's picker answers later).
+    if (std::string text; wh::takePickedSave(text)) imported(text);
+    if (panel && panel->activeInHierarchy()) showSaves();
+}
+
+void SettingsPanel::imported(const std::string& text) {
+    const wh::ImportResult r = wh::importSave(wh::prefs(), text);
+    saveNote_ = r.message;
+    if (!r.ok) {
+        wh::Log::warning("save: " + r.message);
+        showSaves();
+        return;
+    }
+    wh::Log::plain("save: imported " + std::to_string(r.keys) + " values");
+    // Everything shown was read from the old values: the settings are read again and the menu opens on
+    // the imported progress (through the scene before it, as the wardrobe's way back does).
+    if (auto* service = wh::engine().system<SettingsService>()) service->load(wh::engine());
+    wh::engine().setTimeScale(1.0f);
+    wh::scenes().load("MyAds");
+}
+
+void SettingsPanel::showSaves() {
+    if (!saveStatus) return;
+    const wh::SaveStatus s = wh::saveStatus(wh::prefs());
+    std::string line = s.kept;
+    if (!s.failing.empty())
+        line += "\n" + s.failing;
+    else if (!saveNote_.empty())
+        line += "\n" + saveNote_;
+    if (saveStatus->text == line) return;
+    // Told in the log too, so a page's test can read what the panel says.
+    std::string told = line;
+    std::replace(told.begin(), told.end(), '\n', ' ');
+    wh::Log::plain("save status: " + told);
+    saveStatus->text = std::move(line);
+}
+
 void SettingsPanel::show() {
+    showSaves();
     const Settings& s = currentSettings();
     setText(musicValue, std::to_string(s.musicVolume) + "%");
     setText(soundValue, std::to_string(s.soundVolume) + "%");

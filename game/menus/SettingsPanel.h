@@ -1,7 +1,9 @@
 // The settings panel, reached from the main menu and the pause panel: music and sound volume, frame
 // cap, left-handed controls, camera sensitivity and inverted camera, larger text, vibration. Every change is
-// stored and takes effect at once.
+// stored and takes effect at once. Its last row tells where progress is kept and exports or imports it.
 #pragma once
+#include <string>
+
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 
@@ -12,6 +14,9 @@ public:
     wh::ObjectRef panel;  // the panel itself, hidden until opened
     wh::Ref<wh::Text> musicValue, soundValue, cameraValue;
     wh::Ref<wh::Text> frameCapValue, leftHandedValue, invertValue, largeTextValue, vibrationValue;
+    wh::Ref<wh::Text> saveStatus;  // where progress is kept, and a failing save or the last export or import
+
+    void onFrame() override;
 
     void onFirstFrame() override;
 
@@ -30,14 +35,22 @@ public:
     void InvertCamera();
     void LargeText();
     void Vibration();
+    /// Hands the progress to the player as a save file (the browser's download; a file beside the store).
+    void ExportSave();
+    /// Asks for a save file; once it arrives its values replace the store's and the menu opens afresh
+    /// on them. A file that is not a whole save of ours changes nothing and says why.
+    void ImportSave();
 
     static void describe(wh::Describe<SettingsPanel>& d);
 
 private:
     /// Shows the current settings on the panel.
     void show();
+    void showSaves();
+    void imported(const std::string& text);
 
     wh::ObjectRef covered_;
+    std::string saveNote_;  // the last export's or import's line, shown until the panel closes
 };
 
 }  // namespace game

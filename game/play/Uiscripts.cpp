@@ -12,6 +12,7 @@
 #include "game/state/AudioManagerScript.h"
 #include "game/state/Keys.h"
 #include "platform/anim/anim.h"
+#include "platform/prefs/save_file.h"
 
 namespace game {
 
@@ -82,6 +83,7 @@ void Uiscripts::describe(wh::Describe<Uiscripts>& d) {
         .field("task3Tick", &Uiscripts::task3Tick)
         .field("Startpoint", &Uiscripts::Startpoint)
         .field("msg", &Uiscripts::msg)
+        .field("saveWarning", &Uiscripts::saveWarning)
         .field("TaskPanel", &Uiscripts::TaskPanel)
         .field("showTasks", &Uiscripts::showTasks)
         .field("staminacheck", &Uiscripts::staminacheck)
@@ -116,6 +118,14 @@ void Uiscripts::onFrame() {
     showNumber(*cointext, getInt(keys::Coin));
     showNumber(*bonetext, getInt(keys::Bone));
     pulseHungerIcon();
+    // A save that is failing shows on the pause panel; the store keeps trying meanwhile.
+    if (saveWarning && Pausepanel && Pausepanel->activeInHierarchy()) {
+        std::string failing = wh::saveStatus(prefs()).failing;
+        if (saveWarning->text != failing) {
+            wh::Log::plain("pause panel: " + (failing.empty() ? std::string("saves reach storage again") : failing));
+            saveWarning->text = std::move(failing);
+        }
+    }
 }
 
 void Uiscripts::pulseHungerIcon() {

@@ -24,6 +24,7 @@ public:
     wh::ObjectRef CompleteEffect;       // picture object of the level-complete effect
     wh::ObjectRef Objectivepanel;
     wh::ObjectRef Pausepanel;
+    wh::Ref<wh::Text> saveWarning;  // on the pause panel: why progress is not being saved, while it is not
     wh::ObjectRef Completepanel;
     wh::ObjectRef Failedpanel;
     wh::ObjectRef LowStaminapanel;

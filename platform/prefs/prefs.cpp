@@ -827,6 +827,11 @@ std::uint64_t Prefs::flushCount() const { return impl_ ? impl_->commits : 0; }
 
 std::size_t Prefs::unwritten() const { return impl_ ? impl_->dirty.size() : 0; }
 
+std::string Prefs::writeProblem() const {
+    if (!impl_ || !impl_->writeFailing || !persistent()) return {};
+    return impl_->lastNoRoom != nullptr ? impl_->lastNoRoom : "the file cannot be written";
+}
+
 std::string Prefs::defaultPath() {
     if (const auto targetPath = storeTarget().defaultPath)
         if (std::string p = targetPath(); !p.empty()) return p;

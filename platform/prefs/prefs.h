@@ -66,6 +66,9 @@ public:
     std::uint64_t flushCount() const;
     /// Keys changed since the last write that have not reached the file yet.
     std::size_t unwritten() const;
+    /// Why writes are not reaching the file at the moment (they are retried each flush): the disk is full
+    /// and so on. "" while they do, and for a store that runs in memory only.
+    std::string writeProblem() const;
 
     /// The default location: $XDG_DATA_HOME/whiskers/prefs.db, else ~/.local/share/whiskers/prefs.db;
     /// in a browser page, /data/whiskers/prefs.db on the browser's storage.
@@ -85,6 +88,18 @@ struct StoreTarget {
     std::string (*defaultPath)();
     /// The written-hook: called after each write transaction reaches the file; null for none.
     void (*written)();
+    /// Where saves are kept and whether they are safe, for the player; null: a file on this computer.
+    std::string (*kept)(bool persistent);
+    /// Why the latest copy of the file to the target's own storage failed ("" when it did not; it is
+    /// retried); null: the file is the storage.
+    std::string (*copyProblem)();
+    /// Hands a file to the player (a download); null: the file is written beside the store.
+    bool (*offerFile)(const std::string& name, const std::string& bytes);
+    /// Asks the player for a file (a picker); its bytes come later through takeFile. Null: read beside
+    /// the store.
+    bool (*pickFile)();
+    /// The picked file's bytes, once; false while there are none.
+    bool (*takeFile)(std::string& bytes);
 };
 const StoreTarget& storeTarget();
 

@@ -48,7 +48,7 @@ TEST_F(PanelShot, TheSettingsOverAPausedLevelShowNothingOfThePausePanelOrTheHud)
     EXPECT_LT(p.shareUnlike(kPanel, 0.03f, 0.78f, 0.14f, 0.88f, 0.21f), 0.002f) << "the bone counter reads through";
     // The settings themselves are there: white labels and orange buttons.
     EXPECT_GT(p.share(whtest::nearWhite, 0.13f, 0.27f, 0.21f, 0.31f), 0.02f) << "the Music label";
-    EXPECT_GT(p.share(whtest::orange, 0.4f, 0.75f, 0.6f, 0.86f), 0.5f) << "the Close button";
+    EXPECT_GT(p.share(whtest::orange, 0.4f, 0.87f, 0.6f, 0.94f), 0.5f) << "the Close button";
 }
 
 TEST_F(PanelShot, NotEnoughCoinsIsWhiteOnASolidDialogue) {

@@ -10,12 +10,14 @@
 // on pause, a hidden page stops the game's clock and sound and shows the pause panel on return, and a
 // break and a coin buzz the phone. It can be installed, starts to a level with the network cut, comes
 // back a second time for almost nothing, and a new build is taken on the next start with none of its
-// files mixed into a page of the old one.
+// files mixed into a page of the old one; persistent storage is asked
+// for, a save exported, the site's data cleared and the save imported brings the progress back, a
+// damaged one changes nothing, and a save the browser refuses is retried and shown, never counted.
 // Fingers are aimed where the game says its elements are (tests/web/game.mjs), so layout and art may
 // move; what each finger reached is checked by the game's own log line.
 //   node tests/web/browser_test.mjs BUILD_DIR [--shots DIR]
 import { execFileSync } from "node:child_process";
-import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -108,7 +110,7 @@ function expect(cond, what) {
 // one), every tab opened so far, and what one check leaves for the next.
 class Run {
   constructor(browser, url, served) {
-    Object.assign(this, { browser, url, served, tabs: [], phone: null, game: null });
+    Object.assign(this, { browser, url, served, origin: new URL(url).origin, tabs: [], phone: null, game: null });
   }
   /** A new tab on the phone's screen, opened on the game's page. */
   async openTab() {
@@ -157,6 +159,39 @@ async function controlsFit(t, where, fewest) {
     }
     await t.shot(`${where}-${view.width}x${view.height}`);
   }
+}
+
+/** Runs `tap` (which makes the page download a file) and resolves with the downloaded file's path. */
+async function download(t, tap) {
+  const dir = mkdtempSync(join(tmpdir(), "whiskers-download-"));
+  const browser = await t.browser.target().createCDPSession();
+  await browser.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: dir, eventsEnabled: true });
+  try {
+    const done = new Promise((ok, fail) => {
+      const timer = setTimeout(() => fail(new Error("no download within 10 s")), 10000);
+      browser.on("Browser.downloadProgress", (e) => {
+        if (e.state === "completed") { clearTimeout(timer); ok(join(dir, e.guid)); }
+        if (e.state === "canceled") { clearTimeout(timer); fail(new Error("the download was cancelled")); }
+      });
+    });
+    await tap();
+    return await done;
+  } finally {
+    await browser.send("Browser.setDownloadBehavior", { behavior: "default" }).catch(() => {});
+    await browser.detach().catch(() => {});
+  }
+}
+
+/** Taps Import on the open settings panel, picks `file` in the browser's picker, and resolves with the
+ *  index of the game's console line matching `said`. */
+async function importFile(t, file, said) {
+  const from = t.phone.lines.length;
+  const chooser = t.phone.page.waitForFileChooser({ timeout: 10000 });
+  chooser.catch(() => {});  // a failed tap is the error to report
+  await t.game.tapOn("ImportSaveButton");
+  await (await chooser).accept([file]);
+  const line = await t.phone.waitForLine(said, { from, ms: 10000 });
+  return t.phone.lines.indexOf(line, from);
 }
 
 // The checks, run in this order on one Run, each on what the ones before left: a new check is one
@@ -520,6 +555,142 @@ const checks = [
       const caches = await t.phone.eval("caches.keys()");
       expect(caches.length === 1 && caches[0] === "whiskers-" + next, `caches: ${caches.join(", ")}`);
       echo(`build ${t.build} -> ${next}`);
+    },
+  },
+  {
+    name: "persistent storage is asked for at the first touch, and the settings panel says whether saves are kept",
+    async run(t) {
+      const from = t.phone.lines.length;
+      await t.game.tapOn("SettingsButton");
+      const asked = await t.phone.waitForLine(/^store: asked the browser to keep the saves: /, { from, ms: 10000 });
+      const granted = asked.endsWith(": granted");
+      expect(await t.phone.eval("Module.whStore.persisted") === granted, `the page holds ${await t.phone.eval("Module.whStore.persisted")} after "${asked}"`);
+      await t.phone.frames(5);
+      // The panel tells what it shows when that changes (it may have said so before the touch).
+      const status = t.phone.lines.findLast((l) => l.startsWith("save status: ")) ?? "nothing";
+      const wants = granted ? "Kept safe in this browser" : "Kept in this browser, which may clear it";
+      expect(status.startsWith("save status: " + wants), `the panel says "${status}" after "${asked}"`);
+      await t.shot("settings-saves");
+    },
+  },
+  {
+    name: "export, clear the site's data (one warning, play goes on), import in a fresh tab: the wallet and the wardrobe are back",
+    async run(t) {
+      const kept = (await t.game.ask("store")).values;
+      expect(kept.Coin > 0 && kept.Flag > 0, `nothing to keep: ${JSON.stringify(kept)}`);
+      t.saveFile = await download(t, () => t.game.tapOn("ExportSaveButton"));
+      const text = readFileSync(t.saveFile, "utf8");
+      expect(text.startsWith("whiskers-save 1\n") && text.includes(`int Coin ${kept.Coin}\n`) && /\nsha256 [0-9a-f]{64}\n$/.test(text),
+        `the download holds:\n${text}`);
+
+      // The site's data cleared while the game runs: one warning, the game goes on in memory, and the
+      // next save reaches the browser's storage again.
+      const from = t.phone.lines.length;
+      const saves = await t.phone.eval("Module.whStoreSaves");
+      await t.phone.cdp.send("Storage.clearDataForOrigin", { origin: t.origin, storageTypes: "all" });
+      for (const b of ["MusicDownButton", "MusicUpButton", "MusicDownButton"]) await t.game.tapOn(b);
+      await t.phone.waitFor(`Module.whStoreSaves > ${saves} && !Module.whStoreSaving && !Module.whStoreProblem`, 15000);
+      await t.phone.frames(30);
+      const warned = t.phone.lines.slice(from).filter((l) => /^store: /.test(l) && !/^store: saving .* works again/.test(l));
+      expect(warned.length === 1, `after the clearing the page said:\n  ${warned.join("\n  ")}`);
+      const playing = (await t.game.ask("store")).values;
+      expect(playing.Coin === kept.Coin && playing.Flag === kept.Flag, `the game in memory now holds ${JSON.stringify(playing)}`);
+      await t.game.tapOn("SettingsCloseButton");
+
+      // A fresh start: the tab ends with no chance to save, the site's data goes, a new tab opens.
+      await t.phone.crash();
+      const blank = await t.browser.newPage();
+      await (await blank.createCDPSession()).send("Storage.clearDataForOrigin", { origin: t.origin, storageTypes: "all" });
+      await blank.close();
+      await t.openTab();
+      await t.phone.waitForLine(/^prefs: \/data\/whiskers\/prefs\.db \(0 keys\)$/, { ms: 60000 });
+      await t.phone.waitForLine("glasses 0", { ms: 30000 });
+      const fresh = (await t.game.ask("store")).values;
+      expect(!fresh.Coin && !fresh.Flag, `the new tab is not fresh: ${JSON.stringify(fresh)}`);
+
+      await t.game.tapOn("SettingsButton");
+      const imported = await importFile(t, t.saveFile, /^save: imported \d+ values$/);
+      await t.phone.waitForLine("glasses 0", { from: imported, ms: 30000 });
+      const back = (await t.game.ask("store")).values;
+      expect(back.Coin === kept.Coin && back.Flag === kept.Flag, `after the import the store holds ${JSON.stringify(back)}, not ${JSON.stringify(kept)}`);
+      for (const [key, value] of Object.entries(kept))
+        expect(back[key] === value, `${key} is ${back[key]} after the import, not ${value}`);
+      // And it reached the browser's storage: a reload finds it.
+      await t.phone.waitFor("Module.whStoreSaves > 0 && !Module.whStoreSaving", 10000);
+      await t.phone.reload();
+      await t.phone.waitForLine(/^prefs: \/data\/whiskers\/prefs\.db \([1-9]\d* keys\)$/, { ms: 60000 });
+      await t.phone.waitForLine("glasses 0", { ms: 30000 });
+      const reloaded = (await t.game.ask("store")).values;
+      expect(reloaded.Coin === kept.Coin && reloaded.Flag === kept.Flag, `after a reload the store holds ${JSON.stringify(reloaded)}`);
+    },
+  },
+  {
+    name: "a damaged save file changes nothing and the panel says why",
+    async run(t) {
+      expect(t.saveFile, "no exported save");
+      const before = (await t.game.ask("store")).values;
+      const good = readFileSync(t.saveFile, "utf8");
+      const damaged = join(dirname(t.saveFile), "damaged.txt");
+      writeFileSync(damaged, good.replace(`int Coin ${before.Coin}\n`, `int Coin ${before.Coin + 500}\n`));
+      await t.game.tapOn("SettingsButton");
+      const at = await importFile(t, damaged, /^(warning: )?save: Not imported: /);
+      const said = t.phone.lines[at];
+      expect(said.includes("checksum does not match"), `the game said "${said}"`);
+      await t.phone.waitForLine(/^save status: .*Not imported: the file is damaged/, { from: at, ms: 5000 });
+      await t.phone.frames(10);
+      const after = (await t.game.ask("store")).values;
+      expect(JSON.stringify(after) === JSON.stringify(before), `the store went from ${JSON.stringify(before)} to ${JSON.stringify(after)}`);
+      await t.shot("settings-damaged-import");
+      await t.game.tapOn("SettingsCloseButton");
+    },
+  },
+  {
+    name: "a save the browser refuses (no room) is tried again, never counted, and shown on the pause and settings panels",
+    async run(t) {
+      await t.phone.waitFor("!Module.whStoreSaving", 10000);
+      const saves = await t.phone.eval("Module.whStoreSaves");
+      const from = t.phone.lines.length;
+      const state = () => t.phone.eval("JSON.stringify({ saves: Module.whStoreSaves, failures: Module.whStoreFailures, problem: Module.whStoreProblem })");
+      // The browser reads an origin's quota when its storage is made: cleared, then held at one byte,
+      // every copy of the store is refused (QuotaExceededError).
+      await t.phone.cdp.send("Storage.clearDataForOrigin", { origin: t.origin, storageTypes: "indexeddb" });
+      await t.phone.cdp.send("Storage.overrideQuotaForOrigin", { origin: t.origin, quotaSize: 1 });
+      try {
+        await t.game.tapOn("SettingsButton");
+        await t.game.tapOn("MusicDownButton");  // a change for the store to write
+        await t.phone.waitFor(`Module.whStoreProblem === "the storage is full" && !Module.whStoreSaving`, 15000).catch(async (e) => {
+          throw new Error(`${e.message}; the page: ${await state()}`);
+        });
+        expect(await t.phone.eval("Module.whStoreSaves") === saves, `a refused save was counted as done: ${await state()}`);
+        await t.phone.waitForLine(/^save status: .*Not saved: the storage is full; retrying/, { from, ms: 5000 });
+        await t.shot("settings-save-failing");
+        await t.game.tapOn("SettingsCloseButton");
+        await t.game.openLevel1();
+        await t.game.tapOn("ObjectiveOkButton");
+        await t.game.tapOn("PauseButton");
+        await t.phone.waitForLine(/^pause panel: Not saved: the storage is full; retrying/, { from, ms: 5000 });
+        await t.phone.frames(3);
+        await t.shot("pause-save-failing");
+        // Tried again, and quietly: one warning for the whole time it fails, and nothing counted.
+        const failures = await t.phone.eval("Module.whStoreFailures");
+        await t.phone.waitFor(`Module.whStoreFailures > ${failures}`, 15000);
+        const warned = t.phone.lines.slice(from).filter((l) => /^(warning: )?store: /.test(l));
+        expect(warned.length === 1, `the page warned ${warned.length} times:\n  ${warned.join("\n  ")}`);
+        expect(await t.phone.eval("Module.whStoreSaves") === saves, `a refused save was counted as done: ${await state()}`);
+      } finally {
+        await t.phone.cdp.send("Storage.overrideQuotaForOrigin", { origin: t.origin });
+      }
+      // Room again: a later try saves it all, and the pause panel's line goes.
+      const roomAt = t.phone.lines.length;
+      await t.phone.waitFor(`Module.whStoreSaves > ${saves} && !Module.whStoreProblem`, 40000);
+      await t.phone.waitForLine("pause panel: saves reach storage again", { from: roomAt, ms: 5000 });
+      const kept = (await t.game.ask("store")).values;
+      await t.game.tapOn("ResumeButton");
+      await t.phone.reload();
+      await t.phone.waitForLine(/^prefs: \/data\/whiskers\/prefs\.db \([1-9]\d* keys\)$/, { ms: 60000 });
+      const stored = (await t.game.ask("store")).values;
+      for (const key of ["Coin", "Flag", "wh.settings.musicVolume"])
+        expect(stored[key] === kept[key], `after the reload ${key} is ${stored[key]}, not ${kept[key]}`);
     },
   },
   {

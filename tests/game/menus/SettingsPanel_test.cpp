@@ -1,7 +1,12 @@
 // The settings panel played with taps: reached from the main menu and from the pause panel (whose place
-// it takes while it is open), every change stored under the "wh.settings." keys and in effect at once.
+// it takes while it is open), every change stored under the "wh.settings." keys and in effect at once;
+// its last row exports the progress to a save file and imports one.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/state/settings.h"
@@ -9,6 +14,7 @@
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/prefs/save_file.h"
 #include "platform/touch/touch.h"
 #include "platform/ui/ui.h"
 #include "tests/game/ShippedSceneTest.h"
@@ -109,6 +115,63 @@ TEST_F(SettingsPanelTest, FromThePausePanelOnTopOfIt) {
     EXPECT_TRUE(shown("Pausepanel")) << "Close brings the pause panel back";
     EXPECT_EQ(tap(resume.center()), "ResumeButton");
     EXPECT_EQ(e->time().timeScale, 1.0f);
+}
+
+TEST_F(SettingsPanelTest, ExportThenImportBringsTheProgressBackAndADamagedFileChangesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("whiskers-panel-save-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    // The game on a store in a file, as the program runs it.
+    e.reset();
+    e = std::make_unique<wh::Engine>(wh::EngineConfig{});
+    wh::installServices(*e, (dir / "prefs.db").string());
+    wh::installSceneFiles(*e, wh::SceneSource::folder(gametest::kAssets));
+    ASSERT_TRUE(e->scenes().loadNow("MyAds"));
+    wh::prefs().setInt("Coin", 321);
+    wh::prefs().setInt("Cat3", 1);
+    wh::prefs().setInt("Cat", 2);
+    while (e->scenes().activeName() != "MainMenu") e->runFrames(1);
+    e->runFrames(1);
+    tapOn("SettingsButton");
+    e->runFrames(1);
+    EXPECT_EQ(text("SaveStatus"), "Saved on this computer");
+
+    EXPECT_EQ(tapOn("ExportSaveButton"), "ExportSaveButton");
+    const fs::path file = dir / "whiskers-save.txt";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_NE(text("SaveStatus").find("Exported to " + file.string()), std::string::npos) << text("SaveStatus");
+    std::string good;
+    {
+        std::ifstream in(file, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The coins spent and the cat given up; then a damaged copy is offered first.
+    wh::prefs().setInt("Coin", 0);
+    wh::prefs().setInt("Cat3", 0);
+    wh::prefs().setInt("Cat", 0);
+    std::string damaged = good;
+    damaged[damaged.find("321")] = '9';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+    EXPECT_EQ(tapOn("ImportSaveButton"), "ImportSaveButton");
+    e->runFrames(2);
+    EXPECT_NE(text("SaveStatus").find("Not imported: the file is damaged"), std::string::npos) << text("SaveStatus");
+    EXPECT_EQ(stored("Coin"), 0);
+    EXPECT_TRUE(shown("SettingsPanel")) << "nothing happened";
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << good;
+    EXPECT_EQ(tapOn("ImportSaveButton"), "ImportSaveButton");
+    e->runFrames(2);
+    EXPECT_EQ(stored("Coin"), 321);
+    EXPECT_EQ(stored("Cat3"), 1);
+    EXPECT_EQ(stored("Cat"), 2);
+    EXPECT_EQ(wh::prefs().unwritten(), 0u) << "written at once";
+    // The menu opens afresh on the imported progress.
+    while (e->scenes().activeName() != "MainMenu" || e->scenes().loading()) e->runFrames(1);
+    e->runFrames(1);
+    EXPECT_FALSE(shown("SettingsPanel"));
+    EXPECT_EQ(tapOn("PlayButton"), "PlayButton");
+    e.reset();
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -193,17 +193,21 @@ TEST_F(NoRoomTest, EveryValueWaitsInMemoryAndReachesTheFileOnceThereIsRoom) {
             if (lines.size() != 1 || lines[0].find(c.phrase) == std::string::npos ||
                 lines[0].find(db_) == std::string::npos)
                 status |= 16;
+            // What the player is shown meanwhile (the pause and settings panels).
+            if (p.writeProblem().find(c.phrase) == std::string::npos) status |= 64;
             setNoRoom(c.cause, false);
             p.tick(5.0);
             if (p.unwritten() != 0 || warnings().size() != 1) status |= 32;
+            if (!p.writeProblem().empty()) status |= 64;
             ::_exit(status);  // no flush on the way out: the timed one must have saved it all
         }
         int status = -1;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not kept for the file, 2: saved value not read, 4: first write "
-                                             "failed, 8: values not kept, 16: not one warning saying why, "
-                                             "32: not written once there was room";
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "1: not kept for the file, 2: saved value not read, 4: first write "
+               "failed, 8: values not kept, 16: not one warning saying why, "
+               "32: not written once there was room, 64: the player not told why meanwhile, or still told after";
         Log::clear();
         Prefs back(db_);
         EXPECT_EQ(back.getInt("Coin"), c.existing ? (c.when == When::MidRun ? 9 : 8) : 1);
