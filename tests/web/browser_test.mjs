@@ -613,8 +613,10 @@ const checks = [
       await t.phone.waitForLine("glasses 0", { from: imported, ms: 30000 });
       const back = (await t.game.ask("store")).values;
       expect(back.Coin === kept.Coin && back.Flag === kept.Flag, `after the import the store holds ${JSON.stringify(back)}, not ${JSON.stringify(kept)}`);
+      // A key never written reads as 0 or "": a value at its default may come back as no row at all.
+      const orDefault = (v, like) => v ?? (typeof like === "number" ? 0 : "");
       for (const [key, value] of Object.entries(kept))
-        expect(back[key] === value, `${key} is ${back[key]} after the import, not ${value}`);
+        expect(orDefault(back[key], value) === value, `${key} is ${back[key]} after the import, not ${value}`);
       // And it reached the browser's storage: a reload finds it.
       await t.phone.waitFor("Module.whStoreSaves > 0 && !Module.whStoreSaving", 10000);
       await t.phone.reload();
