@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
     opts.framesGiven = framesOption->count() > 0;
     shotOpts.framesGiven = shotFrames->count() > 0;
     wh::Log::setVerbose(verbose);
-    game::registerGame();
+    // The art is read from the assets folder the chosen mode names.
+    game::registerGame(*shot ? shotOpts.assetsDir : *bot ? autoplay.assetsDir : opts.assetsDir);
     if (*save) return runSave(saveExport->parsed(), saveStore, saveFile);
     if (*check) return wh::checkScenes(opts.assetsDir);
     if (*shot) {

@@ -8,9 +8,9 @@
 
 namespace game {
 
-void registerGame() {
+void registerGame(const std::string& assetsDir) {
     registerGameClasses();
-    registerArt();
+    registerArt(assetsDir);
     registerBindings();
     registerServices();
 }

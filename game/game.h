@@ -22,12 +22,15 @@
 // (game/autoplay/autoplay.h, runAutoplay).
 #pragma once
 
+#include <string>
+
 #include "game/autoplay/autoplay.h"
 
 namespace game {
 
-/// Hands the whole game to the engine. Idempotent: the program, tests, benchmarks and fuzz targets
-/// each call it before they make an engine.
-void registerGame();
+/// Hands the whole game to the engine; its art comes from `assetsDir` (empty: the default assets
+/// folder). Idempotent: the program, tests, benchmarks and fuzz targets each call it before they make
+/// an engine.
+void registerGame(const std::string& assetsDir = {});
 
 }  // namespace game

@@ -9,12 +9,12 @@
 
 namespace game {
 
-void registerArt() {
+void registerArt(const std::string& assetsDir) {
     static bool done = false;
     if (done) return;
     done = true;
     // A refused file leaves its model out: the objects that name it draw their plain shape.
-    for (const std::string& fault : wh::loadModelFolder(wh::defaultAssetsDir() + "/models")) wh::Log::warning(fault);
+    for (const std::string& fault : wh::loadModelFolder((assetsDir.empty() ? wh::defaultAssetsDir() : assetsDir) + "/models")) wh::Log::warning(fault);
     art::registerRigs();
     art::registerIcons();
     art::registerEffects();
