@@ -5,8 +5,9 @@
 
 namespace game {
 
-/// Registers all of the game's art with the engine, the models from `assetsDir`/models (empty: the
-/// default assets folder). Idempotent: the first call's folder is the one read.
+/// Registers all of the game's art with the engine, the models from `assetsDir`/models (the default
+/// assets folder's when it is empty or has no models of its own). Idempotent: the first call's folder
+/// is the one read.
 void registerArt(const std::string& assetsDir = {});
 
 }  // namespace game
