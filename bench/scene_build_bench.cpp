@@ -79,17 +79,13 @@ void unload(benchmark::State& state, const std::string& text) {
 void BM_UnloadScene(benchmark::State& state) { unload(state, sceneText(static_cast<int>(state.range(0)))); }
 void BM_UnloadChildren(benchmark::State& state) { unload(state, wideText(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_UnloadScene)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
-    ->Arg(80000)
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(2);
 BENCHMARK(BM_UnloadChildren)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
-    ->Arg(80000)
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(2);
 

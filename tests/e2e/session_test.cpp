@@ -103,6 +103,15 @@ protected:
         ASSERT_LT(wh::startScene(*e, run), 0);
     }
     // Ends the session as closing the window does; the state's digest as the recording's end has it.
+    // Ends the recording and replays it headless, as a bug report would be: same digest, no difference.
+    void expectReplaysToItsDigest() {
+        const std::string path = recorder->path();
+        const std::string live = finishRecorded();
+        const whtest::ProgramResult r = whtest::runWhiskers("--headless --input " + path + " --digest");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(digestIn(r.out), live) << r.out;
+        EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
+    }
     std::string finishRecorded() {
         char live[17];
         std::snprintf(live, sizeof live, "%016" PRIx64, wh::stateDigest(*e));
@@ -217,13 +226,7 @@ TEST_F(SessionTest, ASessionStartedWithATimelineReplaysToItsDigest) {
     key(SDL_SCANCODE_S, false);
     frames(220);
     EXPECT_TRUE(e->system<wh::Input>()->scriptDone());
-    const std::string path = recorder->path();
-    const std::string live = finishRecorded();
-
-    const whtest::ProgramResult r = whtest::runWhiskers("--headless --input " + path + " --digest");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(digestIn(r.out), live) << r.out;
-    EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
+    expectReplaysToItsDigest();
 }
 
 // The window turned to portrait in the menu, then a tap where the Play button now shows: the replay
@@ -249,13 +252,7 @@ TEST_F(SessionTest, AWindowResizedMidSessionReplaysAtItsNewSize) {
     ASSERT_TRUE(std::any_of(log.begin(), log.end(), [](const wh::LogLine& l) {
         return l.text.rfind("touch 0 up ", 0) == 0 && l.text.ends_with(" -> PlayButton");
     })) << "the finger at " << portrait.x << "," << portrait.y << " reached the Play button";
-    const std::string path = recorder->path();
-    const std::string live = finishRecorded();
-
-    const whtest::ProgramResult r = whtest::runWhiskers("--headless --input " + path + " --digest");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(digestIn(r.out), live) << r.out;
-    EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
+    expectReplaysToItsDigest();
 }
 
 // Recordings that are damaged or made up: each is refused in one line naming the file, with exit

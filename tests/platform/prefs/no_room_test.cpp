@@ -1,6 +1,7 @@
 // Tests of the store on a disk with no room: full when the game starts or filling mid-run, or a
 // file-size limit. Every value waits in memory and reaches the file once there is room again.
 #include "platform/prefs/prefs.h"
+#include "tests/support/temp_folder.h"
 
 #include "platform/core/log.h"
 #include "tests/support/log_lines.h"
@@ -104,23 +105,9 @@ void setNoRoom(Cause cause, bool on) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-class NoRoomTest : public ::testing::Test {
+class NoRoomTest : public testsupport::TempFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("whiskers-noroom-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        db_ = (dir_ / "prefs.db").string();
-        Log::clear();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    fs::path dir_;
-    std::string db_;
+    NoRoomTest() : TempFolderTest("whiskers-noroom") {}
 };
 
 struct NoRoomCase {

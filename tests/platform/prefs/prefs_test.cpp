@@ -1,6 +1,7 @@
 // Tests of the preferences store: persistence across restarts and kills, literal keys, broken and
 // unwritable files, and the once-a-second batching of writes (a disk with no room: no_room_test.cpp).
 #include "platform/prefs/prefs.h"
+#include "tests/support/temp_folder.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -50,23 +51,9 @@ std::string randomBytes(std::size_t n, unsigned seed) {
     return s;
 }
 
-class PrefsTest : public ::testing::Test {
+class PrefsTest : public testsupport::TempFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("whiskers-prefs-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        db_ = (dir_ / "prefs.db").string();
-        Log::clear();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    fs::path dir_;
-    std::string db_;
+    PrefsTest() : TempFolderTest("whiskers-prefs") {}
 };
 
 TEST_F(PrefsTest, ValuesOfBothKindsSurviveARestart) {
