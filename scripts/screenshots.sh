@@ -2,12 +2,25 @@
 # Regenerates the README's pictures in docs/ with `whiskers screenshot` (no display needed). The menu is
 # driven to each view by taps on its buttons, as a finger plays it; a tap that reaches anything but the
 # button it aimed at stops the script, naming the picture.
-# Usage: scripts/screenshots.sh [BUILD_DIR]   (default build/; run ./play or ./test once first)
+# Usage: scripts/screenshots.sh [--check] [BUILD_DIR]   (default build/; run ./play or ./test once first)
+#   --check draws them into a temporary folder instead and compares each with the one in docs/ as a
+#   person would (picture_diff): it fails when a README picture no longer shows the game as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=${1:-build}/whiskers
+check=0
+if [ "${1:-}" = --check ]; then
+    check=1
+    shift
+fi
+build=${1:-build}
+exe=$build/whiskers
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+out_dir=docs
+if [ $check = 1 ]; then
+    out_dir=$tmp/pictures
+    mkdir -p "$out_dir"
+fi
 
 # A timeline of taps on named elements: "FRAME:Element FRAME:Element ...".
 taps() {
@@ -25,17 +38,17 @@ shot() {
     shift 3
     taps "$@" >"$tmp/$out.json"
     "$exe" --verbose screenshot --scene "$scene" --frames "$frames" --input "$tmp/$out.json" \
-        --prefs "$tmp/prefs-$out.db" --out "docs/$out.png" >"$tmp/$out.log" 2>&1 || {
+        --prefs "$tmp/prefs-$out.db" --out "$out_dir/$out.png" >"$tmp/$out.log" 2>&1 || {
         cat "$tmp/$out.log" >&2
         exit 1
     }
     # "tap X,Y on Aimed -> Reached": every tap must reach what it aimed at.
     if grep '^tap .* on ' "$tmp/$out.log" | awk '{ if ($4 != $6) bad = 1 } END { exit !bad }'; then
-        echo "docs/$out.png: a tap missed its button:" >&2
+        echo "$out_dir/$out.png: a tap missed its button:" >&2
         grep '^tap ' "$tmp/$out.log" >&2
         exit 1
     fi
-    grep '^wrote' "$tmp/$out.log"
+    [ $check = 1 ] || grep '^wrote' "$tmp/$out.log"
 }
 
 # The camera takes a second (60 frames) to reach a viewpoint: each tap waits for it to arrive.
@@ -85,7 +98,17 @@ WH_SHOTS=$tmp "$exe_dir/whiskers_tests" --gtest_filter='CelebrationScreenshot.*:
     cat "$tmp/pictures.log" >&2
     exit 1
 }
-cp "$tmp/celebration-objective.png" docs/celebration-objective.png
-cp "$tmp/celebration-level.png" docs/celebration-level.png
-cp "$tmp/BesideTheShed-72.png" docs/camera-beside-the-shed.png
-echo "wrote docs/celebration-objective.png, docs/celebration-level.png, docs/camera-beside-the-shed.png"
+cp "$tmp/celebration-objective.png" "$out_dir/celebration-objective.png"
+cp "$tmp/celebration-level.png" "$out_dir/celebration-level.png"
+cp "$tmp/BesideTheShed-72.png" "$out_dir/camera-beside-the-shed.png"
+if [ $check = 0 ]; then
+    echo "wrote docs/celebration-objective.png, docs/celebration-level.png, docs/camera-beside-the-shed.png"
+    exit 0
+fi
+"$build/picture_diff" docs "$out_dir" >"$tmp/diff.log" || {
+    cat "$tmp/diff.log"
+    echo "The README pictures above no longer show the game as it draws now: look at why, and if the" >&2
+    echo "change is meant, run scripts/screenshots.sh $build, look at each picture and commit them." >&2
+    exit 1
+}
+tail -n 1 "$tmp/diff.log"

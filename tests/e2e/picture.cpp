@@ -11,6 +11,7 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
 namespace whtest {
@@ -54,6 +55,57 @@ int Picture::distinctColours() const {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
         seen.insert(static_cast<std::uint32_t>((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | (rgba[i + 2] >> 3)));
     return static_cast<int>(seen.size());
+}
+
+namespace {
+
+// How far pixel (x, y) of `a` is from the nearest-coloured pixel within one step of it in `b`, in the
+// largest channel: a silhouette that moved by a pixel finds its colour beside it.
+int nearestMiss(const Picture& a, const Picture& b, int x, int y) {
+    const std::uint8_t* pa = &a.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x)) * 4];
+    int best = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int bx = std::clamp(x + dx, 0, b.width - 1), by = std::clamp(y + dy, 0, b.height - 1);
+            const std::uint8_t* pb =
+                &b.rgba[(static_cast<std::size_t>(by) * static_cast<std::size_t>(b.width) + static_cast<std::size_t>(bx)) * 4];
+            best = std::min(best, std::max({std::abs(pa[0] - pb[0]), std::abs(pa[1] - pb[1]), std::abs(pa[2] - pb[2])}));
+        }
+    return best;
+}
+
+}  // namespace
+
+PictureDifference compare(const Picture& before, const Picture& after) {
+    PictureDifference d;
+    d.sameSize = !before.empty() && before.width == after.width && before.height == after.height &&
+                 before.rgba.size() == after.rgba.size();
+    if (!d.sameSize) return d;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < before.rgba.size(); ++i)
+        if (i % 4 != 3) sum += std::abs(static_cast<int>(before.rgba[i]) - static_cast<int>(after.rgba[i]));
+    d.meanLevels = static_cast<float>(sum / (static_cast<double>(before.width) * before.height * 3));
+
+    constexpr int n = PictureDifference::kPatch;
+    int patches = 0, visible = 0;
+    int x0 = before.width, y0 = before.height, x1 = 0, y1 = 0;
+    for (int py = 0; py + n <= before.height; py += n)
+        for (int px = 0; px + n <= before.width; px += n, ++patches) {
+            int missed = 0;
+            for (int y = py; y < py + n; ++y)
+                for (int x = px; x < px + n; ++x)
+                    missed += std::max(nearestMiss(after, before, x, y), nearestMiss(before, after, x, y));
+            if (static_cast<float>(missed) / static_cast<float>(n * n * 255) <= PictureDifference::kVisibleStep)
+                continue;
+            ++visible;
+            x0 = std::min(x0, px);
+            y0 = std::min(y0, py);
+            x1 = std::max(x1, px + n);
+            y1 = std::max(y1, py + n);
+        }
+    d.visibleShare = patches ? static_cast<float>(visible) / static_cast<float>(patches) : 0.0f;
+    if (visible) d.x0 = x0, d.y0 = y0, d.x1 = x1, d.y1 = y1;
+    return d;
 }
 
 }  // namespace whtest

@@ -33,6 +33,29 @@ struct Picture {
     int distinctColours() const;
 };
 
+/// How two drawings of the same view differ, as a person would judge it: an edge that moves by a pixel
+/// doesn't count (each pixel is matched with the nearest colour within a pixel of it), a patch that
+/// changed colour does.
+struct PictureDifference {
+    bool sameSize = false;
+    /// The share of 4x4 pixel patches whose pixels miss their match by more than kVisibleStep on average.
+    float visibleShare = 0.0f;
+    /// The mean difference over every pixel and channel, in levels of 0..255.
+    float meanLevels = 0.0f;
+    /// The box holding every visibly changed patch, in pixels (empty when none).
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    static constexpr int kPatch = 4;
+    static constexpr float kVisibleStep = 0.08f;
+    /// About a 30x30 pixel patch of a 1280x720 picture, or faint changes spread thin.
+    static constexpr float kMaxVisibleShare = 0.001f;
+    static constexpr float kMaxMeanLevels = 1.5f;
+    bool looksTheSame() const {
+        return sameSize && visibleShare <= kMaxVisibleShare && meanLevels <= kMaxMeanLevels;
+    }
+};
+PictureDifference compare(const Picture& before, const Picture& after);
+
 /// Sky: bright, and bluer than it is red.
 inline bool looksLikeSky(glm::vec3 c) { return c.b > c.r + 0.05f && c.b > 0.5f; }
 /// Grass: greener than it is blue or red.
