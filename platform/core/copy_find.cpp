@@ -14,6 +14,7 @@ ObjectRef Engine::copyTree(const SceneObject& src, SceneId scene, std::vector<st
         o.localPosition_ = src.localPosition_;
         o.localRotation_ = src.localRotation_;
         o.localScale_ = src.localScale_;
+        o.worldKnown_ = false;
     }
     objMap.emplace_back(src.id_, ref.id());
     for (Id id : src.components_) {
@@ -32,6 +33,7 @@ ObjectRef Engine::copyTree(const SceneObject& src, SceneId scene, std::vector<st
         if (!x) continue;
         ObjectRef copy = copyTree(*x, scene, objMap, compMap);
         copy->parent_ = ref;
+        copy->touchTransform();
         ref->children_.push_back(copy);
     }
     return ref;
@@ -86,6 +88,7 @@ ObjectRef Engine::instantiate(ObjectRef source, ObjectRef parent) {
     SceneObject& o = *copy;
     if (p) {
         o.parent_ = parent;
+        o.touchTransform();
         p->children_.push_back(copy);
     } else {
         adoptAsRoot(o);

@@ -229,6 +229,7 @@ ObjectRef Engine::createObject(std::string name, ObjectRef parent) {
     SceneObject& o = *ref;
     if (p) {
         o.parent_ = parent;
+        o.worldKnown_ = false;
         p->children_.push_back(ref);
     } else {
         adoptAsRoot(o);

@@ -88,6 +88,7 @@ void SceneObject::setParent(ObjectRef parent, bool keepWorld) {
 
 void SceneObject::touchTransform() {
     transformVersion_ = nextTransformVersion();
+    worldKnown_ = false;
     for (const ObjectRef& c : children_)
         if (SceneObject* o = c.get()) o->touchTransform();
 }
@@ -108,10 +109,13 @@ void SceneObject::setLocalScale(glm::vec3 s) {
 }
 
 glm::mat4 SceneObject::localToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    if (const SceneObject* p = parent_.get()) return p->localToWorld() * m;
-    return m;
+    if (worldKnown_) return world_;
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                        glm::scale(glm::mat4(1.0f), localScale_);
+    const SceneObject* p = parent_.get();
+    world_ = p ? p->localToWorld() * m : m;
+    worldKnown_ = true;
+    return world_;
 }
 
 glm::vec3 SceneObject::position() const {

@@ -98,6 +98,10 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t transformVersion_ = 1;
+    // localToWorld as last worked out: every transform change below an object's parents forgets it
+    // (touchTransform), so a forgotten one's children are forgotten too.
+    mutable glm::mat4 world_{1.0f};
+    mutable bool worldKnown_ = false;
 };
 
 }  // namespace wh

@@ -1,6 +1,9 @@
 // The engine calls scripts in one fixed order; these tests pin that order down.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/constants.hpp>
+
 #include "platform/core/core.h"
 
 using namespace wh;
@@ -346,4 +349,39 @@ TEST(Log, KeepsABoundedTailOfLines) {
     EXPECT_LE(Log::lines().size(), 20000u);
     EXPECT_EQ(Log::lines().back().text, "last");
     Log::clear();
+}
+
+// A child's place in the world follows every change above it, however far up and however it was
+// made: each step reads the child first, so a place kept from before the change would show.
+TEST_F(LifecycleTest, AChildsWorldPlaceFollowsEveryChangeAboveIt) {
+    ObjectRef top = e.createObject("Top");
+    ObjectRef mid = e.createObject("Mid", top);
+    ObjectRef leaf = e.createObject("Leaf", mid);
+    leaf->setLocalPosition({0, 0, 1});
+    ObjectRef other = e.createObject("Other");
+    other->setPosition({0, 10, 0});
+    const auto near = [](glm::vec3 a, glm::vec3 b) { return glm::distance(a, b) < 1e-5f; };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        glm::vec3 leafAt;
+    };
+    const Step steps[] = {
+        {"the top moves", [&] { top->setPosition({5, 0, 0}); }, {5, 0, 1}},
+        {"the middle turns a quarter about Y", [&] { mid->setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0))); }, {6, 0, 0}},
+        {"the top doubles in size", [&] { top->setLocalScale(glm::vec3(2)); }, {7, 0, 0}},
+        {"the middle moves under another parent, keeping its local place", [&] { mid->setParent(other, false); }, {1, 10, 0}},
+        {"the new parent moves", [&] { other->setPosition({0, 20, 0}); }, {1, 20, 0}},
+    };
+    for (const Step& s : steps) {
+        (void)leaf->position();
+        s.change();
+        EXPECT_TRUE(near(leaf->position(), s.leafAt)) << s.what;
+        EXPECT_TRUE(near(glm::vec3(leaf->localToWorld()[3]), s.leafAt)) << s.what;
+    }
+    // A copy placed under a parent stands where that parent is now.
+    (void)leaf->position();
+    ObjectRef copy = e.instantiate(mid, top);
+    top->setPosition({0, 0, 3});
+    EXPECT_TRUE(near(copy->child(0)->position(), glm::vec3(0, 0, 3) + glm::vec3(2, 0, 0))) << copy->child(0)->position().x;
 }
