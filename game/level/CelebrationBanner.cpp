@@ -46,7 +46,12 @@ void CelebrationBanner::capture() {
     size_ = obj().getComponent<wh::UiRect>()->sizeDelta();
     std::vector<wh::Ref<wh::UiRect>> rects;
     elementsBelow(obj(), rects);
-    for (const wh::Ref<wh::UiRect>& r : rects) parts_.push_back({r, r->sizeDelta(), r->anchoredPosition()});
+    for (const wh::Ref<wh::UiRect>& r : rects) {
+        int sparkle = -1;
+        for (std::size_t i = 0; i < sparkles.size(); ++i)
+            if (sparkles[i] && sparkles[i]->getComponent<wh::UiRect>() == r) sparkle = static_cast<int>(i);
+        parts_.push_back({r, r->sizeDelta(), r->anchoredPosition(), sparkle});
+    }
     for (const wh::Ref<wh::Text>& t : words) fontSizes_.push_back(t->fontSize);
     for (const wh::Ref<wh::Image>& i : tinted) ownColours_.push_back(i->color);
 }
@@ -79,17 +84,17 @@ void CelebrationBanner::pose() {
         sy = 1.0f - wobble + breathe;
     }
     const glm::vec2 scale(sx, sy);
-    obj().getComponent<wh::UiRect>()->setSizeDelta(size_ * scale);
+    // Every element is sized and placed here, parents first, so none needs keeping where it was.
+    const wh::Ref<wh::UiRect> own = obj().getComponent<wh::UiRect>();
+    own->setSizeAndPlace(size_ * scale, own->anchoredPosition());
     for (const Part& p : parts_) {
-        p.rect->setSizeDelta(p.size * scale);
-        p.rect->setAnchoredPosition(p.at * scale);
-    }
-    for (std::size_t i = 0; i < sparkles.size(); ++i) {
-        // Each in its own turn of the same beat, from a spark to a little over its size.
-        const float beat = 0.5f + 0.5f * std::sin(kTau * 1.6f * age_ + 1.9f * static_cast<float>(i));
-        const wh::Ref<wh::UiRect> r = sparkles[i]->getComponent<wh::UiRect>();
-        for (const Part& p : parts_)
-            if (p.rect == r) r->setSizeDelta(p.size * scale * (0.45f + 0.65f * beat));
+        glm::vec2 size = p.size * scale;
+        if (p.sparkle >= 0) {
+            // Each in its own turn of the same beat, from a spark to a little over its size.
+            const float beat = 0.5f + 0.5f * std::sin(kTau * 1.6f * age_ + 1.9f * static_cast<float>(p.sparkle));
+            size *= 0.45f + 0.65f * beat;
+        }
+        p.rect->setSizeAndPlace(size, p.at * scale);
     }
     const float fontScale = std::min(sx, sy);
     for (std::size_t i = 0; i < words.size(); ++i)

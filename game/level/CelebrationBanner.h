@@ -27,6 +27,7 @@ private:
     struct Part {
         wh::Ref<wh::UiRect> rect;
         glm::vec2 size{0.0f}, at{0.0f};
+        int sparkle = -1;  // its place in `sparkles`, if it is one
     };
     void capture();
     void restart();

@@ -85,6 +85,7 @@ bool DrawnBounds::near(const wh::ShapeRenderer& s, glm::vec3 centre, float reach
 
 void DrawnBounds::gather(glm::vec3 centre, float reach, wh::ObjectRef skip) {
     large_.clear();
+    largeGroups_.clear();
     small_.clear();
     shapes_.clear();
     const wh::RenderSystem* r = wh::renderSystem();
@@ -132,6 +133,9 @@ void DrawnBounds::gather(glm::vec3 centre, float reach, wh::ObjectRef skip) {
         const auto index = static_cast<std::uint32_t>(shapes_.size());
         shapes_.push_back(ref);
         std::vector<Box>& to = c.small ? small_ : large_;
+        if (!c.small)
+            largeGroups_.push_back({glm::vec3(whole[3]), 0.5f * glm::length(worldSize(whole)),
+                                    static_cast<std::uint32_t>(large_.size()), static_cast<std::uint32_t>(c.boxes.size())});
         for (Box b : c.boxes) {
             b.shape = index;
             to.push_back(b);
@@ -141,11 +145,19 @@ void DrawnBounds::gather(glm::vec3 centre, float reach, wh::ObjectRef skip) {
 
 float DrawnBounds::sweep(glm::vec3 from, glm::vec3 dir, float radius, float maxDistance) const {
     float nearest = maxDistance;
-    for (const Box& b : large_) {
-        const glm::vec3 o(b.toUnit * glm::vec4(from, 1.0f));
-        const glm::vec3 d(b.toUnit * glm::vec4(dir, 0.0f));
-        const float t = entry(o, d, glm::vec3(0.5f) + radius * b.perMetre, nearest);
-        nearest = std::min(nearest, t);
+    const float along = glm::dot(dir, dir);
+    for (const Group& g : largeGroups_) {
+        // A box grown by `radius` along each of its own axes reaches at most three radii past the box.
+        const float t = glm::clamp(along > 0.0f ? glm::dot(g.centre - from, dir) / along : 0.0f, 0.0f, nearest);
+        const float reach = g.radius + 3.0f * radius;
+        const glm::vec3 closest = from + t * dir - g.centre;
+        if (glm::dot(closest, closest) > reach * reach) continue;
+        for (std::uint32_t i = g.first; i < g.first + g.count; ++i) {
+            const Box& b = large_[i];
+            const glm::vec3 o(b.toUnit * glm::vec4(from, 1.0f));
+            const glm::vec3 d(b.toUnit * glm::vec4(dir, 0.0f));
+            nearest = std::min(nearest, entry(o, d, glm::vec3(0.5f) + radius * b.perMetre, nearest));
+        }
     }
     return nearest;
 }

@@ -63,6 +63,14 @@ private:
     int sinceScan_ = kScanEvery;
     wh::ObjectRef scannedSkip_;
 
+    // The large boxes of one shape, and a sphere round all of them: a sweep that passes nowhere near
+    // the sphere needs none of the boxes (a building has hundreds).
+    struct Group {
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+        std::uint32_t first = 0, count = 0;
+    };
+    std::vector<Group> largeGroups_;
     std::vector<Box> large_, small_;
     std::vector<wh::Ref<wh::ShapeRenderer>> shapes_;
     std::unordered_map<const wh::Model*, Extent> extents_;

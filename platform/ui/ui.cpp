@@ -337,6 +337,16 @@ void UiRect::setAnchoredPosition(glm::vec2 p) {
     placeOn(currentShape(), p);
 }
 
+void UiRect::setSizeAndPlace(glm::vec2 size, glm::vec2 anchored) {
+    if (!finite(size) || !finite(anchored)) {
+        refuse(refuser(*this), "size and place", shown(size) + " " + shown(anchored),
+               shown(sizeDelta_) + " " + shown(anchored_));
+        return;
+    }
+    sizeDelta_ = size;
+    placeOn(currentShape(), anchored);
+}
+
 void UiRect::onCreate() {
     for (glm::vec2* v : {&anchorMin_, &anchorMax_, &pivot_, &anchored_, &sizeDelta_})
         if (!finite(*v)) {

@@ -134,6 +134,9 @@ public:
     void setSizeDelta(glm::vec2 size);
     /// Moves the element (its object's world position) when it exists.
     void setAnchoredPosition(glm::vec2 p);
+    /// Size and place at once, for animations that set every element of a subtree each frame, parents
+    /// first: the elements below are not kept where they were, since they are placed next.
+    void setSizeAndPlace(glm::vec2 size, glm::vec2 anchored);
 
     /// The element's rectangle in its canvas's units: on a screen canvas the screen's pixels; on a world
     /// canvas the canvas's own (see screenQuad for the screen). An element on a canvas object covers it.
