@@ -4,7 +4,7 @@
 WH_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libbullet-dev libsdl2-dev libglm-dev libtweeny-dev libsqlite3-dev nlohmann-json3-dev
-  libstb-dev libtinygltf-dev libcli11-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
+  libstb-dev libtinygltf-dev libcli11-dev libmeshoptimizer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
 )

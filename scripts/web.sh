@@ -211,14 +211,17 @@ wh_web_deps() {
 # The icons are drawn by the native program, so that one target of the native build (build/, or
 # $WH_NATIVE_BUILD) is built first.
 wh_web_build() {
-  local dir=$1 prefix native=${WH_NATIVE_BUILD:-build}
+  local dir=$1 prefix meshopt native=${WH_NATIVE_BUILD:-build}
   shift
   local targets=("$@")
   [ ${#targets[@]} -gt 0 ] || targets=(whiskers_page)
   prefix=$(wh_web_deps) || return 1
+  # The mesh simplifier is a handful of sources, compiled inside the build folder rather than kept in
+  # the prefix (whose key would otherwise change and rebuild every library).
+  meshopt=$(wh_web_fetch meshoptimizer) || return 1
   [ -f "$native/build.ninja" ] || cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$native" --target whiskers
   emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DWH_WEB_PREFIX="$prefix" -DWH_NATIVE_WHISKERS="$(cd "$native" && pwd)/whiskers" >/dev/null
+    -DWH_WEB_PREFIX="$prefix" -DWH_MESHOPT_SOURCE="$meshopt" -DWH_NATIVE_WHISKERS="$(cd "$native" && pwd)/whiskers" >/dev/null
   cmake --build "$dir" --target "${targets[@]}"
 }

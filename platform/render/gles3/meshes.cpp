@@ -1,8 +1,14 @@
-// Unit meshes for the shapes. To add a kind: a builder here and a case in buildMesh.
+// Unit meshes for the shapes: hand-built near meshes, and far ones simplified from them where the near
+// mesh is dense. To add a kind: a builder here and a case in nearMesh (and farTriangles if it is round).
 #include "platform/render/gles3/detail/meshes.h"
 
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <map>
 #include <utility>
 
 namespace wh::gl {
@@ -271,30 +277,137 @@ MeshData buildGroundSlab() {
     return m;
 }
 
-MeshData buildMesh(Shape kind, Detail detail) {
-    const bool near = detail == Detail::Near;
+namespace {
+MeshData nearMesh(Shape kind) {
     switch (kind) {
         case Shape::Sphere:
-            return near ? sphere(14, 4) : sphere(8, 2);
+            return sphere(14, 4);
         case Shape::Capsule:
-            return near ? capsule(14, 3) : capsule(8, 2);
+            return capsule(14, 3);
         case Shape::Cylinder:
-            return cylinder(near ? 16 : 8);
+            return cylinder(16);
         case Shape::Plane:
-            return plane(near ? 24 : 4);
+            return plane(24);
         case Shape::Cone:
-            return cone(near ? 12 : 6);
+            return cone(12);
         case Shape::Wedge:
             return wedge();
         case Shape::Torus:
-            return near ? torus(16, 6) : torus(8, 4);
+            return torus(16, 6);
         case Shape::RoundedBox:
-            return near ? roundedBox() : box();
+            return roundedBox();
         case Shape::Box:
         case Shape::Count:
             break;
     }
     return box();
+}
+
+// The triangles the far mesh of a dense kind is simplified towards (0: the kind is cheap enough to keep
+// a hand-built far mesh). The outline's allowance, kFarError, usually stops the simplifier first.
+std::size_t farTriangles(Shape kind) {
+    switch (kind) {
+        case Shape::Sphere:
+            return 64;
+        case Shape::Capsule:
+            return 80;
+        case Shape::Torus:
+            return 64;
+        case Shape::Plane:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+// Small kinds: a few dozen triangles near, fewer segments far (the rounded box's bevels vanish at a
+// distance, so it is a plain box there).
+MeshData handBuiltFar(Shape kind) {
+    switch (kind) {
+        case Shape::Cylinder:
+            return cylinder(8);
+        case Shape::Cone:
+            return cone(6);
+        case Shape::RoundedBox:
+            return box();
+        default:
+            return nearMesh(kind);
+    }
+}
+
+// How far the simplifier may move the surface, in units of the unit mesh: the far mesh is drawn below
+// 20 pixels of half size (shape_pass.cpp), where half a unit is 20 pixels, so this is about a pixel.
+constexpr float kFarError = 0.025f;
+
+// The total length of the edges that only one triangle uses: zero for a closed mesh.
+float borderLength(const std::vector<unsigned>& indices, const std::vector<MeshVertex>& vertices) {
+    std::map<std::pair<unsigned, unsigned>, int> uses;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+        for (int e = 0; e < 3; ++e) {
+            const unsigned a = indices[t + static_cast<std::size_t>(e)],
+                           b = indices[t + static_cast<std::size_t>((e + 1) % 3)];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    float length = 0.0f;
+    for (const auto& [edge, n] : uses)
+        if (n == 1) length += glm::distance(vertices[edge.first].position, vertices[edge.second].position);
+    return length;
+}
+
+// The near mesh simplified to about `targetTriangles`, moving its surface by no more than kFarError;
+// the vertices that survive keep their normals. Gives the near mesh back when the result is unusable.
+MeshData simplifiedFar(const MeshData& near, std::size_t targetTriangles) {
+    // Weld on position: the builders repeat their seam columns and pole rings, and the copies differ in
+    // the last bits (sin(2 pi) is not 0), so positions are snapped to a fine grid first (+0 folds -0 in).
+    const std::size_t count = near.vertices.size();
+    std::vector<glm::vec3> snapped(count);
+    for (std::size_t i = 0; i < count; ++i)
+        snapped[i] = glm::round(near.vertices[i].position * 65536.0f) / 65536.0f + glm::vec3(0.0f);
+    std::vector<unsigned> remap(count);
+    const std::size_t unique = meshopt_generateVertexRemap(remap.data(), near.indices.data(), near.indices.size(),
+                                                           snapped.data(), count, sizeof(glm::vec3));
+    std::vector<MeshVertex> welded(unique);
+    meshopt_remapVertexBuffer(welded.data(), near.vertices.data(), count, sizeof(MeshVertex), remap.data());
+    std::vector<unsigned> indices;
+    for (std::size_t t = 0; t + 2 < near.indices.size(); t += 3) {
+        const unsigned a = remap[near.indices[t]], b = remap[near.indices[t + 1]], c = remap[near.indices[t + 2]];
+        // The slivers at a pole close up into a point once welded.
+        if (a != b && b != c && a != c) indices.insert(indices.end(), {a, b, c});
+    }
+
+    std::vector<unsigned> simple(indices.size());
+    simple.resize(meshopt_simplify(
+        simple.data(), indices.data(), indices.size(), &welded[0].position.x, unique, sizeof(MeshVertex),
+        targetTriangles * 3, kFarError / meshopt_simplifyScale(&welded[0].position.x, unique, sizeof(MeshVertex))));
+    // Nothing left, or a hole opened (or a corner cut) in the outline: the border must stay as long.
+    const float border = borderLength(indices, welded);
+    if (simple.empty() || std::abs(borderLength(simple, welded) - border) > 1e-3f * border + 1e-5f) return near;
+
+    meshopt_optimizeVertexCache(simple.data(), simple.data(), simple.size(), unique);
+    std::vector<MeshVertex> vertices(unique);
+    vertices.resize(meshopt_optimizeVertexFetch(vertices.data(), simple.data(), simple.size(), welded.data(), unique,
+                                                sizeof(MeshVertex)));
+    MeshData far;
+    far.vertices = std::move(vertices);
+    far.indices.assign(simple.begin(), simple.end());
+    return far;
+}
+}  // namespace
+
+MeshData buildMesh(Shape kind, Detail detail) {
+    if (detail == Detail::Near) return nearMesh(kind);
+    // Simplified once for the whole program: the renderer and the bake both ask for them.
+    static const std::array<MeshData, static_cast<std::size_t>(Shape::Count)> far = [] {
+        std::array<MeshData, static_cast<std::size_t>(Shape::Count)> meshes;
+        for (std::size_t k = 0; k < meshes.size(); ++k) {
+            const auto s = static_cast<Shape>(k);
+            const std::size_t target = farTriangles(s);
+            meshes[k] = target ? simplifiedFar(nearMesh(s), target) : handBuiltFar(s);
+        }
+        return meshes;
+    }();
+    const auto k = static_cast<std::size_t>(kind);
+    return k < far.size() ? far[k] : box();
 }
 
 }  // namespace wh::gl
