@@ -217,7 +217,9 @@ void FollowCamera::onAfterUpdates() {
     const View want = bestView(p);
     // Back towards the wanted view by easing where the way there is clear, at once where it is not.
     View now{approach(swing_, want.swing, dt, easeOutTime), approach(lift_, want.lift, dt, easeOutTime), 0.0f};
-    now.clear = clearDistance(p, direction(now.swing, now.lift));
+    // Settled on the wanted view (most frames): its room was just measured.
+    now.clear = now.swing == want.swing && now.lift == want.lift ? want.clear
+                                                                 : clearDistance(p, direction(now.swing, now.lift));
     if (now.clear < std::min(minDistance, want.clear)) now = want;
     swing_ = now.swing;
     lift_ = now.lift;

@@ -67,7 +67,8 @@ const DrawnBounds::Extent& DrawnBounds::extentOf(const wh::Model& model) {
 
 void DrawnBounds::add(std::vector<Box>& to, const glm::mat4& unitToWorld, std::uint32_t shape) {
     const glm::vec3 lengths = columnLengths(unitToWorld);
-    to.push_back({glm::inverse(unitToWorld), 1.0f / glm::max(lengths, glm::vec3(1e-4f)), shape});
+    to.push_back({glm::inverse(unitToWorld), 1.0f / glm::max(lengths, glm::vec3(1e-4f)), shape,
+                  glm::vec3(unitToWorld[3]), 0.5f * glm::length(worldSize(unitToWorld))});
 }
 
 // True when `s` is drawn within `reach` of `centre`, with its placed matrices and model.
@@ -146,14 +147,18 @@ void DrawnBounds::gather(glm::vec3 centre, float reach, wh::ObjectRef skip) {
 float DrawnBounds::sweep(glm::vec3 from, glm::vec3 dir, float radius, float maxDistance) const {
     float nearest = maxDistance;
     const float along = glm::dot(dir, dir);
+    // A box grown by `radius` along each of its own axes reaches at most three radii past the box.
+    const auto passesFar = [&](glm::vec3 centre, float bound) {
+        const float t = glm::clamp(along > 0.0f ? glm::dot(centre - from, dir) / along : 0.0f, 0.0f, nearest);
+        const float reach = bound + 3.0f * radius;
+        const glm::vec3 closest = from + t * dir - centre;
+        return glm::dot(closest, closest) > reach * reach;
+    };
     for (const Group& g : largeGroups_) {
-        // A box grown by `radius` along each of its own axes reaches at most three radii past the box.
-        const float t = glm::clamp(along > 0.0f ? glm::dot(g.centre - from, dir) / along : 0.0f, 0.0f, nearest);
-        const float reach = g.radius + 3.0f * radius;
-        const glm::vec3 closest = from + t * dir - g.centre;
-        if (glm::dot(closest, closest) > reach * reach) continue;
+        if (passesFar(g.centre, g.radius)) continue;
         for (std::uint32_t i = g.first; i < g.first + g.count; ++i) {
             const Box& b = large_[i];
+            if (passesFar(b.centre, b.bound)) continue;
             const glm::vec3 o(b.toUnit * glm::vec4(from, 1.0f));
             const glm::vec3 d(b.toUnit * glm::vec4(dir, 0.0f));
             nearest = std::min(nearest, entry(o, d, glm::vec3(0.5f) + radius * b.perMetre, nearest));

@@ -35,6 +35,8 @@ private:
         glm::mat4 toUnit{1.0f};  // world to the part's unit box (-0.5..0.5 on each axis)
         glm::vec3 perMetre{1.0f};  // unit-box lengths of a metre along each axis
         std::uint32_t shape = 0;   // index into shapes_
+        glm::vec3 centre{0.0f};    // a sphere round the box, in the world
+        float bound = 0.0f;
     };
     struct Extent {
         glm::vec3 lo{0.0f}, hi{0.0f};
@@ -64,7 +66,8 @@ private:
     wh::ObjectRef scannedSkip_;
 
     // The large boxes of one shape, and a sphere round all of them: a sweep that passes nowhere near
-    // the sphere needs none of the boxes (a building has hundreds).
+    // the sphere needs none of the boxes (a building has hundreds), and one that passes near it only
+    // the boxes whose own spheres it passes near.
     struct Group {
         glm::vec3 centre{0.0f};
         float radius = 0.0f;

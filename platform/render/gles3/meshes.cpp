@@ -304,7 +304,8 @@ MeshData nearMesh(Shape kind) {
 }
 
 // The triangles the far mesh of a dense kind is simplified towards (0: the kind is cheap enough to keep
-// a hand-built far mesh). The outline's allowance, kFarError, usually stops the simplifier first.
+// a hand-built far mesh); it stops at this or at kFarError, whichever it meets first. The thin torus
+// needs half its triangles to stay within the allowance.
 std::size_t farTriangles(Shape kind) {
     switch (kind) {
         case Shape::Sphere:
@@ -312,7 +313,7 @@ std::size_t farTriangles(Shape kind) {
         case Shape::Capsule:
             return 80;
         case Shape::Torus:
-            return 64;
+            return 96;
         case Shape::Plane:
             return 32;
         default:
@@ -337,7 +338,7 @@ MeshData handBuiltFar(Shape kind) {
 
 // How far the simplifier may move the surface, in units of the unit mesh: the far mesh is drawn below
 // 20 pixels of half size (shape_pass.cpp), where half a unit is 20 pixels, so this is about a pixel.
-constexpr float kFarError = 0.025f;
+constexpr float kFarError = 0.052f;
 
 // The total length of the edges that only one triangle uses: zero for a closed mesh.
 float borderLength(const std::vector<unsigned>& indices, const std::vector<MeshVertex>& vertices) {

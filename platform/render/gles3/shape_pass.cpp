@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kKinds = ShapePass::kKinds;
 constexpr std::uint16_t kCulled = 0xFFFF;
 // Below this many pixels of half size on the screen a round mesh is drawn coarse: its outline moves by
-// about a pixel, and each instance costs a third of the vertices.
+// about two pixels, and each instance costs a third to a half of the triangles.
 constexpr float kFarBelowPixels = 20.0f;
 // A shape whose largest half size is below this on the screen covers no pixel centre worth drawing.
 constexpr float kDropBelowPixels = 0.4f;

@@ -84,9 +84,9 @@ TEST(FarMeshes, HaveFarFewerTrianglesStayClosedAndKeepTheOutlineAndNormals) {
          {Case{Shape::Sphere, true}, Case{Shape::Capsule, true}, Case{Shape::Torus, true}, Case{Shape::Plane, false}}) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         const gl::MeshData near = gl::buildMesh(c.kind, gl::Detail::Near), far = gl::buildMesh(c.kind, gl::Detail::Far);
-        // The outline's allowance, not the count, is what stops the round ones: a quarter fewer at least.
-        EXPECT_LE(far.indices.size() * 4, near.indices.size() * 3);
-        EXPECT_LE(far.vertices.size() * 4, near.vertices.size() * 3);
+        // At most half the triangles, and fewer vertices.
+        EXPECT_LE(far.indices.size() * 2, near.indices.size());
+        EXPECT_LT(far.vertices.size(), near.vertices.size());
 
         // A hole or a torn seam would show as border edges; the plane's border is its square outline.
         const auto border = borderEdges(far);
@@ -98,7 +98,8 @@ TEST(FarMeshes, HaveFarFewerTrianglesStayClosedAndKeepTheOutlineAndNormals) {
                     EXPECT_NEAR(std::max(std::abs(p.x), std::abs(p.z)), 0.5f, 1e-5f) << "a hole in the plane";
 
         // Both ways: each near vertex lies close to the far surface and each far face close to the near
-        // one. 0.03 of the unit mesh is about a pixel where the far mesh takes over.
+        // one. 0.06 of the unit mesh is under two and a half pixels where the far mesh takes over (the
+        // hand-built far meshes were up to 0.068 off).
         const auto nearSurface = triangles(near), farSurface = triangles(far);
         float worst = 0.0f;
         for (const gl::MeshVertex& v : near.vertices)
@@ -106,7 +107,7 @@ TEST(FarMeshes, HaveFarFewerTrianglesStayClosedAndKeepTheOutlineAndNormals) {
         for (const Triangle& t : farSurface)
             for (glm::vec3 p : {(t.a + t.b + t.c) / 3.0f, 0.5f * (t.a + t.b), 0.5f * (t.b + t.c), 0.5f * (t.c + t.a)})
                 worst = std::max(worst, distanceToSurface(p, nearSurface));
-        EXPECT_LT(worst, 0.03f);
+        EXPECT_LT(worst, 0.06f);
 
         // The vertices that survive are near vertices with their own normals, not averaged or moved ones.
         for (const gl::MeshVertex& v : far.vertices)

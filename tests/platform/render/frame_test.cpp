@@ -160,9 +160,8 @@ TEST(UnitMeshes, FarDetailCostsFewerVerticesAndTheRoundedBoxStaysLow) {
         EXPECT_LE(gl::buildMesh(kind, gl::Detail::Far).vertices.size(),
                   gl::buildMesh(kind, gl::Detail::Near).vertices.size());
     }
-    // Simplified only as far as the outline allows: a quarter fewer triangles at least.
-    EXPECT_LE(gl::buildMesh(Shape::Sphere, gl::Detail::Far).indices.size() * 4,
-              gl::buildMesh(Shape::Sphere, gl::Detail::Near).indices.size() * 3);
+    EXPECT_LT(gl::buildMesh(Shape::Sphere, gl::Detail::Far).indices.size(),
+              gl::buildMesh(Shape::Sphere, gl::Detail::Near).indices.size() / 2);
     const gl::MeshData rounded = gl::buildMesh(Shape::RoundedBox);
     EXPECT_LE(rounded.vertices.size(), 24u);
     EXPECT_LE(rounded.indices.size() / 3, 44u);

@@ -81,7 +81,7 @@ TEST_F(Gles3, ShapesOutOfViewCostNothingFarOnesLessAndSpecksNone) {
     EXPECT_GT(shapeTriangles(frameWith({sphere({3.3f, 0, 3}, 2.0f)})), 0) << "partly in view is drawn";
     const long long far = shapeTriangles(frameWith({sphere({0, 0, 60}, 1.0f)}));
     EXPECT_GT(far, 0);
-    EXPECT_LE(far * 4, near * 3);
+    EXPECT_LT(far, near / 2);
     EXPECT_EQ(shapeTriangles(frameWith({sphere({0, 0, 60}, 0.005f)})), 0) << "a speck smaller than a pixel";
 }
 
