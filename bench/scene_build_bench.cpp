@@ -1,6 +1,6 @@
 // Benchmark: building a scene from its file text as its objects grow, flat and nested, with each
 // object referring to another by id, and unloading it again: that scene, and one parent holding all its
-// objects as children. The summary prints how the time grows from each size to the next: about 2x for
+// objects as children; and reading every shipped model from its file, as the game does at start. The summary prints how the time grows from each size to the next: about 2x for
 // twice the objects is linear.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,8 @@
 
 #include "platform/app/runner.h"
 #include "platform/core/core.h"
+#include "platform/render/model_gltf.h"
+#include "platform/render/models.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 #include "tests/support/bench_run.h"
@@ -88,6 +90,16 @@ BENCHMARK(BM_UnloadChildren)
     ->Range(10000, 80000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(2);
+
+// Every shipped model read from its glTF file and registered, as the game does once at start.
+void BM_LoadShippedModels(benchmark::State& state) {
+    const std::string dir = wh::defaultAssetsDir() + "/models";
+    std::size_t refused = 0;
+    for (auto _ : state) refused = wh::loadModelFolder(dir).size();
+    state.counters["models"] = static_cast<double>(wh::modelNames().size());
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK(BM_LoadShippedModels)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 
