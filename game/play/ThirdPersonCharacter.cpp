@@ -82,7 +82,8 @@ void ThirdPersonCharacter::groundProbe() {
     if (!hit && m_Rigidbody->velocity().y <= 0.0f) {
         const float radius = m_Capsule->radius() * kLandingRadius;
         const glm::vec3 from = obj().position() + kUp * (radius + kLandingLift);
-        hit = wh::physics().sphereCast(from, radius, -kUp, kLandingLift + m_GroundCheckDistance);
+        const wh::ObjectRef self = object();  // the sweep starts inside the cat's own capsule
+        hit = wh::physics().sphereCast(from, radius, -kUp, kLandingLift + m_GroundCheckDistance, std::span(&self, 1));
     }
     if (hit) {
         m_GroundNormal = hit->normal;
@@ -132,13 +133,16 @@ void ThirdPersonCharacter::landWithoutSinking() {
     const float accel = wh::physics().gravity().y * (m_IsGrounded ? 1.0f : m_GravityMultiplier);
     const float drop = -(v.y + accel * dt) * dt;  // the step updates velocity, then moves
     // A cat standing or walking drops a few millimetres a step, well inside the contact margins; the
-    // sweep (a costly penetration query while it starts touching the ground) is for real falls.
+    // sweep is for real falls.
     if (drop <= kSinkableDrop) return;
     // The sweep starts a little higher than the capsule's lowest sphere: one that starts touching the
-    // ground (within the shapes' margins) does not see it.
+    // ground (within the shapes' margins) does not see it. It starts inside the cat's own capsule, which
+    // could never be a hit, and leaves it out: measuring how deep it starts in is the library's costliest
+    // query.
     const float radius = m_Capsule->radius() * kLandingRadius;
     const glm::vec3 from = obj().position() + kUp * (radius + kLandingLift);
-    const auto hit = wh::physics().sphereCast(from, radius, -kUp, drop + kLandingLift);
+    const wh::ObjectRef self = object();
+    const auto hit = wh::physics().sphereCast(from, radius, -kUp, drop + kLandingLift, std::span(&self, 1));
     if (!hit) return;
     const float room = std::max(0.0f, hit->distance - kLandingLift);
     m_Rigidbody->setVelocity(glm::vec3(v.x, -room / dt - accel * dt, v.z));
@@ -173,7 +177,8 @@ void ThirdPersonCharacter::headroomStep() {
 bool ThirdPersonCharacter::noRoomToStand() const {
     const float radius = m_Capsule->radius() * k_Half;
     const glm::vec3 origin = m_Rigidbody->obj().position() + kUp * radius;
-    return wh::physics().sphereCast(origin, radius, kUp, m_CapsuleHeight - radius).has_value();
+    const wh::ObjectRef self = m_Rigidbody->object();  // the sweep starts inside the cat's own capsule
+    return wh::physics().sphereCast(origin, radius, kUp, m_CapsuleHeight - radius, std::span(&self, 1)).has_value();
 }
 
 void ThirdPersonCharacter::animationUpdate(glm::vec3 move, float deltaTime) {
