@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         "  whiskers screenshot --scene NAME|INDEX [--frames N] [--size WxH] [--input FILE] [--prefs PATH] --out "
         "FILE.png\n"
         "                                 run a scene headless, then draw its last frame offscreen into a PNG\n"
-        "  whiskers autoplay [--seed S] [--prefs PATH] [--until SCENE|all] [--verbose]\n"
+        "  whiskers autoplay [--seed S] [--prefs PATH] [--until SCENE|all] [--album DIR] [--verbose]\n"
         "                                 a bot plays the whole game headless through the screen, from a fresh store\n"
         "  whiskers save export|import FILE [--prefs PATH]\n"
         "                                 the saved progress to a save file, or a save file's in its place\n"
@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
     bot->add_option("--until", autoplay.until, "stop once this scene is reached (default: all)");
     bot->add_flag("--verbose", autoplay.verbose, "print every target and the engine's log");
     bot->add_option("--assets", autoplay.assetsDir, "assets folder (default: the one beside the sources)");
+    bot->add_option("--album", autoplay.albumDir, "a folder for a picture of the screen at every step and every 30 s");
     // Saves kept outside the game.
     CLI::App* save = app.add_subcommand("save", "export the saved progress to a file, or import one");
     save->require_subcommand(1);

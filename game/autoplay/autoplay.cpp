@@ -2,6 +2,7 @@
 // finger and stick, what it reads off the screen, and its progress lines.
 #include "game/autoplay/autoplay.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -11,11 +12,16 @@
 #include "game/menus/BuilderSelection.h"
 #include "game/menus/CollerSelection.h"
 #include "game/state/Keys.h"
+#include "platform/app/frame_assembly.h"
 #include "platform/app/runner.h"
 #include "platform/input/input.h"
 #include "platform/touch/touch.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/frame.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/png.h"
 #include "platform/render/render.h"
+#include "platform/render/renderer.h"
 #include "platform/scene_io/scene_io.h"
 #include "platform/ui/ui.h"
 
@@ -47,8 +53,60 @@ constexpr std::string_view kWatchedKeys[] = {keys::Coin, keys::UnlockEnviorment1
 
 }  // namespace
 
+// The album: an offscreen target and a renderer of its own, opened at the first picture. Drawing only
+// reads the scene, so a run with an album is the same run.
+struct Bot::Album {
+    std::unique_ptr<OffscreenTarget> target;
+    std::unique_ptr<Renderer> renderer;
+    int pictures = 0;
+    double nextAt = 0.0;  // simulated seconds
+    bool failed = false;
+};
+
 Bot::Bot(Engine& e, const AutoplayOptions& options)
-    : e_(e), options_(options), wallStart_(std::chrono::steady_clock::now()) {}
+    : e_(e), options_(options), wallStart_(std::chrono::steady_clock::now()) {
+    if (!options_.albumDir.empty()) album_ = std::make_unique<Album>();
+}
+
+Bot::~Bot() = default;
+
+void Bot::snapshot(const std::string& label) {
+    if (!album_ || album_->failed) return;
+    Album& a = *album_;
+    const glm::ivec2 size = e_.system<RenderSystem>()->screenSize();
+    std::string error;
+    if (!a.target || a.target->size() != size) {
+        a.renderer.reset();
+        a.target = openOffscreen(size, error);
+        if (a.target) a.renderer = makeGles3Renderer(error);
+        if (!a.target || !a.renderer) {
+            a.failed = true;
+            std::fprintf(stderr, "autoplay: no album: %s\n", error.c_str());
+            return;
+        }
+    }
+    a.target->bind();
+    DrawFrame frame;
+    collectFrame(e_, frame);
+    a.renderer->draw(frame);
+    std::vector<std::uint8_t> pixels;
+    a.target->readPixels(pixels);
+    // "017-env1-level-3-won.png": the order of the run, then what it shows.
+    std::string name;
+    for (const char c : label) {
+        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(l))) name += l;
+        else if (!name.empty() && name.back() != '-') name += '-';
+    }
+    while (!name.empty() && name.back() == '-') name.pop_back();
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d-", ++a.pictures);
+    const std::string path = (std::filesystem::path(options_.albumDir) / (number + name + ".png")).string();
+    if (std::string why; !writePng(path, size, pixels, &why)) {
+        a.failed = true;
+        std::fprintf(stderr, "autoplay: cannot write %s: %s\n", path.c_str(), why.c_str());
+    }
+}
 
 // The finger, the stick and time ----------------------------------------------------------------------
 
@@ -161,6 +219,10 @@ void Bot::hold(std::string_view name, int frames) {
 void Bot::step(int frames) {
     for (int i = 0; i < frames; ++i) {
         e_.runFrames(1);
+        if (album_ && e_.time().realtime >= album_->nextAt) {
+            album_->nextAt = e_.time().realtime + 30.0;
+            snapshot(scene());
+        }
         if (options_.until != "all" && scene() == options_.until) throw Reached{};
     }
 }
@@ -254,6 +316,7 @@ void Bot::progress(const std::string& stepName, const std::string& detail) {
                   wallSeconds());
     std::string line = head + scene() + " | " + stepName;
     if (!detail.empty()) line += " | " + detail;
+    snapshot(stepName);
     const std::vector<Objective> goals = objectives();
     if (!goals.empty() && shown("Task1text")) {
         line += " | objectives";

@@ -16,6 +16,7 @@ struct AutoplayOptions {
     std::string assetsDir;      ///< empty: the assets folder beside the sources
     double levelLimit = 300.0;  ///< simulated seconds a level may take before the bot gives up on it
     bool quiet = false;         ///< print nothing (benchmarks)
+    std::string albumDir;       ///< non-empty: a picture of the screen at every step and every 30 s, here
 };
 
 /// What a run came to, for callers that measure it.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,7 @@ struct Target {
 class Bot {
 public:
     Bot(wh::Engine& e, const AutoplayOptions& options);
+    ~Bot();
     /// The whole route; the process exit status.
     int run(AutoplayReport* report = nullptr);
 
@@ -91,6 +93,8 @@ public:
 
     // Output ------------------------------------------------------------------------------------------
     void progress(const std::string& stepName, const std::string& detail = {});
+    /// With an album folder: draws the screen as a player sees it now into the next picture.
+    void snapshot(const std::string& label);
     void note(const std::string& line) const;
     double wallSeconds() const;
 
@@ -128,6 +132,8 @@ private:
 
     wh::Engine& e_;
     AutoplayOptions options_;
+    struct Album;
+    std::unique_ptr<Album> album_;
     std::chrono::steady_clock::time_point wallStart_;
     int levelsWon_ = 0;
     int steps_ = 0;

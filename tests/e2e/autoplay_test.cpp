@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "picture.h"
 #include "program.h"
 
 namespace fs = std::filesystem;
@@ -77,15 +80,32 @@ TEST(Autoplay, WinsEveryLevelThroughTheScreenAndDressesTheCatWithWhatItBought) {
     }
 }
 
+// The second run keeps an album of what the screen showed: drawing it changes nothing of the run.
 TEST(Autoplay, TheSameSeedIsTheSameRun) {
+    const fs::path album = fs::temp_directory_path() / ("whiskers-album-" + std::to_string(::getpid()));
+    fs::remove_all(album);
+    fs::create_directories(album);
     const Result a = autoplay("--seed 7 --until ENVIORMENT2");
-    const Result b = autoplay("--seed 7 --until ENVIORMENT2");
+    const Result b = autoplay("--seed 7 --until ENVIORMENT2 --album " + album.string());
     ASSERT_EQ(a.status, 0) << a.out;
     ASSERT_EQ(b.status, 0) << b.out;
     EXPECT_NE(a.out.find("reached ENVIORMENT2"), std::string::npos);
     EXPECT_NE(a.out.find("ENVIORMENT1 level 5 won"), std::string::npos);
     EXPECT_FALSE(digestOf(a.out).empty());
     EXPECT_EQ(digestOf(a.out), digestOf(b.out));
+    // Numbered in the run's order and named by what they show; each a real picture of the game.
+    std::vector<std::string> names;
+    for (const auto& f : fs::directory_iterator(album)) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 10u);
+    EXPECT_EQ(names.front(), "001-launch.png");
+    const auto won = std::find_if(names.begin(), names.end(),
+                                  [](const std::string& n) { return n.find("-enviorment1-level-1-won.png") != n.npos; });
+    ASSERT_NE(won, names.end());
+    const whtest::Picture p = whtest::Picture::load((album / *won).string());
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_GT(p.distinctColours(), 30) << *won;
+    fs::remove_all(album);
     // The summary gives the wallet the store holds, also when the route ends on a scene just reached.
     const auto stored = a.out.rfind("store Coin=");
     const auto summary = a.out.find("autoplay done: 5 levels won, ");
