@@ -1,9 +1,11 @@
-// The follow camera in the back yard's tight spots, as a player sees them: the cat put beside the
-// pumpkin bed, the shed (the view turned a full circle), a bench, under the apple tree and the west
-// pine. Frames are drawn offscreen without the HUD and looked at for what anyone would notice: the whole
-// cat in view, not filling the screen, and sky and lawn round it rather than a wall or a canopy.
+// The follow camera in the back yard's and the farm's tight spots, as a player sees them: the cat put
+// beside the pumpkin bed, the shed (the view turned a full circle), a bench, under the apple tree and
+// the west pine; beside the barn, between it and the silo or the haystack, under a tree by the fence,
+// in the wheat and beside the coop. Frames are drawn offscreen without the HUD and looked at for what
+// anyone would notice: the whole cat in view, not filling the screen, and sky and open ground round it
+// rather than a wall or a canopy.
 // The cat's pixels are found by drawing the frame once with it and once without; its whole silhouette
-// by drawing it alone; sky and lawn are the pixels the frame shares with one of only the ground.
+// by drawing it alone; sky and open ground are the pixels the frame shares with one of only the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +38,10 @@ struct Spot {
     glm::vec3 at;   // where the cat stands
     float facing;   // degrees about the vertical (0: +Z); the camera starts behind it
     bool turnRound;  // the player turns the camera a full circle there
+    // What a person still calls a good view there: the share of the cat that shows (wheat hides its
+    // legs) and of the frame that is sky and open ground (an alley between buildings shows walls).
+    float minSeen = 0.9f;
+    float minOpen = 1.0f / 3.0f;
 };
 
 const Spot kSpots[] = {
@@ -45,6 +51,17 @@ const Spot kSpots[] = {
     {"BehindABench", "ENVIORMENT1", {0.63f, 0.0f, -1.3f}, 0.0f, false},
     {"UnderTheAppleTree", "ENVIORMENT1", {13.1f, 0.0f, -14.0f}, 90.0f, true},
     {"UnderTheWestPine", "FreeENVIORMENT1", {-18.2f, 0.0f, 4.9f}, 180.0f, true},
+};
+
+// The farm: beside the barn's wall, in the alley between barn and silo, between barn and haystack,
+// under the pear tree by the north fence, in the wheat at the scarecrow, beside the coop.
+const Spot kFarmSpots[] = {
+    {"BesideTheBarn", "ENVIORMENT2", {15.3f, 0.0f, 1.0f}, -90.0f, true},
+    {"BetweenBarnAndSilo", "ENVIORMENT2", {20.0f, 0.0f, 5.2f}, 90.0f, true, 0.9f, 0.25f},
+    {"BetweenBarnAndHaystack", "ENVIORMENT2", {21.5f, 0.0f, -5.7f}, 90.0f, true, 0.9f, 0.25f},
+    {"UnderThePearTree", "ENVIORMENT2", {15.0f, 0.0f, 16.2f}, 0.0f, true, 0.85f},
+    {"InTheWheat", "ENVIORMENT2", {4.2f, 0.0f, 13.2f}, 0.0f, true, 0.6f, 0.3f},
+    {"BesideTheCoop", "ENVIORMENT2", {-18.9f, 0.0f, -5.5f}, -90.0f, true},
 };
 
 struct Look {
@@ -58,6 +75,17 @@ bool differs(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>
     int d = 0;
     for (int c = 0; c < 3; ++c) d += std::abs(int(a[i * 4 + c]) - int(b[i * 4 + c]));
     return d > 6;
+}
+
+// What a person counts as open ground: whatever lies flat under the cat's paws and is wider than a
+// step (the ground, a farm's dirt and grass, paths, stepping stones).
+bool openGround(const wh::ShapeInstance& s) {
+    // The world box of the unit shape (-0.5..0.5 on each axis; a plane has no height of its own).
+    glm::vec3 size(0.0f);
+    for (int i = 0; i < 3; ++i)
+        if (!(i == 1 && s.mesh == wh::Shape::Plane)) size += glm::abs(glm::vec3(s.model[i]));
+    const float top = s.model[3].y + 0.5f * size.y;
+    return top < 0.15f && std::max(size.x, size.z) > 1.0f;
 }
 
 struct CameraScreenshot : ::testing::TestWithParam<Spot> {
@@ -104,7 +132,7 @@ struct CameraScreenshot : ::testing::TestWithParam<Spot> {
                 alone.shapes.push_back(s);
         }
         for (const wh::ShapeInstance& s : without.shapes)
-            if (glm::length(glm::vec3(s.model[0])) > 90.0f) ground.shapes.push_back(s);
+            if (openGround(s)) ground.shapes.push_back(s);
         wh::DrawFrame empty = alone;
         empty.shapes.clear();
         const auto a = draw(with), b = draw(without), c = draw(alone), g = draw(ground), n = draw(empty);
@@ -141,6 +169,7 @@ TEST_P(CameraScreenshot, TheWholeCatShowsWithSkyAndLawnRoundIt) {
     wh::Engine e;
     wh::installServices(e);
     if (std::string(spot.scene) == "ENVIORMENT1") wh::prefs(e).setInt("Enviorment1", 1);
+    if (std::string(spot.scene) == "ENVIORMENT2") wh::prefs(e).setInt("Enviorment2", 1);
     wh::RunOptions run;
     run.scene = spot.scene;
     run.width = kSize.x;
@@ -170,16 +199,18 @@ TEST_P(CameraScreenshot, TheWholeCatShowsWithSkyAndLawnRoundIt) {
                     spot.name, f, 100.0f * l.cat, 100.0f * l.catSeen, l.catInside ? "" : ", cut", 100.0f * l.skyAndLawn,
                     camera->currentDistance(), camera->lift(), camera->swing());
         SCOPED_TRACE(std::string(spot.name) + " after " + std::to_string(f) + " frames of turning");
-        EXPECT_GT(l.catSeen, 0.9f) << "the cat is hidden";
+        EXPECT_GT(l.catSeen, spot.minSeen) << "the cat is hidden";
         EXPECT_TRUE(l.catInside) << "the cat is cut by the frame's edge";
         EXPECT_LT(l.cat, 0.1f) << "the cat fills the screen";
-        EXPECT_GT(l.skyAndLawn, 1.0f / 3.0f) << "sky and lawn are covered";
+        EXPECT_GT(l.skyAndLawn, spot.minOpen) << "sky and lawn are covered";
         e.runFrames(12);
     }
     EXPECT_GT(looked, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackYard, CameraScreenshot, ::testing::ValuesIn(kSpots),
+                         [](const ::testing::TestParamInfo<Spot>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Farm, CameraScreenshot, ::testing::ValuesIn(kFarmSpots),
                          [](const ::testing::TestParamInfo<Spot>& info) { return std::string(info.param.name); });
 
 }  // namespace
