@@ -61,6 +61,7 @@ struct Bot::Album {
     int pictures = 0;
     double nextAt = 0.0;  // simulated seconds
     bool failed = false;
+    std::string waiting;  // a picture asked for while the scene was not yet worth drawing
 };
 
 Bot::Bot(Engine& e, const AutoplayOptions& options)
@@ -70,9 +71,15 @@ Bot::Bot(Engine& e, const AutoplayOptions& options)
 
 Bot::~Bot() = default;
 
-void Bot::snapshot(const std::string& label) {
+void Bot::snapshot(std::string label) {
     if (!album_ || album_->failed) return;
     Album& a = *album_;
+    // A scene just built is drawn, as on a screen, once its scripts have had their first frame.
+    if (!worthDrawing(e_)) {
+        a.waiting = label;
+        return;
+    }
+    a.waiting.clear();
     const glm::ivec2 size = e_.system<RenderSystem>()->screenSize();
     std::string error;
     if (!a.target || a.target->size() != size) {
@@ -219,6 +226,7 @@ void Bot::hold(std::string_view name, int frames) {
 void Bot::step(int frames) {
     for (int i = 0; i < frames; ++i) {
         e_.runFrames(1);
+        if (album_ && !album_->waiting.empty()) snapshot(album_->waiting);
         if (album_ && e_.time().realtime >= album_->nextAt) {
             album_->nextAt = e_.time().realtime + 30.0;
             snapshot(scene());

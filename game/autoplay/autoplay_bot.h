@@ -94,7 +94,7 @@ public:
     // Output ------------------------------------------------------------------------------------------
     void progress(const std::string& stepName, const std::string& detail = {});
     /// With an album folder: draws the screen as a player sees it now into the next picture.
-    void snapshot(const std::string& label);
+    void snapshot(std::string label);
     void note(const std::string& line) const;
     double wallSeconds() const;
 

@@ -1,12 +1,15 @@
 // Frame assembly: the render service's scene, then the UI with the markers in between.
 #include "platform/app/frame_assembly.h"
 
+#include "platform/core/engine.h"
 #include "platform/indicator/indicator.h"
 #include "platform/render/frame.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
 namespace wh {
+
+bool worthDrawing(const Engine& e) { return !e.scenes().freshlyBuilt(); }
 
 void collectFrame(const Engine& e, DrawFrame& out) {
     out.clear();

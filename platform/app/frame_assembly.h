@@ -11,4 +11,9 @@ struct DrawFrame;
 /// the world's canvases and the screen's: a panel or a button in front of a marker covers it.
 void collectFrame(const Engine& e, DrawFrame& out);
 
+/// False for the frame at whose end a new scene was built: its scripts have not had their first frame
+/// (the camera not behind the cat, the HUD not laid out, the panels not up), so the picture before it
+/// stays on screen one frame more.
+bool worthDrawing(const Engine& e);
+
 }  // namespace wh

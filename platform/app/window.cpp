@@ -170,9 +170,11 @@ public:
         // A late frame does not make the next ones hurry: the schedule restarts from now.
         nextDue_ = std::max(nextDue_ + period, now);
         engine_->frame();
-        collectFrame(*engine_, frame_);
-        renderer_->draw(frame_);
-        SDL_GL_SwapWindow(window_);
+        if (worthDrawing(*engine_)) {
+            collectFrame(*engine_, frame_);
+            renderer_->draw(frame_);
+            SDL_GL_SwapWindow(window_);
+        }
         return {true, std::max(0.0, nextDue_ - steady_.now())};
     }
 

@@ -486,6 +486,7 @@ void Engine::setTimeScale(float scale) {
 
 void Engine::frame() {
     inFrame_ = true;
+    scenes_.fresh_ = false;
     for (auto& [type, sys] : systems_) sys->beginFrame(*this);
 
     const double now = clock_->now();

@@ -79,6 +79,9 @@ public:
     /// Loads at once (start-up, tests); false when it could not be built.
     bool loadNow(std::string_view name);
     bool loading() const { return pending_.has_value(); }
+    /// True from the end of the frame that built the active scene until the next frame begins: its
+    /// scripts have not had their first frame, so nothing of it is laid out or placed yet.
+    bool freshlyBuilt() const { return fresh_; }
 
     const SceneInfo& active() const;
     const std::string& activeName() const { return active().name; }
@@ -96,6 +99,7 @@ private:
     std::vector<std::string> build_;
     SceneBuilder builder_;
     std::optional<Pending> pending_;
+    bool fresh_ = false;
 };
 
 class Engine {
@@ -145,6 +149,7 @@ public:
     void setTimeScale(float scale);
     Random& random() { return random_; }
     SceneManager& scenes() { return scenes_; }
+    const SceneManager& scenes() const { return scenes_; }
     const std::string& assetsDir() const { return assetsDir_; }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }

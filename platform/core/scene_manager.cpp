@@ -58,7 +58,7 @@ void SceneManager::endOfFrame() {
     }
     const std::string name = pending_->name;
     pending_.reset();
-    loadNow(name);
+    fresh_ = loadNow(name);
 }
 
 }  // namespace wh

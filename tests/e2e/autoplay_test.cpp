@@ -105,6 +105,14 @@ TEST(Autoplay, TheSameSeedIsTheSameRun) {
     const whtest::Picture p = whtest::Picture::load((album / *won).string());
     EXPECT_EQ(p.width, 1280);
     EXPECT_GT(p.distinctColours(), 30) << *won;
+    // The level's first picture, drawn once its scripts have had their first frame: the objective
+    // panel (dark blue) is up in the middle, as on a player's screen.
+    const auto start = std::find_if(names.begin(), names.end(),
+                                    [](const std::string& n) { return n.find("-level-selection.png") != n.npos; });
+    ASSERT_NE(start, names.end());
+    const glm::vec3 middle = whtest::Picture::load((album / *start).string()).mean(0.3f, 0.35f, 0.7f, 0.6f);
+    EXPECT_LT(middle.r + middle.g + middle.b, 0.7f) << *start;
+    EXPECT_GT(middle.b, middle.r) << *start;
     fs::remove_all(album);
     // The summary gives the wallet the store holds, also when the route ends on a scene just reached.
     const auto stored = a.out.rfind("store Coin=");

@@ -51,6 +51,26 @@ struct Loader : Behaviour {
 };
 }  // namespace
 
+// A scene built at the end of a frame has had no first frame yet: not worth drawing until the next.
+TEST_F(SceneManagerTest, AFreshlyBuiltSceneIsFreshOnlyUntilTheNextFrameBegins) {
+    struct FirstFrame : Behaviour {
+        bool had = false;
+        void onFirstFrame() override { had = true; }
+    };
+    ASSERT_TRUE(e.scenes().loadNow("Splash"));
+    EXPECT_FALSE(e.scenes().freshlyBuilt()) << "a scene loaded at start-up runs its first frame before any drawing";
+    auto loader = e.createObject("L")->addComponent<Loader>();
+    loader->index = 2;
+    e.runFrames(1);
+    ASSERT_EQ(e.scenes().activeName(), "Level");
+    EXPECT_TRUE(e.scenes().freshlyBuilt());
+    const auto script = e.find("LevelRoot")->addComponent<FirstFrame>();
+    EXPECT_FALSE(script->had);
+    e.runFrames(1);
+    EXPECT_TRUE(script->had);
+    EXPECT_FALSE(e.scenes().freshlyBuilt());
+}
+
 TEST_F(SceneManagerTest, OrdinaryLoadTakesEffectAtTheEndOfTheFrame) {
     ASSERT_TRUE(e.scenes().loadNow("Splash"));
     auto loader = e.createObject("L")->addComponent<Loader>();
