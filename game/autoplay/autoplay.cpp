@@ -66,7 +66,10 @@ struct Bot::Album {
 
 Bot::Bot(Engine& e, const AutoplayOptions& options)
     : e_(e), options_(options), wallStart_(std::chrono::steady_clock::now()) {
-    if (!options_.albumDir.empty()) album_ = std::make_unique<Album>();
+    if (options_.albumDir.empty()) return;
+    album_ = std::make_unique<Album>();
+    std::error_code ec;
+    std::filesystem::create_directories(options_.albumDir, ec);  // a failure shows at the first picture
 }
 
 Bot::~Bot() = default;
@@ -98,7 +101,7 @@ void Bot::snapshot(std::string label) {
     a.renderer->draw(frame);
     std::vector<std::uint8_t> pixels;
     a.target->readPixels(pixels);
-    // "017-env1-level-3-won.png": the order of the run, then what it shows.
+    // "017-enviorment1-level-5-won.png": the order of the run, then what it shows.
     std::string name;
     for (const char c : label) {
         const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
