@@ -27,6 +27,7 @@
 #include "platform/render/png.h"
 #include "platform/render/render.h"
 #include "platform/render/renderer.h"
+#include "offscreen_suite.h"
 
 namespace {
 
@@ -88,16 +89,8 @@ bool openGround(const wh::ShapeInstance& s) {
     return top < 0.15f && std::max(size.x, size.z) > 1.0f;
 }
 
-struct CameraScreenshot : ::testing::TestWithParam<Spot> {
-    static void SetUpTestSuite() {
-        game::registerGame();
-        target = wh::openOffscreen(kSize, error);
-        if (target) renderer = wh::makeGles3Renderer(error);
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        target.reset();
-    }
+struct CameraScreenshot : whtest::OffscreenSuite<::testing::TestWithParam<Spot>> {
+    static void SetUpTestSuite() { openOffscreen(kSize); }
     std::vector<std::uint8_t> draw(const wh::DrawFrame& f) {
         renderer->draw(f);
         std::vector<std::uint8_t> px;
@@ -158,9 +151,6 @@ struct CameraScreenshot : ::testing::TestWithParam<Spot> {
         return l;
     }
 
-    static inline std::unique_ptr<wh::OffscreenTarget> target;
-    static inline std::unique_ptr<wh::Renderer> renderer;
-    static inline std::string error;
 };
 
 TEST_P(CameraScreenshot, TheWholeCatShowsWithSkyAndLawnRoundIt) {

@@ -27,22 +27,15 @@
 #include "platform/render/png.h"
 #include "platform/render/render.h"
 #include "platform/render/renderer.h"
+#include "offscreen_suite.h"
 #include "platform/ui/ui.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CelebrationScreenshot : ::testing::Test {
-    static void SetUpTestSuite() {
-        game::registerGame();
-        target = wh::openOffscreen({1280, 720}, error);
-        if (target) renderer = wh::makeGles3Renderer(error);
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        target.reset();
-    }
+struct CelebrationScreenshot : whtest::OffscreenSuite<> {
+    static void SetUpTestSuite() { openOffscreen({1280, 720}); }
     void SetUp() override {
         dir = fs::temp_directory_path() / ("whiskers-celebration-" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -66,9 +59,6 @@ struct CelebrationScreenshot : ::testing::Test {
         return whtest::Picture::load(path);
     }
 
-    static inline std::unique_ptr<wh::OffscreenTarget> target;
-    static inline std::unique_ptr<wh::Renderer> renderer;
-    static inline std::string error;
     fs::path dir;
 };
 

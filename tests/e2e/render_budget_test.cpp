@@ -18,6 +18,7 @@
 #include "platform/render/frame.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
+#include "offscreen_suite.h"
 
 namespace {
 constexpr int kBudget = 50;
@@ -58,19 +59,8 @@ const Case kCases[] = {
      300},
 };
 
-struct RenderBudget : ::testing::TestWithParam<Case> {
-    static void SetUpTestSuite() {
-        game::registerGame();
-        target = wh::openOffscreen({1280, 720}, error);
-        if (target) renderer = wh::makeGles3Renderer(error);
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        target.reset();
-    }
-    static inline std::unique_ptr<wh::OffscreenTarget> target;
-    static inline std::unique_ptr<wh::Renderer> renderer;
-    static inline std::string error;
+struct RenderBudget : whtest::OffscreenSuite<::testing::TestWithParam<Case>> {
+    static void SetUpTestSuite() { openOffscreen({1280, 720}); }
 };
 
 TEST_P(RenderBudget, EveryFrameTakesFewerThanFiftyDrawCalls) {
